@@ -1,0 +1,76 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer, WindowsPlayer, OSXPlayer, Editor };
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+// The running program: frame-rate wishes, quitting, outside links, the
+// platform it pretends to be, network reachability, focus and pause.
+class Application {
+ public:
+  explicit Application(Engine& engine) : engine_(engine) {}
+
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  int vSyncCount() const { return vSyncCount_; }
+  void SetVSyncCount(int n) { vSyncCount_ = n; }
+
+  // Raises OnApplicationQuit on every live behaviour, commits the store and
+  // asks the program's loop to stop.
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+
+  // Opens an outside link. Only http and https addresses are accepted; the
+  // link is recorded (headless) and handed to the opener the program set,
+  // which must not pass it through a shell. Returns false when refused.
+  bool OpenURL(std::string_view url);
+  const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+  void SetUrlOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
+  static bool IsWebAddress(std::string_view url);
+
+  RuntimePlatform platform() const { return platform_; }
+  void SetPlatform(RuntimePlatform p) { platform_ = p; }
+  bool isMobilePlatform() const {
+    return platform_ == RuntimePlatform::Android || platform_ == RuntimePlatform::IPhonePlayer;
+  }
+  bool isEditor() const { return platform_ == RuntimePlatform::Editor; }
+
+  NetworkReachability internetReachability() const { return reachability_; }
+  void SetInternetReachability(NetworkReachability r) { reachability_ = r; }
+
+  bool isFocused() const { return focused_; }
+  // Raises OnApplicationFocus on every live behaviour; losing focus commits
+  // the store.
+  void SetFocus(bool focused);
+  bool isPaused() const { return paused_; }
+  // Raises OnApplicationPause (the app going to the background and back).
+  void SetPaused(bool paused);
+
+  std::string persistentDataPath() const { return dataPath_; }
+  void SetPersistentDataPath(std::string p) { dataPath_ = std::move(p); }
+  bool isHeadless() const { return headless_; }
+  void SetHeadless(bool h) { headless_ = h; }
+
+ private:
+  Engine& engine_;
+  int targetFrameRate_ = -1;
+  int vSyncCount_ = 1;
+  bool quitRequested_ = false;
+  bool focused_ = true;
+  bool paused_ = false;
+  bool headless_ = true;
+  RuntimePlatform platform_ = RuntimePlatform::Android;
+  NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;
+  std::vector<std::string> openedUrls_;
+  std::function<void(const std::string&)> opener_;
+  std::string dataPath_;
+};
+
+}  // namespace engine

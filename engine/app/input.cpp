@@ -1,0 +1,63 @@
+#include "engine/app/input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+float Input::GetAxis(std::string_view name) const {
+  auto it = axes_.find(std::string(name));
+  return it == axes_.end() ? 0.f : it->second;
+}
+
+bool Input::GetButton(std::string_view name) const {
+  auto it = buttons_.find(std::string(name));
+  return it != buttons_.end() && it->second.held;
+}
+bool Input::GetButtonDown(std::string_view name) const {
+  auto it = buttons_.find(std::string(name));
+  return it != buttons_.end() && it->second.down;
+}
+bool Input::GetButtonUp(std::string_view name) const {
+  auto it = buttons_.find(std::string(name));
+  return it != buttons_.end() && it->second.up;
+}
+
+void Input::SetAxis(std::string_view name, float v) { axes_[std::string(name)] = std::clamp(v, -1.f, 1.f); }
+
+void Input::SetButton(std::string_view name, bool held) {
+  auto& b = buttons_[std::string(name)];
+  if (held && !b.held) b.down = true;
+  if (!held && b.held) b.up = true;
+  b.held = held;
+}
+
+void Input::SetMouse(Vector2 pos, bool left, bool right, bool middle) {
+  const bool now[3] = {left, right, middle};
+  for (int i = 0; i < 3; ++i) {
+    if (now[i] && !mouseHeld_[i]) mouseDown_[i] = true;
+    if (!now[i] && mouseHeld_[i]) mouseUp_[i] = true;
+    mouseHeld_[i] = now[i];
+  }
+  mouse_ = pos;
+}
+
+void Input::Tap(Vector2 pos) {
+  touches_ = {Touch{0, pos, {}, TouchPhase::Began}};
+  pendingTapEnd_ = true;
+}
+
+void Input::EndFrame() {
+  for (auto& [_, b] : buttons_) b.down = b.up = false;
+  for (int i = 0; i < 3; ++i) mouseDown_[i] = mouseUp_[i] = false;
+  if (pendingTapEnd_) {
+    // The tap's finger lifts on the next frame, then the touch is gone.
+    for (auto& t : touches_) t.phase = TouchPhase::Ended;
+    pendingTapEnd_ = false;
+    tapEnding_ = true;
+  } else if (tapEnding_) {
+    touches_.clear();
+    tapEnding_ = false;
+  }
+}
+
+}  // namespace engine

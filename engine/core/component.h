@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Engine;
+class SceneObject;
+class Transform;
+
+// A piece of behaviour or state attached to a SceneObject. Lifecycle:
+// Awake once, when its object is first active in the hierarchy (for objects
+// built by a scene builder: after the whole scene is wired); OnEnable and
+// OnDisable whenever it starts or stops being active and enabled; OnDestroy
+// once, at the end of the frame in which it was destroyed.
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  SceneObject* gameObject() const { return owner_; }
+  Transform* transform() const;
+  Engine& engine() const;
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view t) const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled and its object active in the hierarchy: the component is live.
+  bool isActiveAndEnabled() const { return live_; }
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class Engine;
+  friend class SceneObject;
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awakened_ = false;
+  bool live_ = false;  // OnEnable called without a matching OnDisable yet
+};
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#pragma once
+// The engine instance: one per running game (a test makes its own). It owns
+// the clock, the random generator, the log, the store, input, the
+// application state, the scenes, physics and the schedulers, and runs the
+// frame in a fixed order:
+//   scene loads -> fixed steps (FixedUpdate, physics, trigger/collision
+//   callbacks) -> Start of new behaviours -> Update -> due delayed calls and
+//   sequence resumes -> LateUpdate -> end-of-frame destruction -> store commit.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/application.h"
+#include "engine/app/input.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/time.h"
+#include "engine/media/quality.h"
+#include "engine/physics/physics_world.h"
+#include "engine/store/store.h"
+
+namespace engine {
+
+struct EngineOptions {
+  std::unique_ptr<Store> store;  // null: an in-memory store
+  uint32_t seed = 1;
+  bool headless = true;
+  std::string dataDir;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Time& time() { return time_; }
+  Random& random() { return random_; }
+  Log& log() { return log_; }
+  Store& prefs() { return *store_; }
+  Input& input() { return input_; }
+  Application& application() { return application_; }
+  SceneManager& scenes() { return scenes_; }
+  PhysicsWorld& physics() { return *physics_; }
+  QualitySettings& quality() { return *quality_; }
+  Scheduler& scheduler() { return scheduler_; }
+
+  // One frame that took `realDelta` seconds of wall time.
+  void Frame(double realDelta);
+  // Frames of 1/60 s until `seconds` of real time have passed.
+  void RunFor(double seconds, double frameTime = 1.0 / 60.0);
+  void RunFrames(int frames, double frameTime = 1.0 / 60.0);
+  // Runs frames until the predicate holds; false if it never did.
+  bool RunUntil(const std::function<bool()>& pred, int maxFrames, double frameTime = 1.0 / 60.0);
+
+  // Destroys at the end of the frame (or after `delay` scaled seconds).
+  void Destroy(SceneObject* object, float delay = 0.f);
+  void Destroy(Component* component);
+
+  // Objects created between BeginBuild and EndBuild get Awake and OnEnable
+  // only at EndBuild, after all of them are wired: first every Awake, then
+  // every OnEnable, in creation order.
+  void BeginBuild();
+  void EndBuild();
+  bool building() const { return buildDepth_ > 0; }
+
+  // Every live behaviour (for broadcasting application events).
+  void ForEachLiveBehaviour(const std::function<void(Behaviour&)>& fn);
+  uint64_t NextCreationIndex() { return ++creationCounter_; }
+
+  // Internal, for the core classes.
+  void OnComponentAttached(Component* c);
+  void PropagateActivation(SceneObject* o, bool on);
+  void SetComponentEnabled(Component* c, bool on);
+  void DestroyNow(SceneObject* o);
+  void OnBehaviourDestroyed(Behaviour* b);
+  RoutineTask* StartRoutine(Behaviour* owner, Routine routine);
+  void StopRoutine(RoutineTask* task);
+  void StopRoutinesOf(Behaviour* b);
+  int RoutinesOf(const Behaviour* b) const;
+
+ private:
+  void Activate(Component* c);
+  void Deactivate(Component* c);
+  void RunStarts();
+  void ResumeRoutines();
+  void FlushDestroyed();
+  void Resume(RoutineTask* t);
+
+  Log log_;
+  Time time_;
+  Random random_;
+  Input input_;
+  Application application_;
+  Scheduler scheduler_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<QualitySettings> quality_;
+  std::unique_ptr<PhysicsWorld> physics_;
+
+  std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+  size_t deadBehaviours_ = 0;
+  std::vector<Ref<Behaviour>> pendingStart_;
+  std::vector<std::unique_ptr<RoutineTask>> routines_;
+  std::vector<Ref<SceneObject>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
+  struct DelayedDestroy {
+    double due;
+    Ref<SceneObject> object;
+  };
+  std::vector<DelayedDestroy> delayedDestroy_;
+  std::vector<Component*> buildList_;
+  std::vector<Ref<SceneObject>> buildObjects_;
+  int buildDepth_ = 0;
+  uint64_t creationCounter_ = 0;
+  bool flushing_ = false;
+
+  // Scenes last: they die first, while everything above still exists.
+  SceneManager scenes_;
+};
+
+}  // namespace engine
