@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,20 @@ class Application {
   // Raises OnApplicationPause (the app going to the background and back).
   void SetPaused(bool paused);
 
+  // Where the player's data lives (the store, logs); empty when nothing may
+  // be written (tests).
   std::string persistentDataPath() const { return dataPath_; }
   void SetPersistentDataPath(std::string p) { dataPath_ = std::move(p); }
+  // Where the game's shipped data (scene data, configuration) is read from.
+  std::string dataPath() const { return shippedDataPath_; }
+  void SetDataPath(std::string p) { shippedDataPath_ = std::move(p); }
+  // Launch settings from the command line or a test ("remote-config" ->
+  // a file path, ...). Empty when absent.
+  std::string GetSetting(std::string_view key) const {
+    auto it = settings_.find(std::string(key));
+    return it == settings_.end() ? std::string() : it->second;
+  }
+  void SetSetting(std::string key, std::string value) { settings_[std::move(key)] = std::move(value); }
   bool isHeadless() const { return headless_; }
   void SetHeadless(bool h) { headless_ = h; }
 
@@ -71,6 +84,8 @@ class Application {
   std::vector<std::string> openedUrls_;
   std::function<void(const std::string&)> opener_;
   std::string dataPath_;
+  std::string shippedDataPath_;
+  std::map<std::string, std::string> settings_;
 };
 
 }  // namespace engine

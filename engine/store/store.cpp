@@ -1,0 +1,263 @@
+#include "engine/store/store.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <bit>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/store/sqlite_backend.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+StoreType TypeOf(const StoreValue& value) {
+  switch (value.index()) {
+    case 0: return StoreType::Int;
+    case 1: return StoreType::Float;
+    default: return StoreType::String;
+  }
+}
+
+std::string DescribeValue(const StoreValue& value) {
+  if (const int* i = std::get_if<int>(&value)) return fmt::format("int {}", *i);
+  if (const float* f = std::get_if<float>(&value)) return fmt::format("float {}", *f);
+  return "string " + std::get<std::string>(value);
+}
+
+bool SameValue(const StoreValue& a, const StoreValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* f = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+  return a == b;
+}
+
+// ---------------------------------------------------------------------------
+
+MemoryBackend::MemoryBackend(std::shared_ptr<MemoryData> data)
+    : data_(data ? std::move(data) : std::make_shared<MemoryData>()) {}
+
+bool MemoryBackend::Load(StoreRows& rows, std::string&) {
+  rows.assign(data_->committed.begin(), data_->committed.end());
+  return true;
+}
+
+bool MemoryBackend::Commit(std::span<const StoreRow> rows, std::string& error) {
+  if (data_->failCommits) {
+    error = "the memory store refuses writes";
+    return false;
+  }
+  for (const StoreRow& row : rows) data_->committed.insert_or_assign(std::string(row.key), *row.value);
+  ++data_->transactions;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// Renames a store file that cannot be used, with its journal companions, to
+// `path`.damaged-YYYYMMDD-HHMMSS[-N]. Nothing is deleted or overwritten: a
+// name already taken moves on to the next counter.
+bool MoveAside(const std::string& path, std::string& aside, std::string& error) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  const std::string base = path + ".damaged-" + stamp;
+  aside.clear();
+  for (int n = 1; n < 10000 && aside.empty(); ++n) {
+    std::string candidate = n == 1 ? base : fmt::format("{}-{}", base, n);
+    bool taken = Exists(candidate);
+    for (const char* suffix : kCompanions) taken = taken || Exists(candidate + suffix);
+    if (!taken) aside = candidate;
+  }
+  if (aside.empty()) {
+    error = fmt::format("no free name next to {}", base);
+    return false;
+  }
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  if (ec) {
+    error = fmt::format("cannot rename {} to {}: {}", path, aside, ec.message());
+    return false;
+  }
+  // A log left beside a fresh file would be replayed into it, so the
+  // companions must go with the file or the path must not be reused.
+  for (const char* suffix : kCompanions) {
+    if (!Exists(path + suffix)) continue;
+    fs::rename(path + suffix, aside + suffix, ec);
+    if (ec) {
+      error = fmt::format("moved {} to {} but cannot move {}{}: {}", path, aside, path, suffix, ec.message());
+      return false;
+    }
+  }
+  return true;
+}
+
+constexpr const char* kNotSaved = "this session's progress will not be saved";
+
+}  // namespace
+
+std::unique_ptr<Store> Store::InMemory(Log& log, std::shared_ptr<MemoryData> data) {
+  return std::make_unique<Store>(std::make_unique<MemoryBackend>(std::move(data)), log);
+}
+
+std::unique_ptr<Store> Store::OpenFile(const std::string& dir, Log& log) {
+  try {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+      log.Errorf("prefs store: cannot create the data directory {}: {}; {}", dir, ec.message(), kNotSaved);
+      return InMemory(log);
+    }
+    const std::string path = (fs::path(dir) / "prefs.db").string();
+    SqliteBackend::OpenResult r = SqliteBackend::Open(path);
+    if (!r.backend && r.fileAtFault && Exists(path)) {
+      std::string aside, moveError;
+      if (!MoveAside(path, aside, moveError)) {
+        log.Errorf("prefs store: {} cannot be read ({}) and cannot be moved aside ({}); it is left as it is and {}",
+                   path, r.error, moveError, kNotSaved);
+        return InMemory(log);
+      }
+      log.Errorf("prefs store: {} cannot be read ({}); moved aside to {}; starting from an empty store", path,
+                 r.error, aside);
+      r = SqliteBackend::Open(path);
+    }
+    if (!r.backend) {
+      log.Errorf("prefs store: cannot use {}: {}; {}", path, r.error, kNotSaved);
+      return InMemory(log);
+    }
+    if (!r.notice.empty()) log.Warningf("prefs store: {}", r.notice);
+    return std::make_unique<Store>(std::move(r.backend), log);
+  } catch (const std::exception& e) {
+    log.Errorf("prefs store: cannot open the store in {}: {}; {}", dir, e.what(), kNotSaved);
+  } catch (...) {
+    log.Errorf("prefs store: cannot open the store in {}; {}", dir, kNotSaved);
+  }
+  return InMemory(log);
+}
+
+Store::Store(std::unique_ptr<StoreBackend> backend, Log& log) : backend_(std::move(backend)), log_(log) {
+  if (!backend_) backend_ = std::make_unique<MemoryBackend>(nullptr);
+  StoreRows rows;
+  std::string error;
+  if (!backend_->Load(rows, error)) {
+    log_.Errorf("prefs store: cannot read {}: {}; starting from an empty store", backend_->Location(), error);
+    rows.clear();
+  }
+  map_.reserve(rows.size());
+  for (auto& [key, value] : rows) map_.insert_or_assign(std::move(key), Entry{std::move(value), false});
+}
+
+Store::~Store() {
+  try {
+    Commit();
+  } catch (...) {
+  }
+  backend_->Close();
+}
+
+const StoreValue* Store::Find(std::string_view key) const {
+  auto it = map_.find(key);
+  return it == map_.end() ? nullptr : &it->second.value;
+}
+
+int Store::GetInt(std::string_view key, int def) const {
+  const StoreValue* v = Find(key);
+  const int* i = v ? std::get_if<int>(v) : nullptr;
+  return i ? *i : def;
+}
+
+float Store::GetFloat(std::string_view key, float def) const {
+  const StoreValue* v = Find(key);
+  const float* f = v ? std::get_if<float>(v) : nullptr;
+  return f ? *f : def;
+}
+
+std::string Store::GetString(std::string_view key, std::string_view def) const {
+  const StoreValue* v = Find(key);
+  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : std::string(def);
+}
+
+bool Store::HasKey(std::string_view key) const { return map_.find(key) != map_.end(); }
+
+template <class T, class V>
+void Store::Put(std::string_view key, V&& v) {
+  auto it = map_.find(key);
+  if (it == map_.end()) {
+    it = map_.emplace(std::string(key), Entry{StoreValue(std::in_place_type<T>, std::forward<V>(v)), false}).first;
+  } else {
+    StoreValue& current = it->second.value;
+    if (T* c = std::get_if<T>(&current)) {
+      // A key that is clean already holds this value on disk: scripts that
+      // write the same value every frame cost no transaction.
+      if constexpr (std::is_same_v<T, float>) {
+        if (std::bit_cast<uint32_t>(*c) == std::bit_cast<uint32_t>(v)) return;
+      } else {
+        if (*c == v) return;
+      }
+      *c = std::forward<V>(v);
+    } else {
+      current.template emplace<T>(std::forward<V>(v));
+    }
+  }
+  if (!it->second.dirty) {
+    it->second.dirty = true;
+    dirty_.push_back(&*it);
+  }
+}
+
+void Store::SetInt(std::string_view key, int v) { Put<int>(key, v); }
+void Store::SetFloat(std::string_view key, float v) { Put<float>(key, v); }
+void Store::SetString(std::string_view key, std::string_view v) { Put<std::string>(key, v); }
+
+void Store::Commit() {
+  if (dirty_.empty()) return;
+  rows_.clear();
+  rows_.reserve(dirty_.size());
+  for (const Map::value_type* e : dirty_) rows_.push_back({e->first, &e->second.value});
+  std::string error;
+  bool ok = backend_->Commit(rows_, error);
+  rows_.clear();
+  if (!ok) {
+    // The same failure every frame would flood the log; one line says it,
+    // and the changes stay dirty for the next attempt.
+    if (failedCommits_++ == 0)
+      log_.Errorf("prefs store: cannot save {} changed key(s) to {}: {}; keeping them in memory and retrying",
+                  dirty_.size(), backend_->Location(), error);
+    return;
+  }
+  for (Map::value_type* e : dirty_) e->second.dirty = false;
+  dirty_.clear();
+  if (failedCommits_ > 0) {
+    log_.Infof("prefs store: saving works again after {} failed attempt(s)", failedCommits_);
+    failedCommits_ = 0;
+  }
+}
+
+std::vector<std::pair<std::string, StoreValue>> Store::Snapshot() const {
+  std::vector<std::pair<std::string, StoreValue>> out;
+  out.reserve(map_.size());
+  for (const auto& [key, entry] : map_) out.emplace_back(key, entry.value);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
+std::string Store::Describe(std::string_view key) const {
+  const StoreValue* v = Find(key);
+  return v ? DescribeValue(*v) : "absent";
+}
+
+}  // namespace engine
