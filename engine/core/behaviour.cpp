@@ -2,7 +2,76 @@
 
 #include "engine/core/engine.h"
 
+#include <cstddef>
+#include <mutex>
+
 namespace engine {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// Sanitizer builds keep the general heap so a stale behaviour is reported.
+void* Behaviour::operator new(size_t size) { return ::operator new(size); }
+void Behaviour::operator delete(void* p, size_t) { ::operator delete(p); }
+#else
+namespace {
+// Size classes of 16 bytes up to 1 KiB, carved from 64 KiB blocks and kept
+// on free lists; larger behaviours use the general heap.
+class BehaviourPool {
+ public:
+  static constexpr size_t kStep = 16, kMax = 1024, kBlock = 64 * 1024;
+  void* Allocate(size_t size) {
+    if (size > kMax) return ::operator new(size);
+    size_t cls = (size + kStep - 1) / kStep;
+    std::lock_guard lock(mu_);
+    Node*& head = free_[cls];
+    if (head) {
+      Node* n = head;
+      head = n->next;
+      return n;
+    }
+    size_t bytes = cls * kStep;
+    if (left_ < bytes) {
+      blocks_.push_back(std::make_unique<std::byte[]>(kBlock));
+      cursor_ = blocks_.back().get();
+      left_ = kBlock;
+    }
+    void* p = cursor_;
+    cursor_ += bytes;
+    left_ -= bytes;
+    return p;
+  }
+  void Release(void* p, size_t size) {
+    if (!p) return;
+    if (size > kMax) {
+      ::operator delete(p);
+      return;
+    }
+    size_t cls = (size + kStep - 1) / kStep;
+    std::lock_guard lock(mu_);
+    Node* n = static_cast<Node*>(p);
+    n->next = free_[cls];
+    free_[cls] = n;
+  }
+
+ private:
+  struct Node {
+    Node* next;
+  };
+  std::mutex mu_;
+  Node* free_[kMax / kStep + 1] = {};
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* cursor_ = nullptr;
+  size_t left_ = 0;
+};
+
+BehaviourPool& Pool() {
+  static BehaviourPool* pool = new BehaviourPool();  // lives to the very end
+  return *pool;
+}
+}  // namespace
+
+void* Behaviour::operator new(size_t size) { return Pool().Allocate(size); }
+void Behaviour::operator delete(void* p, size_t size) { Pool().Release(p, size); }
+#endif
 
 Behaviour::Behaviour() = default;
 
@@ -10,11 +79,14 @@ Behaviour::~Behaviour() {
   if (gameObject()) engine().OnBehaviourDestroyed(this);
 }
 
-void Behaviour::RegisterMethod(std::string name, std::function<void()> fn) { methods_[std::move(name)] = std::move(fn); }
+void Behaviour::RegisterMethod(std::string name, std::function<void()> fn) {
+  if (!methods_) methods_ = std::make_unique<std::unordered_map<std::string, std::function<void()>>>();
+  (*methods_)[std::move(name)] = std::move(fn);
+}
 
 void Behaviour::Invoke(std::string_view name, float seconds) {
-  auto it = methods_.find(std::string(name));
-  if (it == methods_.end()) {
+  auto it = methods_ ? methods_->find(std::string(name)) : decltype(methods_->end()){};
+  if (!methods_ || it == methods_->end()) {
     log().Errorf("Trying to Invoke method: {}.{} couldn't be called.", gameObject()->name(), name);
     return;
   }
@@ -30,8 +102,8 @@ void Behaviour::Invoke(std::string_view name, float seconds, std::function<void(
 }
 
 void Behaviour::InvokeRepeating(std::string_view name, float seconds, float repeatRate) {
-  auto it = methods_.find(std::string(name));
-  if (it == methods_.end()) {
+  auto it = methods_ ? methods_->find(std::string(name)) : decltype(methods_->end()){};
+  if (!methods_ || it == methods_->end()) {
     log().Errorf("Trying to Invoke method: {}.{} couldn't be called.", gameObject()->name(), name);
     return;
   }

@@ -71,15 +71,19 @@ class Behaviour : public Component {
 
   bool started() const { return started_; }
 
+  // Behaviours come from a pool of their own, so the frame loop walks them
+  // through memory packed together instead of scattered among scene nodes.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
+
  private:
   friend class Engine;
   friend class Scheduler;
-  std::unordered_map<std::string, std::function<void()>> methods_;
+  std::unique_ptr<std::unordered_map<std::string, std::function<void()>>> methods_;
   std::vector<uint32_t> invokes_;             // scheduler slots owned by this behaviour
   std::vector<RoutineTask*> routines_;
   size_t updateIndex_ = SIZE_MAX;
-  bool started_ = false;
-  bool startQueued_ = false;
+  size_t loopIndex_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};  // Update, LateUpdate, FixedUpdate
 };
 
 }  // namespace engine

@@ -45,6 +45,11 @@ void Engine::OnComponentAttached(Component* c) {
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     b->updateIndex_ = behaviours_.size();
     behaviours_.push_back(b);
+    for (int l = 0; l < 3; ++l)
+      if (b->hooks_ & (1 << l)) {
+        b->loopIndex_[l] = loops_[l].size();
+        loops_[l].push_back(b);
+      }
   }
   if (building() || o->awaitingBuild_) {
     buildList_.push_back(c);
@@ -223,6 +228,13 @@ void Engine::FlushDestroyed() {
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateIndex_ = i;
     deadBehaviours_ = 0;
   }
+  for (int l = 0; l < 3; ++l) {
+    if (deadInLoops_[l] > 64 && deadInLoops_[l] * 4 > loops_[l].size()) {
+      std::erase(loops_[l], nullptr);
+      for (size_t i = 0; i < loops_[l].size(); ++i) loops_[l][i]->loopIndex_[l] = i;
+      deadInLoops_[l] = 0;
+    }
+  }
   flushing_ = false;
 }
 
@@ -234,6 +246,13 @@ void Engine::OnBehaviourDestroyed(Behaviour* b) {
   if (b->updateIndex_ < behaviours_.size() && behaviours_[b->updateIndex_] == b) {
     behaviours_[b->updateIndex_] = nullptr;
     ++deadBehaviours_;
+  }
+  for (int l = 0; l < 3; ++l) {
+    size_t i = b->loopIndex_[l];
+    if (i < loops_[l].size() && loops_[l][i] == b) {
+      loops_[l][i] = nullptr;
+      ++deadInLoops_[l];
+    }
   }
   std::erase(buildList_, static_cast<Component*>(b));
 }
@@ -367,6 +386,16 @@ void Engine::RunStarts() {
   }
 }
 
+template <int L, class F>
+void Engine::RunLoop(F call) {
+  // Behaviours added during the pass wait for the next frame.
+  const size_t n = loops_[L].size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = loops_[L][i];
+    if (b && b->live_ && b->started_) call(b);
+  }
+}
+
 void Engine::Frame(double realDelta) {
   time_.BeginFrame(realDelta);
   scenes_.ProcessLoads();
@@ -381,11 +410,7 @@ void Engine::Frame(double realDelta) {
     time_.fixedTime_ += fixed;
     time_.inFixedStep_ = true;
     RunStarts();
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->live_ && b->started_) b->FixedUpdate();
-    }
+    RunLoop<2>([](Behaviour* b) { b->FixedUpdate(); });
     physics_->Step(fixed);
     time_.inFixedStep_ = false;
     ++steps;
@@ -393,18 +418,10 @@ void Engine::Frame(double realDelta) {
   if (steps == 8) time_.accumulator_ = 0;
 
   RunStarts();
-  size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->live_ && b->started_) b->Update();
-  }
+  RunLoop<0>([](Behaviour* b) { b->Update(); });
   scheduler_.RunDue(time_.time(), time_.frameCount());
   ResumeRoutines();
-  n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->live_ && b->started_) b->LateUpdate();
-  }
+  RunLoop<1>([](Behaviour* b) { b->LateUpdate(); });
   FlushDestroyed();
   store_->Commit();
   input_.EndFrame();

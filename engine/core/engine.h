@@ -106,6 +106,11 @@ class Engine {
 
   std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
   size_t deadBehaviours_ = 0;
+  // Per frame method, only the behaviours that override it, creation order.
+  std::vector<Behaviour*> loops_[3];
+  size_t deadInLoops_[3] = {0, 0, 0};
+  template <int L, class F>
+  void RunLoop(F call);
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<std::unique_ptr<RoutineTask>> routines_;
   std::vector<Ref<SceneObject>> destroyObjects_;

@@ -57,6 +57,7 @@ class SceneObject final : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    raw->hooks_ = detail::HookMask<T>();
     Attach(std::move(c));
     return raw;
   }
