@@ -19,8 +19,17 @@ class QualitySettings {
   std::string levelName() const { return names_[level_]; }
   // Shadows from "High" up.
   bool shadows() const { return level_ >= 3; }
+  // Lights shaded per pixel beyond the main directional one.
+  int pixelLightCount() const { return kPixelLights[level_]; }
+  // Multisampling the window asks for (0: none).
+  int antiAliasing() const { return kAntiAliasing[level_]; }
+  // How far from the camera shadows are drawn (0 with shadows off).
+  float shadowDistance() const { return kShadowDistance[level_]; }
 
  private:
+  static constexpr int kPixelLights[6] = {0, 0, 1, 2, 3, 4};
+  static constexpr int kAntiAliasing[6] = {0, 0, 0, 2, 4, 8};
+  static constexpr float kShadowDistance[6] = {0, 0, 0, 40, 70, 150};
   std::vector<std::string> names_;
   int level_ = 2;
 };
