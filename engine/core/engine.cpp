@@ -24,7 +24,8 @@ Engine::Engine(EngineOptions options)
     : random_(options.seed), application_(*this), scenes_(*this) {
   application_.SetHeadless(options.headless);
   application_.SetPersistentDataPath(options.dataDir);
-  store_ = options.store ? std::move(options.store) : Store::InMemory(log_);
+  store_ = options.openStore ? options.openStore(log_) : nullptr;
+  if (!store_) store_ = Store::InMemory(log_);
   quality_ = std::make_unique<QualitySettings>();
   physics_ = std::make_unique<PhysicsWorld>(*this);
 }

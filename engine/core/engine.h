@@ -28,7 +28,9 @@
 namespace engine {
 
 struct EngineOptions {
-  std::unique_ptr<Store> store;  // null: an in-memory store
+  // Opens the store on the engine's own log (so its messages are the
+  // engine's); null: an in-memory store.
+  std::function<std::unique_ptr<Store>(Log&)> openStore;
   uint32_t seed = 1;
   bool headless = true;
   std::string dataDir;

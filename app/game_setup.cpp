@@ -1,0 +1,98 @@
+#include "app/game_setup.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <random>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/script/script_runner.h"
+#include "scenes/scene_list.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Engine> CreateGame(const AppOptions& options) {
+  engine::EngineOptions eo;
+  eo.dataDir = Absolute(options.dataDir.empty() ? DefaultDataDir() : options.dataDir);
+  eo.headless = options.headless;
+  // A player gets different luck every launch; a given seed replays a run.
+  const uint32_t seed = options.seed ? *options.seed : std::random_device{}();
+  eo.seed = seed;
+  const std::string dir = eo.dataDir;
+  eo.openStore = [dir](engine::Log& log) { return engine::Store::OpenFile(dir, log); };
+  auto game = std::make_unique<engine::Engine>(std::move(eo));
+  engine::Engine& e = *game;
+
+  e.log().SetEchoLevel(engine::LogLevel::Info);
+  e.log().Infof("data folder {}, store {}, seed {}", e.application().persistentDataPath(), e.prefs().Location(),
+                seed);
+  e.application().SetDataPath(DEALERSHIP_DATA_DIR);
+  if (!options.remoteConfig.empty()) e.application().SetSetting("remote-config", Absolute(options.remoteConfig));
+
+  scenes::RegisterScenes(e.scenes());
+  if (options.script.empty() && !options.autoplay) e.scenes().LoadNow(0);
+  return game;
+}
+
+std::string AutoplayScriptPath() {
+  // Beside the shipped data: <root>/scenes/data next to <root>/scripts in a
+  // source tree, <share>/data next to <share>/scripts in an install.
+  fs::path data(DEALERSHIP_DATA_DIR);
+  for (const fs::path& candidate :
+       {data.parent_path().parent_path() / "scripts" / "autoplay.txt", data.parent_path() / "scripts" / "autoplay.txt"}) {
+    std::error_code ec;
+    if (fs::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  return {};
+}
+
+int RunScriptFile(engine::Engine& game, const std::string& path, bool echo, std::ostream& out, std::ostream& err) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  if (file) text << file.rdbuf();
+  if (!file || file.bad()) {
+    err << "dealership: cannot read the script " << path << "\n";
+    return engine::ScriptResult::kBadScript;
+  }
+  engine::ScriptRunner runner(game, &out);
+  runner.SetEcho(echo);
+  runner.SetStartScene(0);
+  engine::ScriptResult r = runner.Run(text.str(), path);
+  if (!r.ok()) err << r.message << "\n";
+  return r.exitCode;
+}
+
+void ShutDown(engine::Engine& game) { game.application().Quit(); }
+
+int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err) {
+  std::string script = options.script;
+  if (options.autoplay) {
+    script = AutoplayScriptPath();
+    if (script.empty()) {
+      err << "dealership: the autoplay script (scripts/autoplay.txt) is missing\n";
+      return engine::ScriptResult::kBadScript;
+    }
+  }
+  std::error_code ec;
+  if (!script.empty() && !fs::is_regular_file(script, ec)) {
+    err << "dealership: cannot read the script " << script << "\n";
+    return engine::ScriptResult::kBadScript;
+  }
+  std::unique_ptr<engine::Engine> game = CreateGame(options);
+  int code = 0;
+  if (!script.empty()) code = RunScriptFile(*game, script, options.autoplay, out, err);
+  if (code == 0 && options.frames) game->RunFrames(*options.frames, engine::ScriptRunner::kFrameTime);
+  ShutDown(*game);
+  return code;
+}

@@ -1,0 +1,187 @@
+#pragma once
+// Plays a script of player actions and checks against a running engine, one
+// command a line. The headless program runs script files with it, and the
+// test harness calls the same methods, so a test and a script drive the game
+// through the same code: real buttons, real triggers, simulated time.
+//
+// Commands (TEXT and VALUE run to the end of the line; surrounding double
+// quotes are stripped, so "  padded " keeps its spaces; a PATH or KEY with
+// spaces is written in double quotes):
+//   load SCENE                    the scene (by name or build index) takes over
+//   wait SECONDS                  frames of 1/60 s until that much game time
+//                                 passed; while the time scale is 0 the frames
+//                                 count as real time, so a paused game cannot
+//                                 hang a script
+//   frames N                      N frames of 1/60 s
+//   click PATH                    the player's tap on a button
+//   slide PATH VALUE              the player's drag of a slider
+//   type PATH TEXT                the player typing into an input field
+//   place PATH X Y Z [YAW]        teleports to a world position (and heading)
+//   move PATH TO_PATH             teleports onto TO_PATH's world position;
+//                                 a teleported body lands at rest and physics
+//                                 raises its triggers on the next fixed step
+//   touch                         one tap on the screen; runs the frame it lands in
+//   seed N                        reseeds the random generator
+//   next-random N...              the next random draws
+//   set-pref KEY int|float|string VALUE
+//   expect-active PATH / expect-inactive PATH   (active in the hierarchy)
+//   expect-text PATH TEXT         a Text's (or InputField's) text, exactly
+//   expect-pref KEY VALUE         the stored value printed as text
+//   expect-scene NAME             the active scene
+//   dump-scene [PATH]             the tree with active flags and widget states
+//   dump-prefs                    every stored key
+//   # comment                     (blank lines are ignored too)
+//
+// PATH: object names separated by '/', from a root of the active scene, or
+// of the persistent scene ("DontDestroyOnLoad/Services/Ads", or just
+// "Services/Ads"). Among siblings of the same name the first one in child
+// order that leads to the rest of the path wins.
+// "**/a" is the first object named "a" anywhere in the loaded scenes, in
+// creation order (the active scene first, then the persistent one).
+// "**/a/b/c": the objects named "a" are tried in creation order, and the
+// first that holds the rest is the anchor; within an anchor the direct path
+// "b/c" wins, and otherwise the first "b" at any depth below it holding a
+// "c" at any depth below that (each later name is searched at any depth, in
+// creation order).
+//
+// Exit codes: 0 every command held; 1 the game did not do what the script
+// expected (an expectation failed, a button a player could not press, a
+// scene that did not come); 2 the script cannot be played (unknown command,
+// unknown path or scene, a malformed argument).
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class SceneObject;
+class Selectable;
+struct ScriptArgs;  // one command line being read
+
+struct ScriptResult {
+  static constexpr int kOk = 0;
+  static constexpr int kFailed = 1;
+  static constexpr int kBadScript = 2;
+
+  int exitCode = kOk;
+  // Empty when it held. From Run: "<source>:<line>: <command>: <what>".
+  std::string message;
+  // For a failed expectation or action: what the script wanted and what
+  // the game showed.
+  std::string expected;
+  std::string found;
+  int line = 0;        // from Run: the line of the command that did not hold
+  std::string output;  // what a dump printed
+
+  bool ok() const { return exitCode == kOk; }
+
+  static ScriptResult Ok() { return {}; }
+  static ScriptResult Failed(std::string expected, std::string found);
+  static ScriptResult Bad(std::string message);
+};
+
+class ScriptRunner {
+ public:
+  static constexpr double kFrameTime = 1.0 / 60.0;
+
+  // `out` receives dumps (and the echo); null keeps them in the results only.
+  explicit ScriptRunner(Engine& engine, std::ostream* out = nullptr);
+
+  // Prints each command ("> click **/PlayBtn") before it runs.
+  void SetEcho(bool on) { echo_ = on; }
+  void SetOutput(std::ostream* out) { out_ = out; }
+  // A script that reaches its first game command without a `load` and with
+  // no scene active plays from this build index, as a launch does; setup
+  // commands (seed, next-random, set-pref) may come before it. -1: off.
+  void SetStartScene(int buildIndex) { startScene_ = buildIndex; }
+
+  // Plays every line; stops at the first that does not hold.
+  ScriptResult Run(std::string_view scriptText, std::string_view sourceName);
+  // Runs one line as Run would (no start scene, no line number).
+  ScriptResult RunLine(std::string_view line);
+
+  // True when the script's first game command is a `load` (setup commands
+  // and comments before it are skipped).
+  static bool StartsWithLoad(std::string_view scriptText);
+
+  ScriptResult Load(std::string_view scene);
+  ScriptResult Wait(double seconds);
+  ScriptResult Frames(int frames);
+  ScriptResult Click(std::string_view path);
+  ScriptResult Slide(std::string_view path, float value);
+  ScriptResult Type(std::string_view path, std::string_view text);
+  ScriptResult Place(std::string_view path, float x, float y, float z, std::optional<float> yawDegrees = {});
+  ScriptResult Move(std::string_view path, std::string_view toPath);
+  ScriptResult Touch();
+  ScriptResult Seed(uint32_t seed);
+  ScriptResult NextRandom(const std::vector<double>& values);
+  ScriptResult SetPref(std::string_view key, std::string_view type, std::string_view value);
+  ScriptResult ExpectActive(std::string_view path);
+  ScriptResult ExpectInactive(std::string_view path);
+  ScriptResult ExpectText(std::string_view path, std::string_view text);
+  ScriptResult ExpectPref(std::string_view key, std::string_view value);
+  ScriptResult ExpectScene(std::string_view name);
+  ScriptResult DumpScene(std::string_view path = {});
+  ScriptResult DumpPrefs();
+
+  // The object a PATH names, or null.
+  SceneObject* Find(std::string_view path) const;
+  // The text expect-text reads: a Text's, else an InputField's; nullopt
+  // when the object has neither.
+  static std::optional<std::string> TextOf(const SceneObject& object);
+  // A stored value as expect-pref prints it ("15000", "1.5", "Done"), or
+  // nullopt when the key is absent.
+  std::optional<std::string> PrefText(std::string_view key) const;
+  // Why a player could not operate `widget` now, or "" when they could.
+  static std::string WhyNotOperable(const Selectable& widget);
+  // The tree below `object` (or every loaded scene when null), as
+  // dump-scene prints it.
+  std::string DescribeTree(const SceneObject* object) const;
+
+ private:
+  using Handler = ScriptResult (ScriptRunner::*)(ScriptArgs&);
+  struct CommandInfo {
+    std::string_view name;
+    Handler handler;
+    bool setup;  // runs before the start scene is needed
+  };
+  static const std::vector<CommandInfo>& Commands();
+  static const CommandInfo* FindCommand(std::string_view name);
+
+  ScriptResult DoLoad(ScriptArgs& a);
+  ScriptResult DoWait(ScriptArgs& a);
+  ScriptResult DoFrames(ScriptArgs& a);
+  ScriptResult DoClick(ScriptArgs& a);
+  ScriptResult DoSlide(ScriptArgs& a);
+  ScriptResult DoType(ScriptArgs& a);
+  ScriptResult DoPlace(ScriptArgs& a);
+  ScriptResult DoMove(ScriptArgs& a);
+  ScriptResult DoTouch(ScriptArgs& a);
+  ScriptResult DoSeed(ScriptArgs& a);
+  ScriptResult DoNextRandom(ScriptArgs& a);
+  ScriptResult DoSetPref(ScriptArgs& a);
+  ScriptResult DoExpectActive(ScriptArgs& a);
+  ScriptResult DoExpectInactive(ScriptArgs& a);
+  ScriptResult DoExpectText(ScriptArgs& a);
+  ScriptResult DoExpectPref(ScriptArgs& a);
+  ScriptResult DoExpectScene(ScriptArgs& a);
+  ScriptResult DoDumpScene(ScriptArgs& a);
+  ScriptResult DoDumpPrefs(ScriptArgs& a);
+
+  ScriptResult Execute(std::string_view line, bool allowStartScene);
+  ScriptResult ExpectActiveState(std::string_view path, bool wantActive);
+  void Print(const std::string& text);
+  bool Frame();  // one frame; false once the game has quit
+
+  Engine& engine_;
+  std::ostream* out_;
+  bool echo_ = false;
+  int startScene_ = -1;
+  bool started_ = false;
+};
+
+}  // namespace engine
