@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libimgui-dev libbullet-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev libepoxy-dev libgl-dev libstb-dev
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core
 )
 
 missing=()

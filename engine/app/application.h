@@ -69,6 +69,14 @@ class Application {
   }
   void SetSetting(std::string key, std::string value) { settings_[std::move(key)] = std::move(value); }
   bool isHeadless() const { return headless_; }
+  // The screen in pixels: the window sets it every frame; headless runs use
+  // the reference phone screen.
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void SetScreenSize(int w, int h) {
+    screenWidth_ = w > 0 ? w : 1;
+    screenHeight_ = h > 0 ? h : 1;
+  }
   void SetHeadless(bool h) { headless_ = h; }
 
  private:
@@ -79,6 +87,7 @@ class Application {
   bool focused_ = true;
   bool paused_ = false;
   bool headless_ = true;
+  int screenWidth_ = 1920, screenHeight_ = 1080;
   RuntimePlatform platform_ = RuntimePlatform::Android;
   NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;
   std::vector<std::string> openedUrls_;

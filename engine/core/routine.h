@@ -7,6 +7,7 @@
 // destroyed.
 #include <coroutine>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -105,7 +106,24 @@ inline WaitAwaiter Wait(double seconds) { return {WaitKind::Scaled, seconds, {}}
 inline WaitAwaiter WaitRealtime(double seconds) { return {WaitKind::Realtime, seconds, {}}; }
 inline WaitAwaiter NextFrame() { return {WaitKind::Frame, 0, {}}; }
 // Checked once a frame from the next frame on.
-inline WaitAwaiter WaitUntil(std::function<bool()> pred) { return {WaitKind::Until, 0, std::move(pred)}; }
-inline WaitAwaiter WaitWhile(std::function<bool()> pred) { return {WaitKind::While, 0, std::move(pred)}; }
+//
+// g++ 12 destroys a temporary argument of a call inside a co_await
+// expression twice. A predicate written in place must therefore be trivially
+// destructible (a lambda capturing `this`, references, pointers or numbers);
+// one that owns something (a shared_ptr, a string) is named first and passed
+// as a variable:  std::function<bool()> ready = [...] {...};
+//                 co_await WaitUntil(ready);
+template <class F>
+  requires std::is_trivially_destructible_v<std::remove_cvref_t<F>> && std::is_invocable_r_v<bool, F&>
+WaitAwaiter WaitUntil(F&& pred) {
+  return {WaitKind::Until, 0, std::function<bool()>(std::forward<F>(pred))};
+}
+inline WaitAwaiter WaitUntil(std::function<bool()>& named) { return {WaitKind::Until, 0, named}; }
+template <class F>
+  requires std::is_trivially_destructible_v<std::remove_cvref_t<F>> && std::is_invocable_r_v<bool, F&>
+WaitAwaiter WaitWhile(F&& pred) {
+  return {WaitKind::While, 0, std::function<bool()>(std::forward<F>(pred))};
+}
+inline WaitAwaiter WaitWhile(std::function<bool()>& named) { return {WaitKind::While, 0, named}; }
 
 }  // namespace engine

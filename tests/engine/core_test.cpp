@@ -413,3 +413,29 @@ TEST(RandomTest, QueuedDrawsComeFirstAndAreClampedIntoTheRange) {
     EXPECT_LT(v, 3);
   }
 }
+
+namespace {
+// A predicate that owns something must be named before it is awaited (see
+// WaitUntil); its captures then live exactly as long as the wait.
+struct OwningWait : Behaviour {
+  std::shared_ptr<int> gate = std::make_shared<int>(0);
+  bool done = false;
+  Routine Run() {
+    std::function<bool()> open = [g = gate] { return *g == 1; };
+    co_await WaitUntil(open);
+    done = true;
+  }
+};
+}  // namespace
+
+TEST_F(CoreTest, NamedOwningPredicateKeepsItsCapturesAliveAcrossTheWait) {
+  OwningWait* w = nullptr;
+  Load([&](Scene& sc) { w = sc.CreateObject("W")->AddComponent<OwningWait>(); });
+  w->StartCoroutine(w->Run());
+  e.RunFrames(3);
+  EXPECT_EQ(w->gate.use_count(), 3) << "the behaviour, the named predicate and the wait's copy";
+  *w->gate = 1;
+  e.RunFrames(2);
+  EXPECT_TRUE(w->done);
+  EXPECT_EQ(w->gate.use_count(), 1);
+}

@@ -1,0 +1,187 @@
+#include "app/window/window_script.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <optional>
+#include <ostream>
+
+#include "app/window/game_window.h"
+#include "app/window/png_writer.h"
+#include "engine/core/engine.h"
+#include "engine/script/script_runner.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
+namespace window {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view Unquote(std::string_view s) {
+  s = Trim(s);
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+  return s;
+}
+
+bool IsSetup(std::string_view word) { return word == "seed" || word == "next-random" || word == "set-pref"; }
+
+engine::ScriptResult Bad(std::string m) { return engine::ScriptResult::Bad(std::move(m)); }
+
+Uint32 WindowId() {
+  SDL_Window* w = SDL_GL_GetCurrentWindow();
+  return w ? SDL_GetWindowID(w) : 0;
+}
+
+void PushMouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.windowID = WindowId();
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.windowID = WindowId();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+void PushKey(Uint32 type, SDL_Scancode sc) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.windowID = WindowId();
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+  SDL_PushEvent(&e);
+}
+
+class WindowCommands {
+ public:
+  WindowCommands(GameWindow& w, engine::Engine& game, engine::ScriptRunner& runner)
+      : window_(w), game_(game), runner_(runner) {}
+
+  // Null when the word is not one of the window's own commands.
+  std::optional<engine::ScriptResult> Try(std::string_view word, std::string_view rest) {
+    if (word == "frames") return Frames(rest);
+    if (word == "mouse-click") return MouseClick(Unquote(rest));
+    if (word == "key") return Key(Unquote(rest));
+    if (word == "screenshot") return Screenshot(Unquote(rest));
+    return std::nullopt;
+  }
+
+ private:
+  void Step() { window_.Step(GameWindow::kFixedStep); }
+
+  engine::ScriptResult Frames(std::string_view rest) {
+    rest = Trim(rest);
+    int n = 0;
+    auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+    if (ec != std::errc() || end != rest.data() + rest.size() || n < 0) return Bad("frames needs a whole number of 0 or more");
+    for (int i = 0; i < n && !game_.application().quitRequested(); ++i) Step();
+    return engine::ScriptResult::Ok();
+  }
+
+  engine::ScriptResult MouseClick(std::string_view path) {
+    if (path.empty()) return Bad("mouse-click needs a widget path");
+    engine::SceneObject* o = runner_.Find(path);
+    if (!o) return Bad("no object at " + std::string(path));
+    if (window_.framesDrawn() == 0) Step();
+    auto* rt = o->GetComponent<engine::RectTransform>();
+    engine::Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!canvas) return Bad(std::string(path) + " is not a widget on a canvas");
+    const engine::Vector2 screen{static_cast<float>(window_.width()), static_cast<float>(window_.height())};
+    const engine::Rect r = canvas->CanvasToScreen(engine::RectTransform::DrawRectOf(o), screen);
+    const engine::Vector2 centre = r.center();
+    // What lies under that point decides the tap, as it would for a finger.
+    auto nodes = CollectUi(game_, screen);
+    const UiNode* hit = HitTest(nodes, centre);
+    engine::Selectable* wanted = HandlerOf(o);
+    engine::Selectable* got = hit ? HandlerOf(hit->object) : nullptr;
+    const bool onTarget = hit && (hit->object == o || hit->object->IsChildOf(o) || (wanted && got == wanted));
+    if (!onTarget)
+      return engine::ScriptResult::Failed(std::string(path) + " under the pointer",
+                                          hit ? hit->object->Path() : std::string("nothing that takes the pointer"));
+    // Window units, which the events carry, may differ from drawn pixels.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &ww, &wh);
+    const int x = static_cast<int>(centre.x * (ww > 0 ? ww / screen.x : 1.f));
+    const int y = static_cast<int>(centre.y * (wh > 0 ? wh / screen.y : 1.f));
+    PushMouse(SDL_MOUSEMOTION, x, y);
+    PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    PushMouse(SDL_MOUSEBUTTONUP, x, y);
+    Step();  // the tap: the widget acts, the game sees the finger go down
+    Step();  // the finger lifts
+    return engine::ScriptResult::Ok();
+  }
+
+  engine::ScriptResult Key(std::string_view name) {
+    if (name.empty()) return Bad("key needs a key name");
+    SDL_Scancode sc = SDL_GetScancodeFromName(std::string(name).c_str());
+    if (sc == SDL_SCANCODE_UNKNOWN) return Bad("unknown key " + std::string(name));
+    PushKey(SDL_KEYDOWN, sc);
+    PushKey(SDL_KEYUP, sc);
+    Step();
+    return engine::ScriptResult::Ok();
+  }
+
+  engine::ScriptResult Screenshot(std::string_view file) {
+    if (file.empty()) return Bad("screenshot needs a file");
+    if (window_.framesDrawn() == 0) Step();
+    std::string error;
+    if (!WritePng(std::string(file), window_.ReadFrame(), &error)) return Bad(error);
+    return engine::ScriptResult::Ok();
+  }
+
+  GameWindow& window_;
+  engine::Engine& game_;
+  engine::ScriptRunner& runner_;
+};
+
+}  // namespace
+
+int RunWindowScript(GameWindow& window, engine::Engine& game, std::string_view text, std::string_view source,
+                    std::ostream& out, std::ostream& err) {
+  engine::ScriptRunner runner(game, &out);
+  WindowCommands commands(window, game, runner);
+  bool started = false;
+  int number = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    ++number;
+    std::string_view t = Trim(line);
+    if (t.empty() || t.front() == '#') continue;
+    size_t sp = t.find_first_of(" \t");
+    std::string_view word = t.substr(0, sp);
+    std::string_view rest = sp == std::string_view::npos ? std::string_view{} : t.substr(sp + 1);
+    if (!started && !IsSetup(word)) {
+      started = true;
+      // A launch starts in the start-up scene unless the script picks one.
+      if (word != "load" && !game.scenes().activeScene()) game.scenes().LoadNow(0);
+    }
+    std::optional<engine::ScriptResult> r = commands.Try(word, rest);
+    if (!r) r = runner.RunLine(t);
+    if (!r->ok()) {
+      err << source << ":" << number << ": " << t << ": " << r->message << "\n";
+      return r->exitCode;
+    }
+    if (game.application().quitRequested()) break;
+  }
+  return engine::ScriptResult::kOk;
+}
+
+}  // namespace window
