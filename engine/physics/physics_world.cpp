@@ -2,6 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -187,6 +188,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   bool staticOnly = false;
   ColliderState* hit = nullptr;
   btVector3 normal;
+  // The exact convex cast: the default approximate test reads centimetres
+  // short against large boxes such as the road slabs.
+  RayCallback() { m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     Owner* owner = ObjectOwner(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (!owner) return false;

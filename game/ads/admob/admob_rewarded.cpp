@@ -1,0 +1,106 @@
+#include "game/ads/admob/admob_rewarded.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "game/ads/ad_networks.h"
+#include "game/ads/main_thread.h"
+
+namespace TavrenRemoteAds {
+
+namespace admob = ads_sdk::admob;
+
+void AdmobRewarded::RequestNewAd(bool showAfterLoad) {
+  showAfterLoaded = showAfterLoad;
+  RequestNewAd();
+}
+
+void AdmobRewarded::RequestNewAd() {
+  if (rewardedAdID.empty()) {
+    log().Error("(AdNetworks) Admob Rewarded: ID is missing!");
+    return;
+  }
+  DestroyAd();
+  auto& client = admob::Client::Of(engine());
+  client.LoadRewarded(rewardedAdID, admob::LoadOptions{}, PostToMain(client.executor(), this, &AdmobRewarded::OnLoadResult));
+}
+
+void AdmobRewarded::OnLoadResult(std::shared_ptr<admob::Rewarded> ad, std::optional<admob::Failure> failure) {
+  if (!ad || failure) {
+    isLoaded_ = false;
+    if (failure)
+      log().Info(Prefix() + " loading failed with message: " + failure->message);
+    else
+      log().Info(Prefix() + " loading failed.");
+    showAfterLoaded = false;
+    return;
+  }
+  DestroyAd();
+  rewardedAd = std::move(ad);
+  isLoaded_ = true;
+  auto q = admob::Client::Of(engine()).executor();
+  const admob::Rewarded* mine = rewardedAd.get();
+  auto same = std::function<bool(AdmobRewarded&)>([mine](AdmobRewarded& s) { return s.rewardedAd.get() == mine; });
+  rewardedAd->onClosed.Add(PostToMain(q, this, &AdmobRewarded::OnClosed, same));
+  rewardedAd->onShowFailed.Add(PostToMain(q, this, &AdmobRewarded::OnShowFailed, same));
+  rewardedAd->onImpression.Add(PostToMain(q, this, &AdmobRewarded::OnImpression, same));
+  rewardedAd->onClicked.Add(PostToMain(q, this, &AdmobRewarded::OnClicked, same));
+  rewardedAd->onOpened.Add(PostToMain(q, this, &AdmobRewarded::OnOpened, same));
+  rewardedAd->onPaid.Add(PostToMain(q, this, &AdmobRewarded::OnPaid, same));
+  log().Info(Prefix() + " loaded");
+  if (showAfterLoaded) {
+    showAfterLoaded = false;
+    ShowRewardedAd();
+  }
+}
+
+bool AdmobRewarded::ShowRewardedAd() {
+  if (!rewardedAd) return false;
+  if (!rewardedAd->CanShow()) {
+    log().Info(Prefix() + " is not ready yet.");
+    return false;
+  }
+  log().Info(Prefix() + " showing");
+  auto q = admob::Client::Of(engine()).executor();
+  rewardedAd->Show(PostToMain(q, this, &AdmobRewarded::OnUserEarnedReward));
+  if (AdNetworks* ads = AdNetworks::Instance()) ads->adName = "ADMOB";
+  return true;
+}
+
+void AdmobRewarded::OnUserEarnedReward(admob::RewardItem reward) {
+  if (AdNetworks* ads = AdNetworks::Instance()) ads->RewardUser();
+  log().Info(Prefix() + " OnUserEarnedReward: " + fmt::format("{}", reward.amount));
+}
+
+void AdmobRewarded::OnClosed() {
+  log().Info(Prefix() + ": Closed");
+  isLoaded_ = false;
+  RequestNewAd();
+}
+
+void AdmobRewarded::OnShowFailed(admob::Failure failure) {
+  if (failure.message.empty())
+    log().Info(Prefix() + " failed to show.");
+  else
+    log().Info(Prefix() + " failed to show with message: " + failure.message + ".");
+}
+void AdmobRewarded::OnImpression() { log().Info(Prefix() + ": recorded an impression."); }
+void AdmobRewarded::OnClicked() { log().Info(Prefix() + ": was clicked."); }
+void AdmobRewarded::OnOpened() { log().Info(Prefix() + ": full screen content opened."); }
+void AdmobRewarded::OnPaid(admob::Revenue revenue) {
+  log().Infof("(AdNetworks) ADMOB: {}: paid {} {}.", rewardedName, revenue.micros, revenue.currency);
+}
+
+void AdmobRewarded::DestroyAd() {
+  if (!rewardedAd) return;
+  rewardedAd->onClosed.Clear();
+  rewardedAd->onShowFailed.Clear();
+  rewardedAd->onImpression.Clear();
+  rewardedAd->onClicked.Clear();
+  rewardedAd->onOpened.Clear();
+  rewardedAd->onPaid.Clear();
+  rewardedAd->Destroy();
+  rewardedAd.reset();
+}
+
+}  // namespace TavrenRemoteAds

@@ -1,0 +1,22 @@
+#pragma once
+#include "game/ads/remote_config.h"
+
+namespace engine {
+class Engine;
+class Scene;
+}  // namespace engine
+
+namespace scenes {
+
+// The scene the game launches into (build index 0): the persistent services
+// of remote configuration (RemoteConfigManager with its waiting animation,
+// InternetHandler with its no-internet overlay), analytics (GAManager,
+// FirebaseManager, FirebaseAnalyticsManager) and the ad layer.
+void BuildStartupScene(engine::Scene& scene);
+
+// The game's remote entries with their keys and defaults, read from the
+// shipped remote_config_defaults.json; built-in defaults (with an error line
+// naming the file and the entry) for whatever is missing or malformed.
+TavrenRemoteAds::RemoteConfigTable LoadRemoteConfigTable(engine::Engine& engine);
+
+}  // namespace scenes
