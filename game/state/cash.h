@@ -1,0 +1,20 @@
+#pragma once
+// A display of "TotalCash" as a plain number on the Text of its own object.
+// Nothing in the game writes that key, so it reads 0; the component is kept so
+// scenes that carry it keep working.
+#include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+
+class Cash : public engine::Behaviour {
+ public:
+  static inline engine::Ref<Cash> instance;
+
+  void ShowCash();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+
+ private:
+  bool warned_ = false;
+};

@@ -1,0 +1,55 @@
+#include "game/state/wallet.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "game/state/keys.h"
+
+namespace wallet {
+namespace {
+
+void Show(engine::Text* label, char sign, int amount) {
+  if (!label) return;
+  label->SetText(sign + std::to_string(amount));
+  engine::SceneObject* obj = label->gameObject();
+  if (obj->activeSelf()) obj->SetActive(false);
+  obj->SetActive(true);
+}
+
+}  // namespace
+
+int Balance(const engine::Store& store) { return store.GetInt(keys::TotalCoins); }
+
+bool CanAfford(const engine::Store& store, int amount) { return Balance(store) >= amount; }
+
+void Credit(engine::Store& store, int amount) { store.SetInt(keys::TotalCoins, Balance(store) + amount); }
+
+void Spend(engine::Store& store, const Labels& labels, int amount) {
+  store.SetInt(keys::TotalCoins, Balance(store) - amount);
+  ShowSpent(labels, amount);
+}
+
+void Earn(engine::Store& store, const Labels& labels, int amount) {
+  Credit(store, amount);
+  ShowEarned(labels, amount);
+}
+
+void ShowSpent(const Labels& labels, int amount) { Show(labels.decCoins.get(), '-', amount); }
+void ShowEarned(const Labels& labels, int amount) { Show(labels.incCoins.get(), '+', amount); }
+void ShowSpent(engine::Text* decCoins, int amount) { Show(decCoins, '-', amount); }
+void ShowEarned(engine::Text* incCoins, int amount) { Show(incCoins, '+', amount); }
+
+namespace detail {
+void ShowStoredNumber(engine::Behaviour& display, std::string_view key, bool& warned) {
+  engine::Text* text = display.gameObject()->GetComponent<engine::Text>();
+  if (!text) {
+    if (!warned) display.log().Errorf("{}: no Text to show {} on", display.gameObject()->name(), key);
+    warned = true;
+    return;
+  }
+  text->SetText(std::to_string(display.prefs().GetInt(key)));
+}
+}  // namespace detail
+
+}  // namespace wallet
