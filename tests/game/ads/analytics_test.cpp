@@ -241,7 +241,9 @@ TEST_F(AnalyticsTest, TheDependencyCheckDecidesWhetherFirebaseRuns) {
     EXPECT_TRUE(e2.log().Contains(c.line));
     EXPECT_EQ(r.messaging().tokenListenerCount(), c.init ? 1 : 0);
     EXPECT_EQ(r.messaging().messageListenerCount(), c.init ? 1 : 0);
-    if (c.init) EXPECT_EQ(r.firebaseApp().logLevel(), sdk::LogLevel::Debug);
+    if (c.init) {
+      EXPECT_EQ(r.firebaseApp().logLevel(), sdk::LogLevel::Debug);
+    }
     FirebaseManager::Instance()->LogEvent("level_up", "level", "1");
     e2.RunFrames(2);
     EXPECT_EQ(r.Events(sdk::kFirebaseLibrary).empty(), !c.init);
