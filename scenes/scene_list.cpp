@@ -3,12 +3,14 @@
 #include <filesystem>
 
 #include "engine/core/engine.h"
+#include "scenes/city_scene.h"
 #include "scenes/startup_scene.h"
 
 namespace scenes {
 
 void RegisterScenes(engine::SceneManager& scenes) {
   scenes.Register(0, std::string(kStartupSceneName), BuildStartupScene);
+  scenes.Register(kCityBuildIndex, std::string(kCitySceneName), BuildCityScene);
 }
 
 std::string DataFile(engine::Engine& engine, std::string_view name) {

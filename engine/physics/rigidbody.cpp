@@ -43,7 +43,17 @@ void Rigidbody::SetKinematic(bool on) {
   if (on == isKinematic_) return;
   isKinematic_ = on;
   sleeping_ = false;  // a change of kind wakes the body: a released body falls at once
-  if (state_) world_->ApplyBodySettings(this);
+  if (!state_) return;
+  if (!on) {
+    // A body placed by its Transform while kinematic starts from that place,
+    // at rest: the teleport is not a motion to carry on with.
+    world_->SyncTransforms();
+    world_->ApplyBodySettings(this);
+    SetVelocity({});
+    SetAngularVelocity({});
+    return;
+  }
+  world_->ApplyBodySettings(this);
 }
 
 void Rigidbody::SetUseGravity(bool on) {

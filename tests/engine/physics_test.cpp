@@ -580,3 +580,29 @@ TEST_F(PhysicsTest, NoPathIntoAWalledYard) {
   EXPECT_TRUE(corners.empty());
   EXPECT_FALSE(e.physics().CalculatePath({20, 0, 0}, {5, 0, 0}, corners)) << "into a wall";
 }
+
+// A body placed through its Transform while kinematic, then released before
+// the next physics step, starts at rest where it was placed.
+TEST(PhysicsRelease, PlacedKinematicBodyReleasedAtOnceStartsAtRest) {
+  engine::Engine e;
+  engine::Rigidbody* rb = nullptr;
+  e.scenes().Register(0, "Release", [&](engine::Scene& s) {
+    auto* ground = s.CreateObject("Ground");
+    ground->AddComponent<engine::BoxCollider>(engine::Vector3{100, 1, 100});
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    auto* body = s.CreateObject("Body");
+    body->transform()->SetPosition({0, 0.5f, 0});
+    body->AddComponent<engine::BoxCollider>();
+    rb = body->AddComponent<engine::Rigidbody>();
+    rb->SetKinematic(true);
+  });
+  e.scenes().LoadNow(0);
+  e.RunFrames(5);
+  rb->transform()->SetPosition({30, 0.5f, 0});
+  rb->SetKinematic(false);
+  e.RunFrames(30);
+  engine::Vector3 p = rb->transform()->position();
+  EXPECT_NEAR(p.x, 30, 0.05);
+  EXPECT_NEAR(p.y, 0.5, 0.1);
+  EXPECT_LT(rb->velocity().Magnitude(), 0.5f);
+}

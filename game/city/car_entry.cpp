@@ -1,0 +1,265 @@
+#include "game/city/car_entry.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/text.h"
+#include "game/cars/car_col_detection.h"
+#include "game/cars/car_customization_process.h"
+#include "game/city/city_layout.h"
+#include "game/city/game_manager.h"
+#include "game/city/parking.h"
+#include "game/state/keys.h"
+#include "platform/character/third_person_character.h"
+#include "platform/ik/hand_rig.h"
+#include "platform/minimap/minimap.h"
+#include "platform/minimap/minimap_camera.h"
+#include "platform/minimap/minimap_item.h"
+#include "platform/minimap/minimap_route.h"
+#include "platform/vehicle/car_camera.h"
+#include "platform/vehicle/car_controller.h"
+
+namespace city {
+
+namespace {
+
+using namespace layout;
+
+constexpr std::string_view kCarAudioGroup = "All Audio Sources";
+
+constexpr std::string_view kFirstCarBought =
+    "YOU'VE PURCHASED YOUR FIRST CAR \nNOW LET'S REVIVE YOUR CAR'S SHINE AND DETAILING.";
+constexpr std::string_view kLetsDoStunts = "GREAT. NOW LET'S DO SOME STUNTS";
+constexpr std::string_view kSellYourCar = "NOW LET'S SELL YOUR CAR. GO NEAR TO THE CAR & PRESS PUT IT ON SALE.";
+
+vehicle::CarCamera* DrivingCamera(GameManager& gm) {
+  return gm.carCam ? gm.carCam->GetComponent<vehicle::CarCamera>() : nullptr;
+}
+
+// The map camera the minimap shows while `holder` (a camera rig) is in use.
+void FollowMapCamera(GameManager& gm, engine::SceneObject* holder) {
+  auto* map = minimap::Minimap::Main(gm.engine());
+  if (!map || !holder) return;
+  if (auto* camera = holder->GetComponentInChildren<minimap::MinimapCamera>(true)) map->SetMapCamera(camera);
+}
+
+void Freeze(vehicle::CarController* controller) {
+  if (!controller) return;
+  controller->SetKinematic(true);
+  controller->Stop();
+  if (auto* body = controller->rigidbody()) body->Sleep();
+}
+
+}  // namespace
+
+void CarEntry::GetInCarBtn() {
+  engine::SceneObject* car = gm.car.get();
+  if (!car) {
+    gm.log().Warning("GameManager: GetInCarBtn without a current car");
+    return;
+  }
+  CarCustomizationProcess* record = GameManager::RecordOf(car);
+  Car_Col_Detection* world = GameManager::WorldOf(car);
+  vehicle::CarController* controller = GameManager::ControllerOf(car);
+
+  GameManager::SetShown(gm.getIncarButton, false);
+  GameManager::SetShown(gm.player, false);
+  GameManager::SetShown(gm.fp_Canvas, false);
+  GameManager::SetShown(gm.putItOnSaleButton, false);
+
+  vehicle::CarCamera* camera = DrivingCamera(gm);
+  if (controller) {
+    if (camera) camera->SetTarget(controller);
+    controller->SetKinematic(false);
+    controller->SetEnabled(true);
+    // A car that starts while the sound is off stays silent.
+    if (gm.prefs().GetString(keys::Sound) == keys::kOff) GameManager::SetShown(gm.carSound, false);
+    vehicle::CarController::SetActivePlayerVehicle(controller);
+  }
+
+  GameManager::SetShown(gm.car_canvas, true);
+  if (auto* item = gm.ControlItem(kControlItemDrive); item && !item->activeSelf()) item->SetActive(true);
+
+  GameManager::SetShown(gm.playerCam, false);
+  GameManager::SetShown(gm.carCam, true);
+  if (camera && world) {
+    camera->TPSDistance = world->cam_Distance;
+    camera->TPSHeight = world->cam_Height;
+    camera->Snap();
+  }
+
+  if (!record || !record->isUsingRc2)
+    if (engine::SceneObject* audio = car->Find(kCarAudioGroup)) gm.carSound = audio;
+  GameManager::SetShown(gm.carSound, true);
+
+  if (gm.player) gm.player->SetParent(car);
+  if (!record || !record->isNonSpoiler) GameManager::SetShown(gm.spoilers, true);
+
+  if (auto* item = car->GetComponent<minimap::MinimapItem>()) item->SetEnabled(true);
+  if (gm.minimapRoutes) gm.minimapRoutes->SetStart(car->transform());
+  FollowMapCamera(gm, gm.carCam.get());
+
+  if (engine::SceneObject* driver = gm.playerInCar.get()) {
+    driver->SetParent(car);
+    if (record && record->playerInCarPoint) {
+      const engine::Transform& seat = *record->playerInCarPoint;
+      driver->transform()->SetPositionAndRotation(seat.position(), seat.rotation());
+      driver->transform()->SetLocalScale(seat.localScale());
+    }
+    driver->SetActive(true);
+  }
+  if (record && record->isUsingRc2) GameManager::SetShown(record->rc2, true);
+  if (record) GameManager::SetShown(record->reflectionProb, true);
+
+  TutorialHooksOnEntry();
+
+  if (gm.prefs().GetInt(keys::Tutorial) == 1) {
+    GameManager::SetShown(gm.mapPoints, true);
+    if (auto* gauge = gm.GaugeItem(0)) gauge->SetActive(true);
+    if (auto* extras = gm.GaugeItem(kGaugeExtras))
+      if (auto* item = extras->GetChild(kControlItemDrive)) item->SetActive(true);
+    if (auto* item = gm.ControlItem(kControlItemFreePlay)) item->SetActive(true);
+    if (controller) controller->SetKinematic(false);
+    if (record) {
+      record->isCarUnattended = false;
+      record->CancelInvoke("CarOnGaragePoint");
+    }
+  }
+
+  gm.ignoreCarReset = false;
+  SteeringIK();
+}
+
+void CarEntry::TutorialHooksOnEntry() {
+  engine::Store& prefs = gm.prefs();
+  engine::SceneObject* car = gm.car.get();
+  CarCustomizationProcess* record = GameManager::RecordOf(car);
+  vehicle::CarController* controller = GameManager::ControllerOf(car);
+  auto hideRc2 = [&] {
+    if (record) GameManager::SetShown(record->rc2, false);
+  };
+  auto cashWithChildrenHidden = [&] {
+    GameManager::SetShown(gm.cashCanvas, true);
+    if (auto* c = gm.CashChild(0)) c->SetActive(false);
+    if (auto* c = gm.CashChild(1)) c->SetActive(false);
+  };
+
+  if (prefs.GetInt(keys::Tut_CarWash) != 1) {
+    hideRc2();
+    GameManager::SetShown(gm.map, false);
+    GameManager::SetShown(gm.tut_GetInCarArrows, false);
+    GameManager::SetShown(gm.instructionPanel, false);
+    GameManager::SetShown(gm.car_canvas, false);
+    cashWithChildrenHidden();
+    gm.PlayMissionComplete();
+    gm.ShowMessageBox(kFirstCarBought, true, false);
+  } else if (prefs.GetInt(keys::Tut_Customize) != 1) {
+    hideRc2();
+    GameManager::SetShown(gm.car_canvas, false);
+    GameManager::SetShown(gm.map, false);
+    if (auto* c = gm.CashChild(0)) c->SetActive(false);
+    if (auto* c = gm.CashChild(1)) c->SetActive(false);
+  } else if (prefs.GetInt(keys::Tut_GetLicense) != 1) {
+    hideRc2();
+    gm.parking().Accept_Parking_Challenge_Btn();
+  } else if (prefs.GetInt(keys::Tut_Racing) != 1) {
+    GameManager::SetShown(gm.car_canvas, false);
+    GameManager::SetShown(gm.map, false);
+    cashWithChildrenHidden();
+    GameManager::SetShown(gm.tut_instructionBG, true);
+    if (auto* item = gm.ControlItem(kControlItemDrive)) item->SetActive(false);
+    Freeze(controller);
+    if (!gm.parkingCarStartPoints.empty() && gm.parkingCarStartPoints.front() && record)
+      record->PlaceAt(*gm.parkingCarStartPoints.front());
+  } else if (prefs.GetInt(keys::Tut_Stunt) != 1) {
+    if (controller) controller->SetKinematic(true);
+    if (auto* gauge = gm.GaugeItem(0)) gauge->SetActive(true);
+    GameManager::SetShown(gm.car_canvas, false);
+    gm.ShowMessageBox(kLetsDoStunts, false, true);
+    gm.PlayMissionComplete();
+    GameManager::SetShown(gm.mapMarker, true);
+    prefs.SetInt(keys::Tut_TowTruck, 1);
+  }
+}
+
+void CarEntry::SteeringIK() {
+  engine::SceneObject* car = gm.car.get();
+  CarCustomizationProcess* record = GameManager::RecordOf(car);
+  vehicle::CarController* controller = GameManager::ControllerOf(car);
+  if (!record || !controller || !controller->steeringWheel) return;
+  engine::Transform* wheel = controller->steeringWheel.get();
+  if (engine::Transform* right = gm.playerInCar_RightHand.get()) {
+    right->SetParent(wheel, false);
+    right->SetLocalPosition({record->rightHandPos_x, record->rightHandPos_y, record->rightHandPos_z});
+    right->SetLocalEulerAngles({record->rightHandRot_x, record->rightHandRot_y, record->rightHandRot_z});
+  }
+  if (engine::Transform* left = gm.playerInCar_LeftHand.get()) {
+    left->SetParent(wheel, false);
+    left->SetLocalPosition({record->leftHandPos_x, record->leftHandPos_y, record->leftHandPos_z});
+    left->SetLocalEulerAngles({record->leftHandRot_x, record->leftHandRot_y, record->leftHandRot_z});
+  }
+  if (gm.playerInCar)
+    if (auto* rig = gm.playerInCar->GetComponentInChildren<ik::HandRig>(true)) rig->SetEnabled(true);
+}
+
+void CarEntry::ExitCarBtn() {
+  engine::SceneObject* car = gm.car.get();
+  if (!car) return;
+  CarCustomizationProcess* record = GameManager::RecordOf(car);
+  vehicle::CarController* controller = GameManager::ControllerOf(car);
+  engine::Store& prefs = gm.prefs();
+
+  if (gm.playerInCar)
+    if (auto* rig = gm.playerInCar->GetComponentInChildren<ik::HandRig>(true)) rig->SetEnabled(false);
+  vehicle::CarCamera* camera = DrivingCamera(gm);
+  if (camera) camera->ResetToTPS();
+  if (gm.carCam) gm.carCam->SetParent(nullptr);
+  if (record) GameManager::SetShown(record->mirror, false);
+
+  auto* character = gm.player ? gm.player->GetComponent<character::ThirdPersonCharacter>() : nullptr;
+  if (prefs.GetInt(keys::Tut_SellCar) == 1 && character && record && record->carExitPoint) {
+    character->Teleport(*record->carExitPoint);
+    character->SetKinematic(false);
+  }
+  if (gm.player) gm.player->SetParent(nullptr);
+  if (camera) camera->RemoveTarget();
+
+  if (controller) {
+    controller->SetKinematic(true);
+    controller->SetEnabled(false);
+  }
+  if (auto* item = car->GetComponent<minimap::MinimapItem>()) item->SetEnabled(false);
+  FollowMapCamera(gm, gm.playerCam.get());
+  vehicle::CarController::ClearActivePlayerVehicle();
+
+  GameManager::SetShown(gm.car_canvas, false);
+  GameManager::SetShown(gm.carCam, false);
+  GameManager::SetShown(gm.carSound, false);
+  GameManager::SetShown(gm.playerInCar, false);
+  if (record && record->isUsingRc2) GameManager::SetShown(record->rc2, false);
+  GameManager::SetShown(gm.player, true);
+  GameManager::SetShown(gm.fp_Canvas, true);
+  GameManager::SetShown(gm.playerCam, true);
+
+  if (prefs.GetInt(keys::Tut_SellCar) != 1) {
+    // The sell lesson: the player is taken to the office and car 9 to its
+    // spot in front of it.
+    if (character) character->Stop();
+    gm.PlacePlayer(gm.ofc_SpawnPoint);
+    if (engine::SceneObject* first = gm.CarAt(kFirstTutorialCar, "the tutorial"))
+      if (auto* firstRecord = GameManager::RecordOf(first); firstRecord && firstRecord->tut_AfterBuyGaragePoint)
+        firstRecord->PlaceAt(*firstRecord->tut_AfterBuyGaragePoint);
+    gm.ShowMessageBox(kSellYourCar);
+    GameManager::SetShown(gm.sellCarArrows, true);
+    GameManager::SetShown(gm.fp_Canvas, false);
+    GameManager::SetShown(gm.map, false);
+    GameManager::SetShown(gm.cashCanvas, true);
+    gm.Invoke("KinematicOff", kKinematicOffDelay);
+  }
+
+  if (prefs.GetInt(keys::Tutorial) != 1)
+    GameManager::SetShown(gm.mapPoints, false);
+  else if (record && record->isCarParked)
+    GameManager::SetShown(gm.putItOnSaleButton, true);
+}
+
+}  // namespace city

@@ -1,0 +1,19 @@
+#pragma once
+// Base of the city's features: each is owned by the city controller and
+// reaches the scene, and the other features, only through it.
+class GameManager;
+
+namespace city {
+
+class Feature {
+ public:
+  explicit Feature(GameManager& gm) : gm(gm) {}
+  virtual ~Feature() = default;
+  Feature(const Feature&) = delete;
+  Feature& operator=(const Feature&) = delete;
+
+ protected:
+  GameManager& gm;
+};
+
+}  // namespace city

@@ -1,0 +1,351 @@
+#include "game/city/game_manager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/engine.h"
+#include "engine/media/audio_source.h"
+#include "engine/media/light.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/ads/analytics_events.h"
+#include "game/ads/ga_manager.h"
+#include "game/cars/car_col_detection.h"
+#include "game/cars/car_customization_process.h"
+#include "game/city/car_entry.h"
+#include "game/city/city_layout.h"
+#include "game/city/fuel.h"
+#include "game/city/map_panel.h"
+#include "game/city/parking.h"
+#include "game/city/tutorial.h"
+#include "game/state/keys.h"
+#include "platform/character/third_person_character.h"
+#include "platform/minimap/minimap.h"
+#include "platform/vehicle/car_controller.h"
+#include "platform/vehicle/vehicle_settings.h"
+
+namespace {
+
+using namespace city::layout;
+
+constexpr int kTargetFrameRate = 120;
+// The vehicle package's handling preset the city drives with.
+constexpr int kCityHandlingPreset = 4;
+
+// Camera glides: the share of the remaining way covered per second.
+constexpr float kGlideInRate = 3.f;
+constexpr float kGlideOutRate = 4.f;
+
+constexpr float kClean = 1.f;
+
+constexpr std::string_view kGarageScene = "Garage";
+
+bool IsBlank(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+}  // namespace
+
+GameManager::GameManager()
+    : carEntry_(std::make_unique<city::CarEntry>(*this)),
+      fuel_(std::make_unique<city::Fuel>(*this)),
+      parking_(std::make_unique<city::Parking>(*this)),
+      mapPanel_(std::make_unique<city::MapPanel>(*this)),
+      tutorial_(std::make_unique<city::Tutorial>(*this)) {}
+
+GameManager::~GameManager() = default;
+
+// ---- creation -----------------------------------------------------------------
+
+void GameManager::Awake() {
+  application().SetTargetFrameRate(kTargetFrameRate);
+  application().SetVSyncCount(0);
+  if (!instance) instance = this;
+
+  RegisterMethod("KinematicOff", [this] { KinematicOff(); });
+  RegisterMethod("AfterGaragePos", [this] { AfterGaragePos(); });
+  RegisterMethod("Tut_CarWashStationPos", [this] { Tut_CarWashStationPos(); });
+  RegisterMethod("Tut_ParkingPos", [this] { Tut_ParkingPos(); });
+  RegisterMethod("Tut_RefillCarPos", [this] { Tut_RefillCarPos(); });
+  RegisterMethod("Tut_TrafficCarPos", [this] { Tut_TrafficCarPos(); });
+  RegisterMethod("Tut_FadeOn", [this] { tutorial_->Tut_FadeOn(); });
+
+  ReportUnwired();
+  ApplySoundSettings();
+  ApplyGraphicSettings();
+  ApplyControlSettings();
+}
+
+void GameManager::ApplySoundSettings() {
+  // Anything but the two spellings leaves the sound as the scene has it.
+  const std::string sound = prefs().GetString(keys::Sound);
+  if (sound == keys::kOff || sound == keys::kOn) {
+    const bool off = sound == keys::kOff;
+    SetShown(soundOff, off);
+    SetShown(soundOn, !off);
+    if (buttonSound) buttonSound->mute = off;
+    if (doorOpenSound) doorOpenSound->mute = off;
+  }
+  const std::string music = prefs().GetString(keys::Music);
+  if (music == keys::kOff || music == keys::kOn) {
+    const bool off = music == keys::kOff;
+    SetShown(musicOff, off);
+    SetShown(musicOn, !off);
+    if (bgMusic) bgMusic->mute = off;
+  }
+}
+
+void GameManager::ApplyGraphicSettings() {
+  const std::string graphic = prefs().GetString(keys::Graphic);
+  engine::QualitySettings& quality = engine().quality();
+  if (graphic == keys::graphic::Low) {
+    quality.SetQualityLevel(1);
+    if (directionalLight) directionalLight->shadows = engine::LightShadows::None;
+    for (auto& road : ringRoads) SetShown(road, false);
+  } else if (graphic == keys::graphic::Medium) {
+    quality.SetQualityLevel(2);
+    if (directionalLight) directionalLight->shadows = engine::LightShadows::None;
+  } else if (graphic == keys::graphic::High) {
+    quality.SetQualityLevel(3);
+    if (directionalLight) directionalLight->shadows = engine::LightShadows::Soft;
+  }
+}
+
+void GameManager::ApplyControlSettings() {
+  auto& settings = vehicle::VehicleSettings::Of(engine());
+  const std::string controls = prefs().GetString(keys::Controls);
+  if (controls == keys::controls::Arrow) {
+    settings.mobileInputMode = vehicle::MobileInputMode::TouchScreen;
+    for (auto& arrow : arrowControls) SetShown(arrow, true);
+    SetShown(steeringControls, false);
+  } else if (controls == keys::controls::Steering) {
+    settings.mobileInputMode = vehicle::MobileInputMode::SteeringWheel;
+    SetShown(steeringControls, true);
+    for (auto& arrow : arrowControls) SetShown(arrow, false);
+  } else if (controls == keys::controls::Tilt) {
+    settings.mobileInputMode = vehicle::MobileInputMode::Tilt;
+    SetShown(steeringControls, false);
+    for (auto& arrow : arrowControls) SetShown(arrow, false);
+  }
+  settings.SelectHandlingPreset(kCityHandlingPreset);
+}
+
+void GameManager::ReportUnwired() {
+  // The wiring the arrivals and the frame loop rely on; each missing one is
+  // one line, and what needs it is skipped.
+  const std::pair<const char*, bool> wired[] = {
+      {"player", bool(player)},
+      {"playerCam", bool(playerCam)},
+      {"carCam", bool(carCam)},
+      {"playerInCar", bool(playerInCar)},
+      {"fp_Canvas", bool(fp_Canvas)},
+      {"car_canvas", bool(car_canvas)},
+      {"cashCanvas", bool(cashCanvas)},
+      {"map", bool(map)},
+      {"mapPoints", bool(mapPoints)},
+      {"instructionPanel", bool(instructionPanel)},
+      {"instructionText", bool(instructionText)},
+      {"tut_instructionBG", bool(tut_instructionBG)},
+      {"tut_instructionBGText", bool(tut_instructionBGText)},
+      {"officeNametxt", bool(officeNametxt)},
+      {"ofc_SpawnPoint", bool(ofc_SpawnPoint)},
+      {"tut_OfcSpawnPoint", bool(tut_OfcSpawnPoint)},
+      {"junkyard_Point", bool(junkyard_Point)},
+      {"tut_NearCarSpawnPoint", bool(tut_NearCarSpawnPoint)},
+      {"tut_BuyAnotherCarPoint", bool(tut_BuyAnotherCarPoint)},
+      {"tut_WashStationCarPoint", bool(tut_WashStationCarPoint)},
+      {"tut_RefillCarPoint", bool(tut_RefillCarPoint)},
+      {"raceSelectionPanel", bool(raceSelectionPanel)},
+      {"raceSelectionPanel2", bool(raceSelectionPanel2)},
+      {"stuntSelectionPanel", bool(stuntSelectionPanel)},
+      {"refillingBarImage", bool(refillingBarImage)},
+      {"playerTrigger", bool(playerTrigger)},
+  };
+  for (const auto& [name, ok] : wired)
+    if (!ok) log().Errorf("GameManager: {} is not wired in the scene; what needs it is skipped", name);
+  if (allCars.size() <= static_cast<size_t>(kFirstTutorialCar))
+    log().Errorf("GameManager: allCars holds {} cars; the tutorial needs cars {} and {}", allCars.size(),
+                 kStuntTutorialCar, kFirstTutorialCar);
+  if (parkingCarStartPoints.empty()) log().Error("GameManager: parkingCarStartPoints is empty");
+}
+
+// ---- leaving for the garage, getting in and out -----------------------------
+
+void GameManager::GoToGarage() { sceneManager().LoadScene(kGarageScene); }
+
+void GameManager::GetInCarBtn() { carEntry_->GetInCarBtn(); }
+
+void GameManager::ExitCarBtn() { carEntry_->ExitCarBtn(); }
+
+// ---- the map panel's HUD ------------------------------------------------------
+
+void GameManager::CheckUI() {
+  const bool playerShown = IsShown(player);
+  const bool carShown = IsShown(car);
+  if (mapPanel_->isMapSizeInc) {
+    if (playerShown)
+      SetShown(fp_Canvas, false);
+    else if (carShown)
+      SetShown(car_canvas, false);
+    SetShown(instructionPanel, false);
+    SetShown(cashCanvas, false);
+    return;
+  }
+  if (prefs().GetInt(keys::Tut_Map) != 1) {
+    SetShown(tut_CloseMapPanel, false);
+    SetShown(tut_CloseMapHand, false);
+    Invoke("Tut_FadeOn", 1.f);
+    return;
+  }
+  if (playerShown)
+    SetShown(fp_Canvas, true);
+  else if (carShown)
+    SetShown(car_canvas, true);
+  SetShown(cashCanvas, true);
+  if (instructionText && !IsBlank(instructionText->text())) SetShown(instructionPanel, true);
+}
+
+// ---- once per frame -----------------------------------------------------------
+
+void GameManager::Update() {
+  const float dt = time().deltaTime();
+  CameraGlides(dt);
+  CarChecks();
+  if (IsShown(refillingBarImage)) fuel_->RefillBar();
+  fuel_->PumpReArm();
+}
+
+void GameManager::CameraGlides(float dt) {
+  if (!playerCam) return;
+  engine::Transform* cam = playerCam->transform();
+  // A long frame covers the whole remaining way, never more.
+  auto glide = [&](engine::Vector3 pos, engine::Quaternion rot, float rate) {
+    const float t = engine::mathf::Clamp(dt * rate, 0.f, 1.f);
+    cam->SetPosition(engine::Vector3::Lerp(cam->position(), pos, t));
+    cam->SetRotation(engine::Quaternion::Slerp(cam->rotation(), rot, dt * rate));
+  };
+  if (isComputerCamIn) {
+    if (computerCamTarget) glide(computerCamTarget->position(), computerCamTarget->rotation(), kGlideInRate);
+  } else if (isComputerCamOut) {
+    glide(computerCamStartPos, computerCamStartRot, kGlideOutRate);
+  }
+  if (is_Buy_Sell_CarCamIn) {
+    if (buy_Sell_CarCamTarget) glide(buy_Sell_CarCamTarget->position(), buy_Sell_CarCamTarget->rotation(), kGlideInRate);
+  } else if (is_Buy_Sell_CarCamOut) {
+    glide(buy_Sell_CarCamStartPos, buy_Sell_CarCamStartRot, kGlideOutRate);
+  }
+}
+
+void GameManager::CarChecks() {
+  engine::SceneObject* current = car.get();
+  if (!current || !IsShown(car_canvas)) return;
+  if (!current->activeInHierarchy() && !parking_->isParkingLevelStart) return;
+  if (parking_->isParkingLevelStart) {
+    parking_->TimeCalcultion();
+    parking_->CrashLimit();
+  } else if (!isRaceStart) {
+    fuel_->FuelAlerts();
+  }
+}
+
+// ---- helpers ------------------------------------------------------------------
+
+engine::SceneObject* GameManager::CarAt(int index, std::string_view key) {
+  if (index >= 0 && index < static_cast<int>(allCars.size()))
+    if (engine::SceneObject* c = allCars[static_cast<size_t>(index)].get()) return c;
+  log().Warningf("GameManager: {} names car {}, which this city does not have ({} cars); the player stays where they are",
+                 key, index, allCars.size());
+  return nullptr;
+}
+
+CarCustomizationProcess* GameManager::RecordOf(engine::SceneObject* c) {
+  return c ? c->GetComponent<CarCustomizationProcess>() : nullptr;
+}
+
+Car_Col_Detection* GameManager::WorldOf(engine::SceneObject* c) {
+  return c ? c->GetComponent<Car_Col_Detection>() : nullptr;
+}
+
+vehicle::CarController* GameManager::ControllerOf(engine::SceneObject* c) {
+  return c ? c->GetComponent<vehicle::CarController>() : nullptr;
+}
+
+engine::SceneObject* GameManager::ChildOf(const ObjectRef& parent, std::string_view field, int index) {
+  engine::SceneObject* p = parent.get();
+  if (!p) return nullptr;
+  if (engine::SceneObject* child = p->GetChild(index)) return child;
+  std::string what = std::string(field) + "/" + std::to_string(index);
+  if (std::find(reportedMissing_.begin(), reportedMissing_.end(), what) == reportedMissing_.end()) {
+    log().Errorf("GameManager: {} has no child {}; what needs it is skipped", field, index);
+    reportedMissing_.push_back(std::move(what));
+  }
+  return nullptr;
+}
+
+engine::SceneObject* GameManager::FpActionItem(int index) {
+  engine::SceneObject* controls = ChildOf(fp_Canvas, "fp_Canvas", 0);
+  engine::SceneObject* row = controls ? ChildOf(ObjectRef(controls), "fp_Canvas/0", 0) : nullptr;
+  return row ? ChildOf(ObjectRef(row), "fp_Canvas/0/0", index) : nullptr;
+}
+
+engine::SceneObject* GameManager::GaugeItem(int index) {
+  engine::SceneObject* group = ChildOf(car_canvas, "car_canvas", kCarCanvasGaugeGroup);
+  return group ? ChildOf(ObjectRef(group), "car_canvas/7", index) : nullptr;
+}
+
+engine::SceneObject* GameManager::ControlItem(int index) {
+  engine::SceneObject* group = ChildOf(car_canvas, "car_canvas", kCarCanvasControlGroup);
+  return group ? ChildOf(ObjectRef(group), "car_canvas/8", index) : nullptr;
+}
+
+engine::SceneObject* GameManager::CashChild(int index) { return ChildOf(cashCanvas, "cashCanvas", index); }
+
+void GameManager::ShowBanner(std::string_view text) {
+  if (instructionText) instructionText->SetText(std::string(text));
+  SetShown(instructionPanel, true);
+}
+
+void GameManager::ShowMessageBox(std::string_view text) {
+  if (tut_instructionBGText) tut_instructionBGText->SetText(std::string(text));
+  SetShown(tut_instructionBG, true);
+}
+
+void GameManager::ShowMessageBox(std::string_view text, bool icon2, bool icon3) {
+  SetMessageBoxIcons(icon2, icon3);
+  ShowMessageBox(text);
+}
+
+void GameManager::SetMessageBoxIcons(bool icon2, bool icon3) {
+  if (auto* icon = ChildOf(tut_instructionBG, "tut_instructionBG", kMessageBoxIcon2)) icon->SetActive(icon2);
+  if (auto* icon = ChildOf(tut_instructionBG, "tut_instructionBG", kMessageBoxIcon3)) icon->SetActive(icon3);
+}
+
+void GameManager::SetCarDirty(engine::SceneObject* carRoot, bool dirty) {
+  Car_Col_Detection* world = WorldOf(carRoot);
+  if (!world) return;
+  if (!dirty) world->SetDirt(kClean, kClean);
+  world->ShowDirt(dirty);
+}
+
+void GameManager::SendTutorialStart(analytics_events::TutorialLesson lesson) {
+  // Without the analytics service (a city loaded on its own) the event is
+  // simply not sent.
+  GAManager* ga = GAManager::Instance();
+  if (!ga) return;
+  ga->NewProgressionEvent(
+      analytics_events::progression::Tutorial(analytics_sdk::GAProgressionStatus::Start, lesson));
+}
+
+void GameManager::PlayMissionComplete() {
+  if (missionCompleteSound) missionCompleteSound->Play();
+}
+
+void GameManager::SetShown(const ObjectRef& o, bool shown) {
+  if (engine::SceneObject* obj = o.get()) obj->SetActive(shown);
+}
+
+bool GameManager::IsShown(const ObjectRef& o) {
+  engine::SceneObject* obj = o.get();
+  return obj && obj->activeInHierarchy();
+}

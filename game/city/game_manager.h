@@ -1,0 +1,272 @@
+#pragma once
+// The controller of the open city, "DADodi": one per loaded city scene,
+// reached by every other city script through GameManager::instance.
+//
+// It holds the scene's wiring -- the cars, the player and cameras, spawn
+// points, the HUD groups and panels, the tutorial objects -- and decides on
+// every scene start where the player arrives and in what state, rebuilt from
+// the store alone: the first launch and each tutorial lesson, free play,
+// back from the garage, back from a race start point. Once per frame it runs
+// the camera glides, the car checks, the refuelling bar and the pump re-arm.
+//
+// The city's features (getting in and out of cars, fuel, parking tests, the
+// map panel, the tutorial lessons...) are classes of their own in game/city/,
+// owned here; a feature reaches another only through this controller.
+//
+// Every field below is filled by the scene builder. A field left unwired is
+// reported once when the scene starts, and whatever needs it is skipped.
+//
+// HUD items the city addresses by position:
+//  - car_canvas: child 7 the gauge group (entry 0 a gauge, entry 1 a group
+//    of further items), child 8 the control group (items 14 to 17 used);
+//  - fp_Canvas: child 0 of child 0 the action row, items 0 to 4;
+//  - cashCanvas: children 0 (cash) and 1 (experience);
+//  - tut_instructionBG: children 2 and 3, two alternative icons.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "game/ads/analytics_events.h"
+
+namespace engine {
+class AudioSource;
+class Image;
+class Light;
+class Text;
+}  // namespace engine
+namespace minimap {
+class MinimapRoute;
+}
+namespace vehicle {
+class CarController;
+}
+class Car_Col_Detection;
+class CarCustomizationProcess;
+
+namespace city {
+class CarEntry;
+class Fuel;
+class MapPanel;
+class Parking;
+class Tutorial;
+}  // namespace city
+
+class GameManager : public engine::Behaviour {
+ public:
+  using ObjectRef = engine::Ref<engine::SceneObject>;
+  using PointRef = engine::Ref<engine::Transform>;
+  using TextRef = engine::Ref<engine::Text>;
+
+  // The controller of the loaded city; null once its scene is gone.
+  static inline engine::Ref<GameManager> instance;
+  // Failed parking attempts since the skip offer was last shown; survives
+  // scene reloads.
+  static inline int lvlFailAttempt = 0;
+
+  GameManager();
+  ~GameManager() override;
+
+  // ---- 1. world
+  std::vector<ObjectRef> allCars;  // by car index
+  ObjectRef player;                // the on-foot character
+  ObjectRef playerCam;             // the third-person camera
+  ObjectRef car;                   // the current car (a car root), or none
+  ObjectRef carCam;                // the driving camera
+  ObjectRef playerInCar;           // the seated driver figure
+  PointRef playerInCar_RightHand, playerInCar_LeftHand;
+  ObjectRef towTruck;
+  ObjectRef junkYard;
+  ObjectRef mapPoints;               // the challenge start points
+  std::vector<ObjectRef> ringRoads;  // hidden on low graphics
+  engine::Ref<engine::Light> directionalLight;
+  ObjectRef spoilers;
+  ObjectRef carSound;  // the current car's audio group
+  // The player's front trigger, resized once the tutorial is over.
+  PointRef playerTrigger;
+  // The dealership's parking-slot trigger volumes, open slots first.
+  std::vector<ObjectRef> dealershipParkingSlots;
+  TextRef officeNametxt;  // the office sign
+
+  // ---- 2. spawn points
+  PointRef ofc_SpawnPoint;
+  std::vector<PointRef> market_SpawnPoint;
+  PointRef neigbourHood_SpawnPoint, junkyard_Point;
+  PointRef tut_OfcSpawnPoint, tut_NearCarSpawnPoint, tut_BuyAnotherCarPoint, tut_WashStationCarPoint,
+      tut_RefillCarPoint, tut_CarWashPoint;
+  std::vector<PointRef> parkingCarStartPoints;  // one per parking level
+
+  // ---- 3. camera glides of the player camera
+  PointRef computerCamTarget, buy_Sell_CarCamTarget;
+  engine::Vector3 computerCamStartPos;
+  engine::Quaternion computerCamStartRot;
+  engine::Vector3 buy_Sell_CarCamStartPos;
+  engine::Quaternion buy_Sell_CarCamStartRot;
+  bool isComputerCamIn = false, isComputerCamOut = false;
+  bool is_Buy_Sell_CarCamIn = false, is_Buy_Sell_CarCamOut = false;
+
+  // ---- 4. HUD
+  ObjectRef fp_Canvas, car_canvas, cashCanvas, map;
+  ObjectRef instructionPanel;
+  TextRef instructionText;
+  ObjectRef tut_instructionBG;
+  TextRef tut_instructionBGText;
+  TextRef alertTxt;
+  TextRef decCoins, incCoins;
+  ObjectRef getIncarButton, exitCarButton, putItOnSaleButton, removeItFromSaleButton, useComputerButton,
+      buyCarButton, sellCarButton, busTravelButton, callTowTruckBtn, carResetBtn;
+  ObjectRef steeringControls;
+  std::vector<ObjectRef> arrowControls;  // two
+  ObjectRef jostickHat;
+
+  // ---- 5. panels
+  ObjectRef purchaseChatPanel, sellChatPanel, bargain_free_Purchase_Panel, bargainWithSellerPanel,
+      bargainWithBuyerPanel, putPriceOnCarPanel, computerPanel, computerPanel_OwnedCars, computerPanel_Content,
+      placeHolder_Content, transportPanel, travelingPanel, pausePanel, changeOfcNamePanel, refillPetrolPanel;
+  ObjectRef refillingBarImage;
+  engine::Ref<engine::Image> RefillBarFillAmount;
+  ObjectRef callTowTruckPanel, licensePanel, raceSelectionPanel, raceSelectionPanel2, parkingSelectionPanel,
+      stuntSelectionPanel, parking_LvlComplete, parking_LvlFailed, parkingSkipLvlPanel, player_InsufficiantCash,
+      car_InsufficiantCash, customizationPanel_InsufficiantCash, insuffCoinsForRace, carWashLock, garageLock,
+      consentPanel, fadePanel, carCanvas_Fade;
+
+  // ---- 6. values
+  int totalOwnCars = 0;
+  int carProfitValue = 0;
+  int travelDestinationNo = 0;
+  int randomSpawnPoint = 0;
+  int bet = 0;
+  int interstitialAd = 0;
+  bool isTowTruckCall = false;
+  ObjectRef refillCollider;  // the pump trigger to re-arm
+  bool isRaceStart = false;  // never set in the city: the fuel checks always run
+  bool ignoreCarReset = true;
+  bool isMapMoving = true;
+  bool isWatchingRewardAd = false;
+
+  // ---- 7. wiring of the features
+  // Parking tests.
+  std::vector<ObjectRef> parkingLvls;  // one course per level
+  std::vector<int> parkingLvlsTimer;   // seconds per level
+  // Map.
+  std::vector<ObjectRef> mapIconsOff;
+  engine::Ref<minimap::MinimapRoute> minimapRoutes;
+  ObjectRef minimapRenderer;
+  ObjectRef mapMarker;
+  // Race scenes a race start point draws from.
+  std::vector<std::string> selecetdRaceSceneNames;
+  // Audio and the sound/music switch icons.
+  engine::Ref<engine::AudioSource> bgMusic, buttonSound, doorOpenSound, missionCompleteSound;
+  ObjectRef soundOn, soundOff, musicOn, musicOff;
+  // Tutorial objects.
+  std::vector<ObjectRef> tut_CarDirtyWheels;
+  ObjectRef tut_GoToBusStopArrows, tut_PurchaseCarArrows, tut_GetInCarArrows, tut_PurchaseAnotherCarArrows,
+      tut_GetInCarArrowsAfterAnotherPurchase, sellCarArrows, tut_Panel, tut_JunkyardHand, tut_GoHand, tut_BuyPanel,
+      tut_BuyHand, tut_BuyerPanel, tut_BuyerHand, tut_AnotherBuyPanel, tut_AnotherBuyHand, tut_RacePanel,
+      tut_RaceCircuitHand, tut_RaceCircuitSelectedHand, tut_RaceHand, tut_BrakeCollider, tut_BrakeHand,
+      tut_ChangeCameraAngles, tut_StuntPanel, tut_StuntBackBtn, tut_CarWashCutScene, tut_CarWashCutSceneCam,
+      tut_MapIconsCutScene, tut_OpenMapPanel, tut_OpenMapHand, tut_MoveMapHand, tut_SwipeTxt, tut_ZoomInHand,
+      tut_ZoomOutHand, tut_TouchIconHand, tut_TouchIconTxt, tut_TurnOffTxt, tut_CloseMapPanel, tut_CloseMapHand,
+      tut_MoveJoystickHand, tut_MoveJoystickTxt, tut_MoveJoystickFastHand, tut_MoveJoystickFastTxt,
+      tut_LookAroundHand, tut_LookAroundTxt, tut_JumpHand, tut_JumpTxt, tut_AfterOfcNameCutScene, tut_FadePanel;
+
+  // ---- the features
+  city::CarEntry& carEntry() { return *carEntry_; }
+  city::Fuel& fuel() { return *fuel_; }
+  city::Parking& parking() { return *parking_; }
+  city::MapPanel& mapPanel() { return *mapPanel_; }
+  city::Tutorial& tutorial() { return *tutorial_; }
+
+  // ---- operations
+  // Makes the player's body dynamic again after a placement.
+  void KinematicOff();
+  // Puts the current car at the garage's return point ("posX".."rotZ") and
+  // the player in it.
+  void AfterGaragePos();
+  // Tutorial placements of the current car, each followed by GetInCarBtn.
+  void Tut_CarWashStationPos();
+  void Tut_ParkingPos();
+  void Tut_RefillCarPos();
+  void Tut_TrafficCarPos();
+  // Restores the HUD after the map panel was toggled.
+  void CheckUI();
+  void GoToGarage();
+  // Getting in and out of the current car.
+  void GetInCarBtn();
+  void ExitCarBtn();
+
+  // ---- helpers the features share
+  // The car of that index, or null (and one line logged naming `key`, where
+  // the index came from) when the index is not one of this city's cars.
+  engine::SceneObject* CarAt(int index, std::string_view key);
+  static CarCustomizationProcess* RecordOf(engine::SceneObject* car);
+  static Car_Col_Detection* WorldOf(engine::SceneObject* car);
+  static vehicle::CarController* ControllerOf(engine::SceneObject* car);
+  // Child `index` of a HUD object, or null (logged once) when it has none.
+  engine::SceneObject* ChildOf(const ObjectRef& parent, std::string_view field, int index);
+  engine::SceneObject* FpActionItem(int index);  // the on-foot action row
+  engine::SceneObject* GaugeItem(int index);     // car_canvas child 7
+  engine::SceneObject* ControlItem(int index);   // car_canvas child 8
+  engine::SceneObject* CashChild(int index);     // cashCanvas
+  // The objective banner with `text`.
+  void ShowBanner(std::string_view text);
+  // The large tutorial message box with `text` (and its two icons as given).
+  void ShowMessageBox(std::string_view text);
+  void ShowMessageBox(std::string_view text, bool icon2, bool icon3);
+  void SetMessageBoxIcons(bool icon2, bool icon3);
+  // Places the on-foot character at `point` (position and rotation).
+  void PlacePlayer(const PointRef& point);
+  // A car's dirt: both layers shown, or clean (cut-offs at 1, layers hidden).
+  void SetCarDirty(engine::SceneObject* carRoot, bool dirty);
+  // Sends an analytics progression event when the analytics service runs.
+  void SendTutorialStart(analytics_events::TutorialLesson lesson);
+  void PlayMissionComplete();
+
+  static void SetShown(const ObjectRef& o, bool shown);
+  static bool IsShown(const ObjectRef& o);
+
+  // The tutorial lessons in the order the city resumes them.
+  enum class Lesson {
+    Controls, GoToBusStop, PurchaseCar, CarWash, Customize, GetLicense, Racing, SellCar, PurchaseAnotherCar, Map,
+    Stunt, None,
+  };
+  // The first lesson whose flag is not set ("Tut_TowTruck" is not part of the
+  // chain), or None.
+  Lesson ResumeLesson() const;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  // Creation.
+  void ApplySoundSettings();
+  void ApplyGraphicSettings();
+  void ApplyControlSettings();
+  void ReportUnwired();
+  // Scene start.
+  void InitOfficeName();
+  void InitLevelKeys();
+  void Arrive();
+  void ArriveInFreePlay();
+  void ArriveFromRace(engine::SceneObject* panel);
+  void ArriveInTutorial();
+  void ResumeTutorial(Lesson lesson);
+  void StartAdTimers();
+  // Per frame.
+  void CameraGlides(float dt);
+  void CarChecks();
+  void PlaceCurrentCar(const engine::Transform& point);
+
+  std::unique_ptr<city::CarEntry> carEntry_;
+  std::unique_ptr<city::Fuel> fuel_;
+  std::unique_ptr<city::Parking> parking_;
+  std::unique_ptr<city::MapPanel> mapPanel_;
+  std::unique_ptr<city::Tutorial> tutorial_;
+  std::vector<std::string> reportedMissing_;
+};

@@ -1,0 +1,13 @@
+#include "game/city/parking.h"
+
+#include "game/city/game_manager.h"
+
+namespace city {
+
+void Parking::Accept_Parking_Challenge_Btn() {}
+
+void Parking::TimeCalcultion() {}
+
+void Parking::CrashLimit() {}
+
+}  // namespace city

@@ -1,0 +1,111 @@
+#pragma once
+// The pieces the city builder is made of: one function per district and per
+// HUD group, each adding its objects to the scene and wiring them into the
+// city controller. A later feature adds its objects in a function of its own
+// and calls it from BuildCityScene.
+//
+// Every object a field refers to is named after the field; a button no field
+// names is named after its handler.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/media/material.h"
+#include "scenes/city/city_data.h"
+
+class GameManager;
+class XPManager;
+namespace engine {
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace scenes::city {
+
+struct CityBuild {
+  engine::Scene& scene;
+  const CityData& data;
+  GameManager& gm;
+  XPManager* xp = nullptr;
+  // Roots the districts hang under.
+  engine::SceneObject* world = nullptr;
+};
+
+// ---- districts (city_world.cpp)
+void BuildGround(CityBuild& b);
+void BuildRoads(CityBuild& b);
+void BuildBuildings(CityBuild& b);
+void BuildDealership(CityBuild& b);
+void BuildJunkyard(CityBuild& b);
+void BuildMarket(CityBuild& b);
+void BuildNeighbourhood(CityBuild& b);
+void BuildServices(CityBuild& b);     // car wash, garage entrance, gas stations
+void BuildBusStops(CityBuild& b);
+void BuildChallenges(CityBuild& b);   // race, stunt and parking points; parking courses
+void BuildSpawnPoints(CityBuild& b);
+void BuildMapIcons(CityBuild& b);
+void BuildLightAndAudio(CityBuild& b);
+
+// ---- people and cars (city_actors.cpp)
+void BuildPlayer(CityBuild& b);
+void BuildCameras(CityBuild& b);
+void BuildDriver(CityBuild& b);
+void BuildTowTruck(CityBuild& b);
+void BuildCars(CityBuild& b);
+
+// ---- HUD and panels (city_hud.cpp, city_panels.cpp)
+void BuildOnFootHud(CityBuild& b);   // fp_Canvas
+void BuildDrivingHud(CityBuild& b);  // car_canvas
+void BuildWalletBar(CityBuild& b);   // cashCanvas and the experience manager
+void BuildMapPanel(CityBuild& b);    // map
+void BuildMessages(CityBuild& b);    // banner, message box, alerts, floating cash texts
+void BuildPanels(CityBuild& b);      // every panel, hidden
+void BuildTutorialObjects(CityBuild& b);
+
+// ---- shared helpers (city_build.cpp)
+namespace build {
+
+std::shared_ptr<engine::Material> Paint(std::string name, engine::Color color);
+
+// An empty object at `pos` turned `yaw` degrees about +Y.
+engine::SceneObject* Node(engine::SceneObject* parent, std::string name, engine::Vector3 pos = {}, float yaw = 0);
+engine::SceneObject* Point(engine::SceneObject* parent, std::string name, const Pose& pose);
+// A root object of the scene at a pose.
+engine::SceneObject* RootPoint(engine::Scene& scene, std::string name, const Pose& pose);
+
+// A box standing on y = center.y (its base), drawn and, when solid, a static
+// collider.
+engine::SceneObject* Block(engine::SceneObject* parent, std::string name, engine::Vector3 base, engine::Vector3 size,
+                           engine::Color color, bool solid = true);
+// A flat piece of ground `height` above y = 0 (drawn only).
+engine::SceneObject* Flat(engine::SceneObject* parent, std::string name, engine::Vector2 center, engine::Vector2 size,
+                          engine::Color color, float height);
+// A trigger volume with a tag, `size` across, centred `center` above its origin.
+engine::SceneObject* Trigger(engine::SceneObject* parent, std::string name, std::string tag, engine::Vector3 size,
+                             engine::Vector3 center = {0, 1, 0});
+// A standing figure (a capsule) of `height`.
+engine::SceneObject* Figure(engine::SceneObject* parent, std::string name, engine::Vector3 pos, engine::Color color,
+                            float height = 1.8f);
+
+// ---- widgets (positions in the canvas's 1920x1080 reference space,
+// relative to the parent's centre)
+engine::SceneObject* Canvas(engine::Scene& scene, std::string name, int sortingOrder);
+engine::SceneObject* Widget(engine::SceneObject* parent, std::string name, engine::Vector2 pos, engine::Vector2 size);
+engine::Image* Panel(engine::SceneObject* parent, std::string name, engine::Vector2 pos, engine::Vector2 size,
+                     engine::Color color);
+engine::Image* FullScreen(engine::SceneObject* parent, std::string name, engine::Color color);
+engine::Text* Label(engine::SceneObject* parent, std::string name, std::string text, engine::Vector2 pos,
+                    engine::Vector2 size, int fontSize = 28, engine::Color color = engine::Color::White());
+engine::Button* Button(engine::SceneObject* parent, std::string name, std::string label, engine::Vector2 pos,
+                       engine::Vector2 size = {240, 80}, engine::Color color = engine::Color(0.15f, 0.45f, 0.8f, 1.f));
+// A pointing hand (a hint), hidden.
+engine::SceneObject* Hand(engine::SceneObject* parent, std::string name, engine::Vector2 pos);
+void Hide(engine::SceneObject* o);
+
+}  // namespace build
+}  // namespace scenes::city

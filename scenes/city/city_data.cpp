@@ -1,0 +1,400 @@
+#include "scenes/city/city_data.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace scenes::city {
+
+namespace {
+
+using nlohmann::json;
+
+// Walks the document and keeps the first thing that is wrong. Every reader
+// returns a harmless default once an error is recorded, so the parse can run
+// to the end without a test after each entry.
+class Reader {
+ public:
+  explicit Reader(std::string_view source) : source_(source) {}
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  void Fail(const std::string& path, std::string_view what) {
+    if (error_.empty()) error_ = fmt::format("{}: {}: {}", source_, path, what);
+  }
+
+  const json* Field(const json& o, std::string_view key, const std::string& path) {
+    if (!ok()) return nullptr;
+    if (!o.is_object()) {
+      Fail(path, "expected an object");
+      return nullptr;
+    }
+    auto it = o.find(key);
+    if (it == o.end()) {
+      Fail(Join(path, key), "missing");
+      return nullptr;
+    }
+    return &*it;
+  }
+
+  float Number(const json& o, std::string_view key, const std::string& path) {
+    const json* v = Field(o, key, path);
+    if (!v) return 0;
+    if (!v->is_number()) {
+      Fail(Join(path, key), "expected a number");
+      return 0;
+    }
+    return v->get<float>();
+  }
+
+  int Int(const json& o, std::string_view key, const std::string& path) {
+    const json* v = Field(o, key, path);
+    if (!v) return 0;
+    if (!v->is_number_integer()) {
+      Fail(Join(path, key), "expected a whole number");
+      return 0;
+    }
+    return v->get<int>();
+  }
+
+  bool Bool(const json& o, std::string_view key, const std::string& path) {
+    const json* v = Field(o, key, path);
+    if (!v) return false;
+    if (!v->is_boolean()) {
+      Fail(Join(path, key), "expected true or false");
+      return false;
+    }
+    return v->get<bool>();
+  }
+
+  std::string String(const json& o, std::string_view key, const std::string& path) {
+    const json* v = Field(o, key, path);
+    if (!v) return {};
+    if (!v->is_string() || v->get<std::string>().empty()) {
+      Fail(Join(path, key), "expected a non-empty text");
+      return {};
+    }
+    return v->get<std::string>();
+  }
+
+  // An array of at least `minSize` entries.
+  const json* Array(const json& o, std::string_view key, const std::string& path, size_t minSize) {
+    const json* v = Field(o, key, path);
+    if (!v) return nullptr;
+    if (!v->is_array()) {
+      Fail(Join(path, key), "expected a list");
+      return nullptr;
+    }
+    if (v->size() < minSize) {
+      Fail(Join(path, key), fmt::format("expected at least {} entries, found {}", minSize, v->size()));
+      return nullptr;
+    }
+    return v;
+  }
+
+  std::vector<float> Numbers(const json& o, std::string_view key, const std::string& path, size_t n) {
+    std::vector<float> out(n, 0.f);
+    const json* v = Field(o, key, path);
+    if (!v) return out;
+    if (!v->is_array() || v->size() != n) {
+      Fail(Join(path, key), fmt::format("expected a list of {} numbers", n));
+      return out;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (!(*v)[i].is_number()) {
+        Fail(Join(path, key), fmt::format("expected a list of {} numbers", n));
+        return out;
+      }
+      out[i] = (*v)[i].get<float>();
+    }
+    return out;
+  }
+
+  std::vector<int> Ints(const json& o, std::string_view key, const std::string& path, size_t minSize) {
+    std::vector<int> out;
+    const json* v = Array(o, key, path, minSize);
+    if (!v) return out;
+    for (size_t i = 0; i < v->size(); ++i) {
+      if (!(*v)[i].is_number_integer()) {
+        Fail(Index(Join(path, key), i), "expected a whole number");
+        return {};
+      }
+      out.push_back((*v)[i].get<int>());
+    }
+    return out;
+  }
+
+  engine::Vector3 Vec3(const json& o, std::string_view key, const std::string& path) {
+    auto n = Numbers(o, key, path, 3);
+    return {n[0], n[1], n[2]};
+  }
+  engine::Vector2 Vec2(const json& o, std::string_view key, const std::string& path) {
+    auto n = Numbers(o, key, path, 2);
+    return {n[0], n[1]};
+  }
+  engine::Color Colour(const json& o, std::string_view key, const std::string& path) {
+    auto n = Numbers(o, key, path, 3);
+    for (float c : n)
+      if (c < 0.f || c > 1.f) Fail(Join(path, key), "colour channels run from 0 to 1");
+    return {n[0], n[1], n[2], 1.f};
+  }
+
+  Pose PoseAt(const json& v, const std::string& path) {
+    Pose p;
+    if (!ok()) return p;
+    if (!v.is_object()) {
+      Fail(path, "expected a pose {\"pos\": [x, y, z], \"yaw\": degrees}");
+      return p;
+    }
+    p.pos = Vec3(v, "pos", path);
+    p.yaw = Number(v, "yaw", path);
+    return p;
+  }
+  Pose PoseField(const json& o, std::string_view key, const std::string& path) {
+    const json* v = Field(o, key, path);
+    return v ? PoseAt(*v, Join(path, key)) : Pose{};
+  }
+  std::vector<Pose> Poses(const json& o, std::string_view key, const std::string& path, size_t minSize) {
+    std::vector<Pose> out;
+    const json* v = Array(o, key, path, minSize);
+    if (!v) return out;
+    for (size_t i = 0; i < v->size(); ++i) out.push_back(PoseAt((*v)[i], Index(Join(path, key), i)));
+    return out;
+  }
+
+  static std::string Join(const std::string& path, std::string_view key) {
+    return path.empty() ? std::string(key) : path + "." + std::string(key);
+  }
+  static std::string Index(const std::string& path, size_t i) { return fmt::format("{}[{}]", path, i); }
+
+ private:
+  std::string source_;
+  std::string error_;
+};
+
+GroundRect ReadRect(Reader& r, const json& v, const std::string& path) {
+  GroundRect g;
+  g.name = r.String(v, "name", path);
+  g.center = r.Vec2(v, "center", path);
+  g.size = r.Vec2(v, "size", path);
+  if (r.ok() && (g.size.x <= 0 || g.size.y <= 0)) r.Fail(Reader::Join(path, "size"), "sizes must be above 0");
+  return g;
+}
+
+std::vector<GroundRect> ReadRects(Reader& r, const json& list, const std::string& path) {
+  std::vector<GroundRect> out;
+  if (!list.is_array() || list.empty()) {
+    r.Fail(path, "expected a non-empty list");
+    return out;
+  }
+  for (size_t i = 0; i < list.size(); ++i) out.push_back(ReadRect(r, list[i], Reader::Index(path, i)));
+  return out;
+}
+
+CarData ReadCar(Reader& r, const json& v, const std::string& path) {
+  CarData c;
+  c.index = r.Int(v, "index", path);
+  c.name = r.String(v, "name", path);
+  c.carPrice = r.Int(v, "carPrice", path);
+  c.minimunOffer = r.Int(v, "minimunOffer", path);
+  c.buyer_CarPrice = r.Ints(v, "buyer_CarPrice", path, 1);
+  std::string spot = r.String(v, "sellerSpot", path);
+  if (spot == "junkyard") {
+    c.sellerSpot = SellerSpot::Junkyard;
+  } else if (spot == "market") {
+    c.sellerSpot = SellerSpot::Market;
+  } else if (r.ok()) {
+    r.Fail(Reader::Join(path, "sellerSpot"), "expected \"junkyard\" or \"market\"");
+  }
+  c.beforeBuyPoint = r.PoseField(v, "beforeBuyPoint", path);
+  c.afterBuyGaragePoint = r.PoseField(v, "afterBuyGaragePoint", path);
+  c.tut_AfterBuyGaragePoint = r.PoseField(v, "tut_AfterBuyGaragePoint", path);
+  c.cam_Distance = r.Number(v, "cam_Distance", path);
+  c.cam_Height = r.Number(v, "cam_Height", path);
+  c.color = r.Colour(v, "color", path);
+  c.mudCutoff = r.Number(v, "mudCutoff", path);
+  c.dustCutoff = r.Number(v, "dustCutoff", path);
+  c.isCar_OnRoad = r.Bool(v, "isCar_OnRoad", path);
+  c.isCar_OnMud = r.Bool(v, "isCar_OnMud", path);
+  c.maxMotorTorque = r.Number(v, "maxMotorTorque", path);
+  c.maxSpeed = r.Number(v, "maxSpeed", path);
+  c.fuelConsumption = r.Number(v, "fuelConsumption", path);
+  if (!r.ok()) return c;
+  if (c.carPrice <= 0) r.Fail(Reader::Join(path, "carPrice"), "a price must be above 0");
+  if (c.minimunOffer <= 0 || c.minimunOffer > c.carPrice)
+    r.Fail(Reader::Join(path, "minimunOffer"), "the lowest offer must lie between 1 and the price");
+  for (int d : c.buyer_CarPrice)
+    if (d < 0 || d >= c.carPrice) r.Fail(Reader::Join(path, "buyer_CarPrice"), "a discount must lie below the price");
+  if (c.cam_Distance <= 0) r.Fail(Reader::Join(path, "cam_Distance"), "must be above 0");
+  return c;
+}
+
+void ReadCars(Reader& r, const json& doc, CityData& d) {
+  // The tutorial, the daily reward and the reward pop-ups name cars 0, 3,
+  // 4, 6 and 9; a city needs at least a dozen.
+  constexpr size_t kMinCars = 12;
+  const json* list = r.Array(doc, "cars", "", kMinCars);
+  if (!list) return;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const std::string path = Reader::Index("cars", i);
+    CarData c = ReadCar(r, (*list)[i], path);
+    if (r.ok() && c.index != static_cast<int>(i))
+      r.Fail(Reader::Join(path, "index"), fmt::format("expected {}: cars are listed by their index", i));
+    d.cars.push_back(std::move(c));
+  }
+}
+
+void ReadPoints(Reader& r, const json& doc, CityData& d) {
+  const json* points = r.Field(doc, "points", "");
+  if (!points) return;
+  const std::string p = "points";
+  d.ofc_SpawnPoint = r.PoseField(*points, "ofc_SpawnPoint", p);
+  d.tut_OfcSpawnPoint = r.PoseField(*points, "tut_OfcSpawnPoint", p);
+  d.neigbourHood_SpawnPoint = r.PoseField(*points, "neigbourHood_SpawnPoint", p);
+  d.junkyard_Point = r.PoseField(*points, "junkyard_Point", p);
+  d.tut_NearCarSpawnPoint = r.PoseField(*points, "tut_NearCarSpawnPoint", p);
+  d.tut_BuyAnotherCarPoint = r.PoseField(*points, "tut_BuyAnotherCarPoint", p);
+  d.tut_WashStationCarPoint = r.PoseField(*points, "tut_WashStationCarPoint", p);
+  d.tut_CarWashPoint = r.PoseField(*points, "tut_CarWashPoint", p);
+  d.tut_RefillCarPoint = r.PoseField(*points, "tut_RefillCarPoint", p);
+  d.towTruckStart = r.PoseField(*points, "towTruckStart", p);
+}
+
+void ReadDealership(Reader& r, const json& doc, CityData& d) {
+  d.officeSignText = r.String(doc, "officeSignText", "");
+  d.computer = r.PoseField(doc, "computer", "");
+  d.officeSign = r.PoseField(doc, "officeSign", "");
+  if (const json* slots = r.Field(doc, "dealershipParkingSlots", "")) {
+    const std::string p = "dealershipParkingSlots";
+    d.openParkingSlots = r.Poses(*slots, "open", p, 2);
+    // Entry 5 of the locked slots is the reward slot.
+    d.lockedParkingSlots = r.Poses(*slots, "locked", p, 6);
+  }
+  d.xpLvlMaxNo = r.Ints(doc, "xpLvlMaxNo", "", 2);
+  for (size_t i = 0; i < d.xpLvlMaxNo.size(); ++i)
+    if (d.xpLvlMaxNo[i] <= 0) r.Fail(Reader::Index("xpLvlMaxNo", i), "a threshold must be above 0");
+}
+
+void ReadServices(Reader& r, const json& doc, CityData& d) {
+  if (const json* wash = r.Field(doc, "carWash", "")) {
+    d.carWashEntrance = r.PoseField(*wash, "entrance", "carWash");
+    d.carWashBay = r.PoseField(*wash, "bay", "carWash");
+  }
+  if (const json* garage = r.Field(doc, "garageEntrance", "")) {
+    d.garageEntrance = r.PoseField(*garage, "entrance", "garageEntrance");
+    d.garageReturnPoint = r.PoseField(*garage, "returnPoint", "garageEntrance");
+  }
+  if (const json* stations = r.Array(doc, "gasStations", "", 2)) {
+    for (size_t i = 0; i < stations->size(); ++i) {
+      const std::string path = Reader::Index("gasStations", i);
+      GasStation g;
+      g.name = r.String((*stations)[i], "name", path);
+      g.pos = r.Vec3((*stations)[i], "pos", path);
+      g.pumps = r.Poses((*stations)[i], "pumps", path, 1);
+      d.gasStations.push_back(std::move(g));
+    }
+  }
+  if (const json* stops = r.Array(doc, "busStops", "", 2)) {
+    for (size_t i = 0; i < stops->size(); ++i) {
+      const std::string path = Reader::Index("busStops", i);
+      BusStop b;
+      b.name = r.String((*stops)[i], "name", path);
+      b.pose = r.PoseField((*stops)[i], "pose", path);
+      d.busStops.push_back(std::move(b));
+    }
+  }
+  d.market_SpawnPoint = r.Poses(doc, "market_SpawnPoint", "", 1);
+}
+
+void ReadChallenges(Reader& r, const json& doc, CityData& d) {
+  d.raceStartPoints = r.Poses(doc, "raceStartPoints", "", 2);
+  if (r.ok() && d.raceStartPoints.size() != 2) r.Fail("raceStartPoints", "expected exactly 2 start points");
+  d.stuntPoint = r.PoseField(doc, "stuntPoint", "");
+  d.parkingChallengePoint = r.PoseField(doc, "parkingChallengePoint", "");
+  if (const json* levels = r.Array(doc, "parkingLevels", "", 1)) {
+    for (size_t i = 0; i < levels->size(); ++i) {
+      const std::string path = Reader::Index("parkingLevels", i);
+      ParkingLevel l;
+      l.start = r.PoseField((*levels)[i], "start", path);
+      l.bay = r.PoseField((*levels)[i], "bay", path);
+      l.parkingLvlsTimer = r.Int((*levels)[i], "parkingLvlsTimer", path);
+      if (r.ok() && l.parkingLvlsTimer <= 0) r.Fail(Reader::Join(path, "parkingLvlsTimer"), "must be above 0");
+      d.parkingLevels.push_back(l);
+    }
+  }
+  // A race scene is drawn from three.
+  if (const json* names = r.Array(doc, "selecetdRaceSceneNames", "", 3)) {
+    for (size_t i = 0; i < names->size(); ++i) {
+      if (!(*names)[i].is_string() || (*names)[i].get<std::string>().empty()) {
+        r.Fail(Reader::Index("selecetdRaceSceneNames", i), "expected a scene name");
+        break;
+      }
+      d.selecetdRaceSceneNames.push_back((*names)[i].get<std::string>());
+    }
+  }
+}
+
+void ReadLayout(Reader& r, const json& doc, CityData& d) {
+  if (const json* roads = r.Field(doc, "roads", "")) d.roads = ReadRects(r, *roads, "roads");
+  if (const json* rings = r.Array(doc, "ringRoads", "", 2)) {
+    if (rings->size() != 2) r.Fail("ringRoads", "expected exactly 2 ring roads");
+    for (size_t i = 0; i < rings->size() && r.ok(); ++i)
+      d.ringRoads.push_back(ReadRects(r, (*rings)[i], Reader::Index("ringRoads", i)));
+  }
+  if (const json* list = r.Array(doc, "buildings", "", 1)) {
+    for (size_t i = 0; i < list->size(); ++i) {
+      const std::string path = Reader::Index("buildings", i);
+      Building b;
+      b.name = r.String((*list)[i], "name", path);
+      b.district = r.String((*list)[i], "district", path);
+      b.center = r.Vec3((*list)[i], "center", path);
+      b.size = r.Vec3((*list)[i], "size", path);
+      b.color = r.Colour((*list)[i], "color", path);
+      d.buildings.push_back(std::move(b));
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<CityData> ParseCityData(std::string_view text, std::string_view source, std::string& error) {
+  json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) {
+    error = fmt::format("{}: not a valid JSON document", source);
+    return std::nullopt;
+  }
+  if (!doc.is_object()) {
+    error = fmt::format("{}: expected an object at the top", source);
+    return std::nullopt;
+  }
+  Reader r(source);
+  CityData d;
+  ReadPoints(r, doc, d);
+  ReadDealership(r, doc, d);
+  ReadServices(r, doc, d);
+  ReadChallenges(r, doc, d);
+  ReadLayout(r, doc, d);
+  ReadCars(r, doc, d);
+  if (!r.ok()) {
+    error = r.error();
+    return std::nullopt;
+  }
+  return d;
+}
+
+std::optional<CityData> LoadCityDataFile(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = fmt::format("{}: cannot be read", path);
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseCityData(text.str(), path, error);
+}
+
+}  // namespace scenes::city

@@ -1,0 +1,910 @@
+// The city controller on the real city scene: where the player arrives on
+// each start (first launch, every tutorial lesson, free play, back from the
+// garage, back from a race), the stored settings it applies, the camera
+// glides, and the HUD after the map panel closes.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/media/audio_source.h"
+#include "engine/media/light.h"
+#include "engine/media/material.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/ads/ga_manager.h"
+#include "game/cars/car_col_detection.h"
+#include "game/cars/car_customization_process.h"
+#include "game/city/game_manager.h"
+#include "game/city/map_panel.h"
+#include "game/state/keys.h"
+#include "platform/analytics_sdk/analytics_runtime.h"
+#include "platform/minimap/minimap_route.h"
+#include "platform/character/third_person_camera.h"
+#include "platform/character/third_person_character.h"
+#include "platform/touch_controls/joystick.h"
+#include "platform/vehicle/car_controller.h"
+#include "platform/vehicle/vehicle_settings.h"
+#include "game/ads/ad_networks.h"
+#include "scenes/city/city_data.h"
+#include "scenes/prefabs/ad_layer_prefab.h"
+#include "tests/support/game_harness.h"
+
+namespace {
+
+using engine::Vector3;
+using testing_support::GameHarness;
+
+constexpr float kNear = 0.05f;
+
+// The city harness: stored values before the city loads, then readers for
+// what the player sees.
+class City : public GameHarness {
+ public:
+  City() {
+    // The analytics facade lives in the start-up scene; the city finds it
+    // there when it runs.
+    AddScene("Services", [](engine::Scene& s) {
+      s.CreateObject("GAManager")->AddComponent<GAManager>();
+      scenes::CreateAdLayer(s);
+    });
+  }
+
+  // Loads the city and lets its start and placements run.
+  void Enter() {
+    ASSERT_TRUE(Load("Services"));
+    ASSERT_TRUE(Load("DADodi"));
+    Tick(0.1);
+  }
+
+  GameManager& gm() {
+    GameManager* g = GameManager::instance.get();
+    if (!g) ADD_FAILURE() << "no city controller";
+    return *g;
+  }
+  engine::SceneObject* Car(int index) { return gm().allCars.at(static_cast<size_t>(index)).get(); }
+  Car_Col_Detection* World(int index) { return Car(index)->GetComponent<Car_Col_Detection>(); }
+  vehicle::CarController* Controller(int index) { return Car(index)->GetComponent<vehicle::CarController>(); }
+
+  Vector3 PlayerPos() { return gm().player->transform()->position(); }
+  bool PlayerKinematic() { return gm().player->GetComponent<engine::Rigidbody>()->isKinematic(); }
+  bool PlayerAt(const GameManager::PointRef& p) {
+    return Vector3::Distance(PlayerPos(), p->transform()->position()) < kNear;
+  }
+  // On the spot seen from above: a car the player sits in floats on its
+  // suspension.
+  bool CarAt(int index, const engine::Transform& p) {
+    const Vector3 d = Car(index)->transform()->position() - p.position();
+    return std::abs(d.x) < 0.1f && std::abs(d.z) < 0.1f;
+  }
+  // Seated: the driver figure shows, the character does not, the car drives.
+  bool Seated(int index) {
+    return IsShown("**/playerInCar") && !gm().player->activeSelf() && gm().car.get() == Car(index) &&
+           Controller(index)->enabled() && vehicle::CarController::ActivePlayerVehicle() == Controller(index);
+  }
+  bool Dirty(int index) { return IsShown("**/allCars/" + Car(index)->name() + "/mudBody"); }
+  float MudCutoff(int index) { return World(index)->mudMaterial->GetFloat(engine::Material::kCutoff); }
+  float DustCutoff(int index) { return World(index)->dustMaterial->GetFloat(engine::Material::kCutoff); }
+
+  std::vector<analytics_sdk::RecordedEvent> Progressions() {
+    return analytics_sdk::AnalyticsRuntime::Of(engine()).Events(analytics_sdk::kGameAnalyticsLibrary, "progression");
+  }
+  bool SentTutorialStart(const std::string& lesson, const std::string& phase) {
+    for (auto& e : Progressions())
+      if (e.fields.value("status", "") == "Start" && e.fields.value("progression01", "") == "Tutorial" &&
+          e.fields.value("progression02", "") == lesson && e.fields.value("progression03", "") == phase)
+        return true;
+    return false;
+  }
+};
+
+// ---- the tutorial chain ---------------------------------------------------------
+
+const char* const kChain[] = {
+    "Tut_Controls", "Tut_GoToBusStop", "Tut_PurchaseCar", "Tut_CarWash", "Tut_Customize", "Tut_GetLicense",
+    "Tut_Racing", "Tut_SellCar", "Tut_PurchaseAnotherCar", "Tut_Map", "Tut_Stunt",
+};
+
+// A player past the tutorial has every lesson's flag.
+void FinishTutorial(engine::Store& s) {
+  for (const char* key : kChain) s.SetInt(key, 1);
+  s.SetInt(keys::Tut_TowTruck, 1);
+  s.SetInt(keys::Tutorial, 1);
+}
+
+struct LessonCase {
+  const char* name;
+  int lesson;  // index into kChain: every flag before it is set
+  std::function<void(City&)> prepare;
+  std::function<void(City&)> check;
+};
+
+void SeatedInCar9At(City& c, const engine::Transform& point) {
+  EXPECT_TRUE(c.Seated(9));
+  EXPECT_TRUE(c.CarAt(9, point));
+}
+
+const LessonCase kLessons[] = {
+    {"FirstLaunch", 0, nullptr,
+     [](City& c) {
+       GameManager& gm = c.gm();
+       EXPECT_TRUE(c.PlayerAt(gm.tut_OfcSpawnPoint));
+       EXPECT_FALSE(c.PlayerKinematic());
+       EXPECT_EQ(gm.car.get(), c.Car(9));
+       EXPECT_TRUE(c.Dirty(9));
+       EXPECT_FLOAT_EQ(c.MudCutoff(9), 0.088f);
+       EXPECT_FLOAT_EQ(c.DustCutoff(9), 0.275f);
+       EXPECT_TRUE(c.IsShown("**/tut_MoveJoystickHand"));
+       EXPECT_TRUE(c.IsShown("**/tut_MoveJoystickTxt"));
+       EXPECT_FALSE(c.IsShown("**/tut_GoToBusStopArrows"));
+       EXPECT_TRUE(c.IsShown("**/ActionRow/RunBtn"));
+       EXPECT_FALSE(c.IsShown("**/ActionRow/LookAroundArea"));
+       EXPECT_FALSE(c.IsShown("**/ActionRow/JumpBtn"));
+       EXPECT_FLOAT_EQ(c.Get<touch_controls::Joystick>("**/fp_Canvas/Controls/Joystick")->verticalMoveScale, 1.f);
+       for (const char* key : {"ParkingLevels", "UnlockedParkingLevel", "StuntsLevel", "UnlockedStuntLevel"})
+         EXPECT_EQ(c.Pref(key), "1") << key;
+       EXPECT_TRUE(c.SentTutorialStart("_1", "_Controls_Start"));
+     }},
+    {"GoToBusStop", 1, nullptr,
+     [](City& c) {
+       EXPECT_TRUE(c.PlayerAt(c.gm().tut_OfcSpawnPoint));
+       EXPECT_EQ(c.gm().car.get(), c.Car(9));
+       EXPECT_TRUE(c.Dirty(9));
+       EXPECT_TRUE(c.IsShown("**/tut_GoToBusStopArrows"));
+       EXPECT_TRUE(c.IsShown("**/instructionPanel"));
+       EXPECT_EQ(c.TextOf("**/instructionText"), "GO TO BUS STOP");
+     }},
+    {"PurchaseCar", 2, nullptr,
+     [](City& c) {
+       EXPECT_TRUE(c.PlayerAt(c.gm().junkyard_Point));
+       EXPECT_TRUE(c.Dirty(9));
+       EXPECT_TRUE(c.IsShown("**/tut_PurchaseCarArrows"));
+       EXPECT_EQ(c.TextOf("**/instructionText"), "GO TO THE JUNKYARD & BUY YOUR FIRST CAR");
+     }},
+    {"CarWash", 3, nullptr,
+     [](City& c) {
+       EXPECT_TRUE(c.PlayerAt(c.gm().tut_NearCarSpawnPoint));
+       EXPECT_FALSE(c.IsShown("**/junkYard"));
+       EXPECT_TRUE(c.Dirty(9));
+       ASSERT_FALSE(c.gm().tut_CarDirtyWheels.empty());
+       for (auto& wheel : c.gm().tut_CarDirtyWheels) EXPECT_TRUE(wheel->activeInHierarchy());
+       EXPECT_TRUE(c.IsShown("**/tut_GetInCarArrows"));
+       EXPECT_EQ(c.TextOf("**/instructionText"), "GET IN CAR");
+     }},
+    {"Customize", 4, nullptr,
+     [](City& c) {
+       // Back from the garage: seated in car 9 at the wash station, clean.
+       SeatedInCar9At(c, *c.gm().tut_WashStationCarPoint);
+       EXPECT_FALSE(c.Dirty(9));
+       EXPECT_TRUE(c.IsShown("**/tut_instructionBG"));
+       EXPECT_FALSE(c.IsShown("**/tut_instructionBG/Icon2"));
+       EXPECT_TRUE(c.IsShown("**/tut_instructionBG/Icon3"));
+       EXPECT_EQ(c.TextOf("**/tut_instructionBGText"),
+                 "YOUR CAR IS LOOKING NICE AND SHINY. NOW LET'S CUSTOMIZE YOUR CAR");
+     }},
+    {"GetLicense", 5, [](City& c) { c.prefs().SetInt(keys::ComesFromGarage, 1); },
+     [](City& c) {
+       SeatedInCar9At(c, *c.gm().parkingCarStartPoints.front());
+       EXPECT_EQ(c.Pref("ComesFromGarage"), "0");
+       EXPECT_FALSE(c.Dirty(9));
+       EXPECT_FLOAT_EQ(c.MudCutoff(9), 1.f);
+       EXPECT_FLOAT_EQ(c.DustCutoff(9), 1.f);
+       EXPECT_TRUE(c.SentTutorialStart("_6", "_Parking_Start"));
+     }},
+    {"Racing", 6, nullptr,
+     [](City& c) {
+       // Seated; the car waits frozen at the start point until the message
+       // box is confirmed.
+       SeatedInCar9At(c, *c.gm().parkingCarStartPoints.front());
+       EXPECT_TRUE(c.Controller(9)->isKinematic());
+       EXPECT_TRUE(c.IsShown("**/tut_instructionBG"));
+       EXPECT_TRUE(c.IsShown("**/tut_instructionBG/Icon2"));
+       EXPECT_FALSE(c.IsShown("**/tut_instructionBG/Icon3"));
+       EXPECT_EQ(c.TextOf("**/tut_instructionBGText"),
+                 "YOU'VE GOT YOUR DRIVING LICENSE. NOW LET'S RACE WITH OTHER RACERS TO PROVE YOURSELF WORTHY OF A "
+                 "WORLD CHAMPION TITLE.");
+       EXPECT_FALSE(c.Dirty(9));
+     }},
+    {"SellCar", 7, nullptr,
+     [](City& c) {
+       GameManager& gm = c.gm();
+       EXPECT_EQ(gm.car.get(), c.Car(9));
+       EXPECT_FALSE(c.Dirty(9));
+       EXPECT_FALSE(c.IsShown("**/fp_Canvas"));
+       EXPECT_TRUE(c.IsShown("**/tut_instructionBG"));
+       EXPECT_EQ(c.TextOf("**/tut_instructionBGText"),
+                 "NOW IT'S TIME TO SELL YOUR CAR. GO NEAR TO THE CAR & PRESS PUT IT ON SALE.");
+       EXPECT_TRUE(c.IsShown("**/sellCarArrows"));
+       EXPECT_TRUE(c.CarAt(9, *c.Car(9)->GetComponent<CarCustomizationProcess>()->tut_AfterBuyGaragePoint));
+       EXPECT_TRUE(c.PlayerAt(gm.ofc_SpawnPoint));
+       EXPECT_TRUE(c.IsShown("**/cashCanvas/CashBar"));
+       EXPECT_TRUE(c.IsShown("**/cashCanvas/XpBar"));
+       EXPECT_TRUE(c.SentTutorialStart("_8", "_Sell_Car_Start"));
+     }},
+    {"SellCarAlreadyListed", 7, [](City& c) { c.prefs().SetString(keys::CarOnSale(9), keys::kTrue); },
+     [](City& c) {
+       EXPECT_EQ(c.TextOf("**/tut_instructionBGText"), "TALK TO THE BUYER AND SELL YOUR CAR.");
+       EXPECT_FALSE(c.IsShown("**/sellCarArrows"));
+     }},
+    {"PurchaseAnotherCar", 8, nullptr,
+     [](City& c) {
+       EXPECT_TRUE(c.PlayerAt(c.gm().tut_BuyAnotherCarPoint));
+       EXPECT_TRUE(c.IsShown("**/tut_PurchaseAnotherCarArrows"));
+       EXPECT_TRUE(c.IsShown("**/cashCanvas"));
+       EXPECT_EQ(c.TextOf("**/instructionText"), "GO TO THE BUYER & PURCHASE ANOTHER CAR");
+     }},
+    {"Map", 9, nullptr,
+     [](City& c) {
+       EXPECT_EQ(c.Pref("ZoomIn"), "1");
+       EXPECT_EQ(c.Pref("ZoomOut"), "1");
+       EXPECT_TRUE(c.PlayerAt(c.gm().ofc_SpawnPoint));
+       EXPECT_FALSE(c.IsShown("**/fp_Canvas"));
+       EXPECT_FALSE(c.IsShown("**/cashCanvas/CashBar"));
+       EXPECT_FALSE(c.IsShown("**/cashCanvas/XpBar"));
+       for (auto& icon : c.gm().mapIconsOff) EXPECT_FALSE(icon->activeSelf());
+     }},
+    {"Stunt", 10, nullptr,
+     [](City& c) {
+       GameManager& gm = c.gm();
+       EXPECT_EQ(gm.car.get(), c.Car(0));
+       EXPECT_EQ(c.Pref("StuntCar"), "0");
+       EXPECT_FALSE(c.IsShown("**/cashCanvas"));
+       EXPECT_FALSE(c.IsShown("**/fp_Canvas"));
+       EXPECT_TRUE(c.IsShown("**/car_canvas"));
+       EXPECT_TRUE(c.IsShown("**/stuntSelectionPanel"));
+       EXPECT_TRUE(c.IsShown("**/tut_StuntPanel"));
+     }},
+};
+
+void PrintTo(const LessonCase& c, std::ostream* os) { *os << c.name; }
+
+class TutorialArrival : public ::testing::TestWithParam<LessonCase> {};
+
+TEST_P(TutorialArrival, ResumesAtTheFirstLessonNotDone) {
+  const LessonCase& lesson = GetParam();
+  City c;
+  for (int i = 0; i < lesson.lesson; ++i) c.prefs().SetInt(kChain[i], 1);
+  if (lesson.prepare) lesson.prepare(c);
+  c.Enter();
+
+  // Every lesson: the tutorial cars are out, the map and the challenge
+  // points stay hidden, and once washed car 9 stays clean.
+  EXPECT_TRUE(c.Car(0)->activeInHierarchy());
+  EXPECT_TRUE(c.Car(9)->activeInHierarchy());
+  EXPECT_FALSE(c.IsShown("**/map"));
+  EXPECT_FALSE(c.IsShown("**/mapPoints"));
+  if (lesson.lesson > 3) {
+    EXPECT_FALSE(c.Dirty(9));
+    EXPECT_FLOAT_EQ(c.MudCutoff(9), 1.f);
+  }
+  lesson.check(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(City, TutorialArrival, ::testing::ValuesIn(kLessons),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TutorialArrivalEdge, TheTowTruckFlagIsNotPartOfTheChain) {
+  // The tow lesson runs only when the truck is called: a set or unset
+  // "Tut_TowTruck" changes nothing about where the player resumes.
+  for (int tow : {0, 1}) {
+    City c;
+    for (int i = 0; i < 9; ++i) c.prefs().SetInt(kChain[i], 1);
+    c.prefs().SetInt(keys::Tut_TowTruck, tow);
+    c.Enter();
+    EXPECT_EQ(c.gm().ResumeLesson(), GameManager::Lesson::Map) << tow;
+  }
+}
+
+// ---- free play --------------------------------------------------------------------
+
+TEST(FreePlayArrival, ThePlayerStartsOnFootAtTheOffice) {
+  City c;
+  FinishTutorial(c.prefs());
+  c.Enter();
+  GameManager& gm = c.gm();
+  EXPECT_TRUE(c.PlayerAt(gm.ofc_SpawnPoint));
+  EXPECT_FALSE(c.PlayerKinematic());
+  EXPECT_TRUE(c.IsShown("**/mapPoints"));
+  EXPECT_TRUE(c.IsShown("**/map"));
+  EXPECT_TRUE(c.IsShown("**/cashCanvas"));
+  EXPECT_TRUE(c.IsShown("**/fp_Canvas"));
+  EXPECT_FALSE(c.IsShown("**/car_canvas"));
+  EXPECT_FALSE(c.IsShown("**/raceSelectionPanel"));
+  // The front trigger takes its free-play size; the two open slots take cars.
+  EXPECT_EQ(gm.playerTrigger->localPosition(), Vector3(0, 1.0033f, 1.25f));
+  EXPECT_EQ(gm.playerTrigger->localScale(), Vector3(0.591889f, 1.9467f, 2.192627f));
+  ASSERT_GE(gm.dealershipParkingSlots.size(), 2u);
+  EXPECT_TRUE(gm.dealershipParkingSlots[0]->activeInHierarchy());
+  EXPECT_TRUE(gm.dealershipParkingSlots[1]->activeInHierarchy());
+  // The tutorial's guidance stays away.
+  EXPECT_FALSE(c.IsShown("**/tut_MoveJoystickHand"));
+  EXPECT_FALSE(c.IsShown("**/instructionPanel"));
+
+  // Reloading the city (a restart from the pause menu) registers the new
+  // controller in place of the old one.
+  ASSERT_TRUE(c.Load("DADodi"));
+  c.Tick(0.1);
+  ASSERT_TRUE(GameManager::instance);
+  EXPECT_EQ(GameManager::instance->gameObject()->scene(), c.engine().scenes().activeScene());
+  EXPECT_TRUE(c.PlayerAt(c.gm().ofc_SpawnPoint));
+}
+
+TEST(FreePlayArrival, BackFromTheGarageTheCarReturnsRepairedWithThePlayerInIt) {
+  City c;
+  FinishTutorial(c.prefs());
+  c.prefs().SetInt(keys::ComesFromGarage, 1);
+  c.prefs().SetInt(keys::GarageCar, 3);
+  c.prefs().SetFloat(keys::posX, -40.f);
+  c.prefs().SetFloat(keys::posY, 0.5f);
+  c.prefs().SetFloat(keys::posZ, 28.f);
+  c.prefs().SetFloat(keys::rotX, 0.f);
+  c.prefs().SetFloat(keys::rotY, 135.f);
+  c.prefs().SetFloat(keys::rotZ, 0.f);
+  // The car comes back from the garage's workshop with a dent, which the
+  // city repairs before the player takes it.
+  c.engine().scenes().AddSceneLoaded([&](engine::Scene& s) {
+    if (s.name() == "DADodi") c.Controller(3)->AddDamage(40.f);
+  });
+  ASSERT_TRUE(c.Load("Services"));
+  ASSERT_TRUE(c.Load("DADodi"));
+  // Placed only once every car has run its own start.
+  EXPECT_FALSE(c.Seated(3));
+  c.Tick(0.1);
+
+  EXPECT_TRUE(c.Seated(3));
+  const engine::Transform* t = c.Car(3)->transform();
+  EXPECT_NEAR(t->position().x, -40.f, kNear);
+  EXPECT_NEAR(t->position().z, 28.f, kNear);
+  EXPECT_NEAR(engine::Quaternion::Angle(t->rotation(), engine::Quaternion::Euler(0, 135, 0)), 0.f, 1.f);
+  EXPECT_FLOAT_EQ(c.Controller(3)->damage(), 0.f);
+  EXPECT_TRUE(c.IsShown("**/car_canvas"));
+  EXPECT_FALSE(c.IsShown("**/fp_Canvas"));
+  EXPECT_EQ(c.Pref("ComesFromGarage"), "0");
+
+  // The next start is an ordinary one: on foot at the office.
+  c.Restart();
+  ASSERT_TRUE(c.Load("Services"));
+  ASSERT_TRUE(c.Load("DADodi"));
+  c.Tick(0.1);
+  EXPECT_TRUE(c.PlayerAt(c.gm().ofc_SpawnPoint));
+  EXPECT_TRUE(c.gm().player->activeSelf());
+  EXPECT_FALSE(c.IsShown("**/playerInCar"));
+}
+
+struct RaceReturn {
+  const char* key;
+  const char* open;
+  const char* closed;
+};
+
+TEST(FreePlayArrival, BackFromARaceReopensThatStartPointsSelection) {
+  const RaceReturn cases[] = {
+      {"RaceTrack1", "raceSelectionPanel", "raceSelectionPanel2"},
+      {"RaceTrack2", "raceSelectionPanel2", "raceSelectionPanel"},
+  };
+  for (const RaceReturn& r : cases) {
+    SCOPED_TRACE(r.key);
+    City c;
+    FinishTutorial(c.prefs());
+    c.prefs().SetInt(r.key, 1);
+    c.prefs().SetInt(keys::PlayerRaceCar, 6);
+    c.Enter();
+    EXPECT_TRUE(c.IsShown(std::string("**/") + r.open));
+    EXPECT_FALSE(c.IsShown(std::string("**/") + r.closed));
+    EXPECT_FALSE(c.IsShown("**/map"));
+    EXPECT_FALSE(c.IsShown("**/cashCanvas"));
+    EXPECT_FALSE(c.IsShown("**/fp_Canvas"));
+    EXPECT_TRUE(c.IsShown("**/car_canvas"));
+    EXPECT_EQ(c.gm().car.get(), c.Car(6));
+  }
+}
+
+// ---- stored indices outside the city's lists ----------------------------------------
+
+struct BadIndex {
+  const char* name;
+  std::function<void(engine::Store&)> store;
+  const char* logged;
+};
+
+TEST(FreePlayArrival, AStoredIndexOutsideItsListKeepsThePlayerWhereTheyAre) {
+  const BadIndex cases[] = {
+      {"GarageCar past the list",
+       [](engine::Store& s) {
+         s.SetInt(keys::ComesFromGarage, 1);
+         s.SetInt(keys::GarageCar, 40);
+       },
+       "GarageCar"},
+      {"negative PlayerRaceCar",
+       [](engine::Store& s) {
+         s.SetInt(keys::RaceTrack1, 1);
+         s.SetInt(keys::PlayerRaceCar, -2);
+       },
+       "PlayerRaceCar"},
+      {"CurrentXpLvl past the table", [](engine::Store& s) { s.SetInt(keys::CurrentXpLvl, 500); },
+       "outside the level table"},
+  };
+  for (const BadIndex& b : cases) {
+    SCOPED_TRACE(b.name);
+    City c;
+    FinishTutorial(c.prefs());
+    b.store(c.prefs());
+    ASSERT_TRUE(c.Load("Services"));
+    ASSERT_TRUE(c.Load("DADodi"));
+    const Vector3 built = c.PlayerPos();
+    c.Tick(0.5);
+    EXPECT_EQ(c.engine().log().Count(b.logged), 1) << "one line naming " << b.logged;
+    EXPECT_EQ(c.engine().log().Count(engine::LogLevel::Warning) + c.engine().log().Count(engine::LogLevel::Error), 1)
+        << "and nothing else";
+    EXPECT_LT(Vector3::Distance(c.PlayerPos(), built), kNear);
+    EXPECT_TRUE(c.gm().player->activeSelf());
+    EXPECT_FALSE(c.IsShown("**/playerInCar"));
+    EXPECT_FALSE(c.IsShown("**/raceSelectionPanel"));
+    EXPECT_FALSE(c.PlayerKinematic()) << "the player can walk on";
+  }
+}
+
+// ---- the office sign ----------------------------------------------------------------
+
+TEST(CityStart, TheOfficeSignShowsTheStoredNameOrGivesItsOwn) {
+  {
+    City c;
+    c.Enter();
+    EXPECT_EQ(c.Pref("OfficeName"), "MY DEALERSHIP") << "an empty name takes the sign's own text";
+    EXPECT_EQ(c.TextOf("**/officeNametxt"), "MY DEALERSHIP");
+  }
+  City c;
+  c.prefs().SetString(keys::OfficeName, "Joe's Motors");
+  c.Enter();
+  EXPECT_EQ(c.TextOf("**/officeNametxt"), "Joe's Motors");
+  EXPECT_EQ(c.Pref("OfficeName"), "Joe's Motors");
+}
+
+// ---- settings -------------------------------------------------------------------
+
+struct SoundCase {
+  const char* sound;
+  const char* music;
+  bool soundIconOn, soundIconOff, sfxMuted;
+  bool musicIconOn, musicIconOff, musicMuted;
+};
+
+TEST(CitySettings, StoredSoundAndMusicAreApplied) {
+  const SoundCase cases[] = {
+      {"ON", "OFF", true, false, false, false, true, true},
+      {"OFF", "ON", false, true, true, true, false, false},
+      {"OFF", "OFF", false, true, true, false, true, true},
+      // Anything else leaves the scene's own state: sound on, music on.
+      {"off", "", true, false, false, true, false, false},
+      {"", "Loud", true, false, false, true, false, false},
+  };
+  for (const SoundCase& s : cases) {
+    SCOPED_TRACE(std::string(s.sound) + "/" + s.music);
+    City c;
+    c.prefs().SetString(keys::Sound, s.sound);
+    c.prefs().SetString(keys::Music, s.music);
+    c.Enter();
+    GameManager& gm = c.gm();
+    EXPECT_EQ(gm.soundOn->activeSelf(), s.soundIconOn);
+    EXPECT_EQ(gm.soundOff->activeSelf(), s.soundIconOff);
+    EXPECT_EQ(gm.buttonSound->mute, s.sfxMuted);
+    EXPECT_EQ(gm.doorOpenSound->mute, s.sfxMuted);
+    EXPECT_EQ(gm.musicOn->activeSelf(), s.musicIconOn);
+    EXPECT_EQ(gm.musicOff->activeSelf(), s.musicIconOff);
+    EXPECT_EQ(gm.bgMusic->mute, s.musicMuted);
+  }
+}
+
+struct GraphicCase {
+  const char* graphic;
+  int level;
+  engine::LightShadows shadows;
+  bool ringRoads;
+};
+
+TEST(CitySettings, StoredGraphicsAreApplied) {
+  const GraphicCase cases[] = {
+      {"Low", 1, engine::LightShadows::None, false},
+      {"Medium", 2, engine::LightShadows::None, true},
+      {"High", 3, engine::LightShadows::Soft, true},
+  };
+  for (const GraphicCase& g : cases) {
+    SCOPED_TRACE(g.graphic);
+    City c;
+    c.prefs().SetString(keys::Graphic, g.graphic);
+    c.Enter();
+    EXPECT_EQ(c.engine().quality().GetQualityLevel(), g.level);
+    EXPECT_EQ(c.gm().directionalLight->shadows, g.shadows);
+    for (auto& road : c.gm().ringRoads) EXPECT_EQ(road->activeSelf(), g.ringRoads);
+  }
+}
+
+TEST(CitySettings, AnUnknownGraphicLeavesTheSceneAsBuilt) {
+  City c;
+  c.engine().quality().SetQualityLevel(4);
+  c.prefs().SetString(keys::Graphic, "Ultra");
+  c.Enter();
+  EXPECT_EQ(c.engine().quality().GetQualityLevel(), 4);
+  EXPECT_EQ(c.gm().directionalLight->shadows, engine::LightShadows::Soft);
+  ASSERT_EQ(c.gm().ringRoads.size(), 2u);
+  for (auto& road : c.gm().ringRoads) EXPECT_TRUE(road->activeSelf());
+}
+
+struct ControlsCase {
+  const char* controls;
+  vehicle::MobileInputMode mode;
+  bool arrows, wheel;
+};
+
+TEST(CitySettings, StoredControlsAreApplied) {
+  // Before the city loads, the package is left in a mode the scene does not
+  // choose, so an untouched mode shows.
+  const ControlsCase cases[] = {
+      {"Arrow", vehicle::MobileInputMode::TouchScreen, true, false},
+      {"Steering", vehicle::MobileInputMode::SteeringWheel, false, true},
+      {"Tilt", vehicle::MobileInputMode::Tilt, false, false},
+      // Unknown: the controls as the scene has them, the mode as it was.
+      {"Joystick", vehicle::MobileInputMode::Tilt, true, false},
+      {"", vehicle::MobileInputMode::Tilt, true, false},
+  };
+  for (const ControlsCase& k : cases) {
+    SCOPED_TRACE(k.controls);
+    City c;
+    auto& settings = vehicle::VehicleSettings::Of(c.engine());
+    settings.mobileInputMode = vehicle::MobileInputMode::Tilt;
+    settings.SelectHandlingPreset(1);
+    c.prefs().SetString(keys::Controls, k.controls);
+    c.Enter();
+    EXPECT_EQ(settings.mobileInputMode, k.mode);
+    ASSERT_EQ(c.gm().arrowControls.size(), 2u);
+    for (auto& arrow : c.gm().arrowControls) EXPECT_EQ(arrow->activeSelf(), k.arrows);
+    EXPECT_EQ(c.gm().steeringControls->activeSelf(), k.wheel);
+    EXPECT_EQ(settings.handlingPreset(), 4) << "the city always drives with preset 4";
+  }
+}
+
+TEST(CitySettings, TheCityRunsAt120FramesWithoutVsync) {
+  City c;
+  c.Enter();
+  EXPECT_EQ(c.engine().application().targetFrameRate(), 120);
+  EXPECT_EQ(c.engine().application().vSyncCount(), 0);
+}
+
+TEST(CityStart, TheAdLayerStartsCountingGameplayAndIdleTime) {
+  City c;
+  FinishTutorial(c.prefs());
+  c.Enter();
+  auto* ads = TavrenRemoteAds::AdNetworks::Instance();
+  ASSERT_TRUE(ads);
+  EXPECT_TRUE(ads->IsGameplayBreakTimerRunning());
+  EXPECT_TRUE(ads->IsIdleTimerRunning());
+}
+
+// ---- camera glides ------------------------------------------------------------------
+
+class CameraGlide : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FinishTutorial(c.prefs());
+    c.Enter();
+    // A glide holds the player camera; its orbit controller is off meanwhile.
+    cam = c.gm().playerCam->transform();
+    cam->gameObject()->GetComponent<character::ThirdPersonCamera>()->SetEnabled(false);
+    target = c.gm().computerCamTarget->transform();
+  }
+  City c;
+  engine::Transform* cam = nullptr;
+  engine::Transform* target = nullptr;
+};
+
+TEST_F(CameraGlide, AtAVeryLowFrameRateTheCameraLandsOnItsTargetInOneFrame) {
+  GameManager& gm = c.gm();
+  const Vector3 startPos = cam->position();
+  const engine::Quaternion startRot = cam->rotation();
+  // A frame of a whole second: three times the remaining way, unclamped.
+  c.engine().time().SetMaximumDeltaTime(1.f);
+  gm.isComputerCamIn = true;
+  c.engine().Frame(1.0);
+  EXPECT_LT(Vector3::Distance(cam->position(), target->position()), 1e-3f);
+  EXPECT_LT(engine::Quaternion::Angle(cam->rotation(), target->rotation()), 0.1f);
+
+  // And back to the stored start pose, also in one frame.
+  gm.computerCamStartPos = startPos;
+  gm.computerCamStartRot = startRot;
+  gm.isComputerCamIn = false;
+  gm.isComputerCamOut = true;
+  c.engine().Frame(1.0);
+  EXPECT_LT(Vector3::Distance(cam->position(), startPos), 1e-3f);
+  EXPECT_LT(engine::Quaternion::Angle(cam->rotation(), startRot), 0.1f);
+}
+
+TEST_F(CameraGlide, AtAnOrdinaryFrameRateEachFrameCoversItsShareOfTheWay) {
+  GameManager& gm = c.gm();
+  const float before = Vector3::Distance(cam->position(), target->position());
+  gm.isComputerCamIn = true;
+  c.engine().Frame(0.02);
+  EXPECT_NEAR(Vector3::Distance(cam->position(), target->position()), before * (1.f - 0.06f), before * 1e-3f);
+
+  // The buy/sell glide runs on its own flags, toward its own target.
+  gm.isComputerCamIn = false;
+  engine::SceneObject* seller = c.Car(9)->Find("SellerTrigger/CamTarget");
+  gm.buy_Sell_CarCamTarget = seller->transform();
+  const float toSeller = Vector3::Distance(cam->position(), seller->transform()->position());
+  gm.is_Buy_Sell_CarCamIn = true;
+  c.engine().Frame(0.02);
+  EXPECT_NEAR(Vector3::Distance(cam->position(), seller->transform()->position()), toSeller * (1.f - 0.06f),
+              toSeller * 1e-3f);
+}
+
+// ---- the HUD after the map panel ---------------------------------------------------------
+
+TEST(CheckUI, AnEnlargedMapHidesTheHudAroundIt) {
+  City c;
+  FinishTutorial(c.prefs());
+  c.Enter();
+  GameManager& gm = c.gm();
+  gm.ShowBanner("FOLLOW MAP & PICK UP CAR");
+  gm.mapPanel().isMapSizeInc = true;
+  gm.CheckUI();
+  EXPECT_FALSE(c.IsShown("**/fp_Canvas"));
+  EXPECT_FALSE(c.IsShown("**/instructionPanel"));
+  EXPECT_FALSE(c.IsShown("**/cashCanvas"));
+
+  // Closing it brings the HUD back, with the objective that was showing.
+  gm.mapPanel().isMapSizeInc = false;
+  gm.CheckUI();
+  EXPECT_TRUE(c.IsShown("**/fp_Canvas"));
+  EXPECT_TRUE(c.IsShown("**/cashCanvas"));
+  EXPECT_TRUE(c.IsShown("**/instructionPanel"));
+  EXPECT_FALSE(c.IsShown("**/car_canvas"));
+}
+
+TEST(CheckUI, WhileDrivingTheDrivingHudIsTheOneSwitched) {
+  City c;
+  FinishTutorial(c.prefs());
+  c.Enter();
+  GameManager& gm = c.gm();
+  gm.car = c.Car(2);
+  gm.GetInCarBtn();
+  ASSERT_TRUE(c.IsShown("**/car_canvas"));
+  gm.mapPanel().isMapSizeInc = true;
+  gm.CheckUI();
+  EXPECT_FALSE(c.IsShown("**/car_canvas"));
+  gm.mapPanel().isMapSizeInc = false;
+  gm.CheckUI();
+  EXPECT_TRUE(c.IsShown("**/car_canvas"));
+  EXPECT_FALSE(c.IsShown("**/fp_Canvas"));
+  // A blank objective stays hidden.
+  EXPECT_FALSE(c.IsShown("**/instructionPanel"));
+  gm.instructionText->SetText("   ");
+  gm.CheckUI();
+  EXPECT_FALSE(c.IsShown("**/instructionPanel"));
+}
+
+TEST(CheckUI, ClosingTheMapDuringItsLessonFadesOnToTheMapIcons) {
+  City c;
+  for (int i = 0; i < 9; ++i) c.prefs().SetInt(kChain[i], 1);
+  c.Enter();
+  GameManager& gm = c.gm();
+  gm.map->SetActive(true);
+  gm.tut_CloseMapPanel->SetActive(true);
+  gm.tut_CloseMapHand->SetActive(true);
+  gm.cashCanvas->SetActive(false);
+  gm.mapPanel().isMapSizeInc = false;
+  gm.CheckUI();
+  EXPECT_FALSE(c.IsShown("**/tut_CloseMapPanel"));
+  EXPECT_FALSE(c.IsShown("**/tut_CloseMapHand"));
+  EXPECT_FALSE(c.IsShown("**/fp_Canvas")) << "the lesson keeps the on-foot HUD away";
+  c.Tick(0.9);
+  EXPECT_TRUE(c.IsShown("**/map"));
+  c.Tick(0.2);
+  EXPECT_FALSE(c.IsShown("**/map"));
+  EXPECT_TRUE(c.IsShown("**/cashCanvas"));
+}
+
+// ---- the pump re-arm ---------------------------------------------------------------------
+
+TEST(PumpReArm, APumpServesTheCarAgainOnlyOnceItHasDrivenAway) {
+  City c;
+  FinishTutorial(c.prefs());
+  c.Enter();
+  GameManager& gm = c.gm();
+  engine::SceneObject* pump = c.Find("**/GasStation_South/Pump_0/PumpArea");
+  ASSERT_TRUE(pump);
+  gm.car = c.Car(2);
+  c.Car(2)->transform()->SetPosition(pump->transform()->position() + Vector3{0, 0, 10});
+  pump->SetActive(false);
+  gm.refillCollider = pump;
+  c.Frames(2);
+  EXPECT_FALSE(pump->activeSelf());
+  c.Car(2)->transform()->SetPosition(pump->transform()->position() + Vector3{0, 0, 30});
+  c.Frames(1);
+  EXPECT_TRUE(pump->activeSelf());
+  EXPECT_FALSE(gm.refillCollider);
+}
+
+// ---- the scene data -------------------------------------------------------------------------
+
+TEST(CityData, TheShippedCityHasEveryPlaceTheGameNeeds) {
+  City c;
+  c.Enter();
+  GameManager& gm = c.gm();
+  ASSERT_GE(gm.allCars.size(), 12u);
+  for (size_t i = 0; i < gm.allCars.size(); ++i) {
+    const auto* record = gm.allCars[i]->GetComponent<CarCustomizationProcess>();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->car_Index, static_cast<int>(i));
+    EXPECT_GT(record->carPrice, 0);
+    EXPECT_LE(record->minimunOffer, record->carPrice);
+    EXPECT_FALSE(record->buyer_CarPrice.empty());
+  }
+  EXPECT_GE(gm.dealershipParkingSlots.size(), 8u);
+  EXPECT_EQ(c.Find("**/lockedParkingSlots")->childCount(), 6);
+  EXPECT_EQ(gm.car_canvas->GetChild(8)->childCount(), 18);
+  EXPECT_EQ(gm.fp_Canvas->GetChild(0)->GetChild(0)->childCount(), 5);
+  EXPECT_EQ(gm.cashCanvas->childCount(), 2);
+  // Every panel is in the scene and hidden when the city starts.
+  for (const char* panel :
+       {"purchaseChatPanel", "sellChatPanel", "bargain_free_Purchase_Panel", "bargainWithSellerPanel",
+        "bargainWithBuyerPanel", "putPriceOnCarPanel", "computerPanel", "computerPanel_OwnedCars", "transportPanel",
+        "travelingPanel", "pausePanel", "changeOfcNamePanel", "refillPetrolPanel", "refillingBarImage",
+        "callTowTruckPanel", "licensePanel", "raceSelectionPanel", "raceSelectionPanel2", "parkingSelectionPanel",
+        "stuntSelectionPanel", "parking_LvlComplete", "parking_LvlFailed", "parkingSkipLvlPanel",
+        "player_InsufficiantCash", "car_InsufficiantCash", "customizationPanel_InsufficiantCash",
+        "insuffCoinsForRace", "carWashLock", "garageLock", "consentPanel", "fadePanel", "carCanvas_Fade"}) {
+    ASSERT_TRUE(c.Exists(std::string("**/") + panel)) << panel;
+    EXPECT_FALSE(c.IsShown(std::string("**/") + panel)) << panel;
+  }
+  EXPECT_EQ(c.engine().log().Count(engine::LogLevel::Error), 0);
+}
+
+// Every wired field points at the object named after it, so a script or a
+// test finds it as "**/<field>".
+TEST(CityData, EveryFieldIsWiredToTheObjectNamedAfterIt) {
+  City c;
+  c.Enter();
+  GameManager& gm = c.gm();
+  using G = GameManager;
+  const std::pair<const char*, G::ObjectRef G::*> objects[] = {
+      {"player", &G::player}, {"playerCam", &G::playerCam}, {"carCam", &G::carCam},
+      {"playerInCar", &G::playerInCar}, {"towTruck", &G::towTruck}, {"junkYard", &G::junkYard},
+      {"mapPoints", &G::mapPoints}, {"spoilers", &G::spoilers}, {"fp_Canvas", &G::fp_Canvas},
+      {"car_canvas", &G::car_canvas}, {"cashCanvas", &G::cashCanvas}, {"map", &G::map},
+      {"instructionPanel", &G::instructionPanel}, {"tut_instructionBG", &G::tut_instructionBG},
+      {"getIncarButton", &G::getIncarButton}, {"exitCarButton", &G::exitCarButton},
+      {"putItOnSaleButton", &G::putItOnSaleButton}, {"removeItFromSaleButton", &G::removeItFromSaleButton},
+      {"useComputerButton", &G::useComputerButton}, {"buyCarButton", &G::buyCarButton},
+      {"sellCarButton", &G::sellCarButton}, {"busTravelButton", &G::busTravelButton},
+      {"callTowTruckBtn", &G::callTowTruckBtn}, {"carResetBtn", &G::carResetBtn},
+      {"steeringControls", &G::steeringControls}, {"jostickHat", &G::jostickHat},
+      {"purchaseChatPanel", &G::purchaseChatPanel}, {"sellChatPanel", &G::sellChatPanel},
+      {"bargain_free_Purchase_Panel", &G::bargain_free_Purchase_Panel},
+      {"bargainWithSellerPanel", &G::bargainWithSellerPanel}, {"bargainWithBuyerPanel", &G::bargainWithBuyerPanel},
+      {"putPriceOnCarPanel", &G::putPriceOnCarPanel}, {"computerPanel", &G::computerPanel},
+      {"computerPanel_OwnedCars", &G::computerPanel_OwnedCars}, {"computerPanel_Content", &G::computerPanel_Content},
+      {"placeHolder_Content", &G::placeHolder_Content}, {"transportPanel", &G::transportPanel},
+      {"travelingPanel", &G::travelingPanel}, {"pausePanel", &G::pausePanel},
+      {"changeOfcNamePanel", &G::changeOfcNamePanel}, {"refillPetrolPanel", &G::refillPetrolPanel},
+      {"refillingBarImage", &G::refillingBarImage}, {"callTowTruckPanel", &G::callTowTruckPanel},
+      {"licensePanel", &G::licensePanel}, {"raceSelectionPanel", &G::raceSelectionPanel},
+      {"raceSelectionPanel2", &G::raceSelectionPanel2}, {"parkingSelectionPanel", &G::parkingSelectionPanel},
+      {"stuntSelectionPanel", &G::stuntSelectionPanel}, {"parking_LvlComplete", &G::parking_LvlComplete},
+      {"parking_LvlFailed", &G::parking_LvlFailed}, {"parkingSkipLvlPanel", &G::parkingSkipLvlPanel},
+      {"player_InsufficiantCash", &G::player_InsufficiantCash}, {"car_InsufficiantCash", &G::car_InsufficiantCash},
+      {"customizationPanel_InsufficiantCash", &G::customizationPanel_InsufficiantCash},
+      {"insuffCoinsForRace", &G::insuffCoinsForRace}, {"carWashLock", &G::carWashLock},
+      {"garageLock", &G::garageLock}, {"consentPanel", &G::consentPanel}, {"fadePanel", &G::fadePanel},
+      {"carCanvas_Fade", &G::carCanvas_Fade}, {"minimapRenderer", &G::minimapRenderer},
+      {"mapMarker", &G::mapMarker}, {"soundOn", &G::soundOn}, {"soundOff", &G::soundOff},
+      {"musicOn", &G::musicOn}, {"musicOff", &G::musicOff},
+      {"tut_GoToBusStopArrows", &G::tut_GoToBusStopArrows}, {"tut_PurchaseCarArrows", &G::tut_PurchaseCarArrows},
+      {"tut_GetInCarArrows", &G::tut_GetInCarArrows}, {"tut_PurchaseAnotherCarArrows", &G::tut_PurchaseAnotherCarArrows},
+      {"tut_GetInCarArrowsAfterAnotherPurchase", &G::tut_GetInCarArrowsAfterAnotherPurchase},
+      {"sellCarArrows", &G::sellCarArrows}, {"tut_Panel", &G::tut_Panel}, {"tut_JunkyardHand", &G::tut_JunkyardHand},
+      {"tut_GoHand", &G::tut_GoHand}, {"tut_BuyPanel", &G::tut_BuyPanel}, {"tut_BuyHand", &G::tut_BuyHand},
+      {"tut_BuyerPanel", &G::tut_BuyerPanel}, {"tut_BuyerHand", &G::tut_BuyerHand},
+      {"tut_AnotherBuyPanel", &G::tut_AnotherBuyPanel}, {"tut_AnotherBuyHand", &G::tut_AnotherBuyHand},
+      {"tut_RacePanel", &G::tut_RacePanel}, {"tut_RaceCircuitHand", &G::tut_RaceCircuitHand},
+      {"tut_RaceCircuitSelectedHand", &G::tut_RaceCircuitSelectedHand}, {"tut_RaceHand", &G::tut_RaceHand},
+      {"tut_BrakeCollider", &G::tut_BrakeCollider}, {"tut_BrakeHand", &G::tut_BrakeHand},
+      {"tut_ChangeCameraAngles", &G::tut_ChangeCameraAngles}, {"tut_StuntPanel", &G::tut_StuntPanel},
+      {"tut_StuntBackBtn", &G::tut_StuntBackBtn}, {"tut_CarWashCutScene", &G::tut_CarWashCutScene},
+      {"tut_CarWashCutSceneCam", &G::tut_CarWashCutSceneCam}, {"tut_MapIconsCutScene", &G::tut_MapIconsCutScene},
+      {"tut_OpenMapPanel", &G::tut_OpenMapPanel}, {"tut_OpenMapHand", &G::tut_OpenMapHand},
+      {"tut_MoveMapHand", &G::tut_MoveMapHand}, {"tut_SwipeTxt", &G::tut_SwipeTxt},
+      {"tut_ZoomInHand", &G::tut_ZoomInHand}, {"tut_ZoomOutHand", &G::tut_ZoomOutHand},
+      {"tut_TouchIconHand", &G::tut_TouchIconHand}, {"tut_TouchIconTxt", &G::tut_TouchIconTxt},
+      {"tut_TurnOffTxt", &G::tut_TurnOffTxt}, {"tut_CloseMapPanel", &G::tut_CloseMapPanel},
+      {"tut_CloseMapHand", &G::tut_CloseMapHand}, {"tut_MoveJoystickHand", &G::tut_MoveJoystickHand},
+      {"tut_MoveJoystickTxt", &G::tut_MoveJoystickTxt}, {"tut_MoveJoystickFastHand", &G::tut_MoveJoystickFastHand},
+      {"tut_MoveJoystickFastTxt", &G::tut_MoveJoystickFastTxt}, {"tut_LookAroundHand", &G::tut_LookAroundHand},
+      {"tut_LookAroundTxt", &G::tut_LookAroundTxt}, {"tut_JumpHand", &G::tut_JumpHand},
+      {"tut_JumpTxt", &G::tut_JumpTxt}, {"tut_AfterOfcNameCutScene", &G::tut_AfterOfcNameCutScene},
+      {"tut_FadePanel", &G::tut_FadePanel},
+  };
+  for (const auto& [name, field] : objects) {
+    engine::SceneObject* o = (gm.*field).get();
+    ASSERT_TRUE(o) << name << " is not wired";
+    EXPECT_EQ(o->name(), name);
+    EXPECT_EQ(c.Find(std::string("**/") + name), o) << name;
+  }
+  const std::pair<const char*, G::PointRef G::*> points[] = {
+      {"ofc_SpawnPoint", &G::ofc_SpawnPoint}, {"neigbourHood_SpawnPoint", &G::neigbourHood_SpawnPoint},
+      {"junkyard_Point", &G::junkyard_Point}, {"tut_OfcSpawnPoint", &G::tut_OfcSpawnPoint},
+      {"tut_NearCarSpawnPoint", &G::tut_NearCarSpawnPoint}, {"tut_BuyAnotherCarPoint", &G::tut_BuyAnotherCarPoint},
+      {"tut_WashStationCarPoint", &G::tut_WashStationCarPoint}, {"tut_RefillCarPoint", &G::tut_RefillCarPoint},
+      {"tut_CarWashPoint", &G::tut_CarWashPoint}, {"computerCamTarget", &G::computerCamTarget},
+      {"playerInCar_RightHand", &G::playerInCar_RightHand}, {"playerInCar_LeftHand", &G::playerInCar_LeftHand},
+      {"playerTrigger", &G::playerTrigger},
+  };
+  for (const auto& [name, field] : points) {
+    engine::Transform* t = (gm.*field).get();
+    ASSERT_TRUE(t) << name << " is not wired";
+    EXPECT_EQ(t->gameObject()->name(), name);
+  }
+  const std::pair<const char*, G::TextRef G::*> texts[] = {
+      {"instructionText", &G::instructionText}, {"tut_instructionBGText", &G::tut_instructionBGText},
+      {"alertTxt", &G::alertTxt}, {"decCoins", &G::decCoins}, {"incCoins", &G::incCoins},
+      {"officeNametxt", &G::officeNametxt},
+  };
+  for (const auto& [name, field] : texts) {
+    engine::Text* t = (gm.*field).get();
+    ASSERT_TRUE(t) << name << " is not wired";
+    EXPECT_EQ(t->gameObject()->name(), name);
+  }
+  EXPECT_TRUE(gm.directionalLight && gm.directionalLight->gameObject()->name() == "directionalLight");
+  EXPECT_TRUE(gm.RefillBarFillAmount && gm.RefillBarFillAmount->gameObject()->name() == "RefillBarFillAmount");
+  EXPECT_TRUE(gm.minimapRoutes && gm.minimapRoutes->gameObject()->name() == "minimapRoutes");
+  for (auto* audio : {gm.bgMusic.get(), gm.buttonSound.get(), gm.doorOpenSound.get(), gm.missionCompleteSound.get()})
+    EXPECT_TRUE(audio);
+  EXPECT_EQ(gm.market_SpawnPoint.size(), 3u);
+  EXPECT_EQ(gm.parkingCarStartPoints.size(), gm.parkingLvls.size());
+  EXPECT_EQ(gm.parkingLvlsTimer.size(), gm.parkingLvls.size());
+  EXPECT_EQ(gm.ringRoads.size(), 2u);
+  EXPECT_EQ(gm.arrowControls.size(), 2u);
+  EXPECT_EQ(gm.tut_CarDirtyWheels.size(), 4u);
+  EXPECT_FALSE(gm.mapIconsOff.empty());
+  EXPECT_EQ(gm.selecetdRaceSceneNames.size(), 3u);
+}
+
+TEST(CityData, ABrokenEntryFailsTheLoadNamingTheFileAndTheEntry) {
+  const std::string path = std::string(DEALERSHIP_SOURCE_DIR) + "/scenes/data/city.json";
+  std::string error;
+  auto data = scenes::city::LoadCityDataFile(path, error);
+  ASSERT_TRUE(data) << error;
+
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json doc = nlohmann::json::parse(text.str());
+  struct Broken {
+    std::function<void(nlohmann::json&)> edit;
+    const char* entry;
+  };
+  const Broken cases[] = {
+      {[](nlohmann::json& d) { d["cars"][3].erase("carPrice"); }, "cars[3].carPrice: missing"},
+      {[](nlohmann::json& d) { d["cars"][5]["minimunOffer"] = "cheap"; }, "cars[5].minimunOffer"},
+      {[](nlohmann::json& d) { d["points"]["ofc_SpawnPoint"]["pos"] = {1, 2}; }, "points.ofc_SpawnPoint.pos"},
+      {[](nlohmann::json& d) { d["dealershipParkingSlots"]["locked"].erase(0); }, "dealershipParkingSlots.locked"},
+      {[](nlohmann::json& d) { d["cars"].erase(11); }, "cars: expected at least 12"},
+      {[](nlohmann::json& d) { d["xpLvlMaxNo"][2] = 0; }, "xpLvlMaxNo[2]"},
+  };
+  for (const Broken& b : cases) {
+    nlohmann::json copy = doc;
+    b.edit(copy);
+    EXPECT_FALSE(scenes::city::ParseCityData(copy.dump(), "city.json", error)) << b.entry;
+    EXPECT_NE(error.find("city.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(b.entry), std::string::npos) << error;
+  }
+  EXPECT_FALSE(scenes::city::ParseCityData("{ not json", "city.json", error));
+  EXPECT_NE(error.find("city.json"), std::string::npos);
+}
+
+}  // namespace
