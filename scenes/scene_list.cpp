@@ -4,12 +4,14 @@
 
 #include "engine/core/engine.h"
 #include "scenes/city_scene.h"
+#include "scenes/main_menu_scene.h"
 #include "scenes/startup_scene.h"
 
 namespace scenes {
 
 void RegisterScenes(engine::SceneManager& scenes) {
   scenes.Register(0, std::string(kStartupSceneName), BuildStartupScene);
+  scenes.Register(kMainMenuBuildIndex, std::string(kMainMenuSceneName), BuildMainMenuScene);
   scenes.Register(kCityBuildIndex, std::string(kCitySceneName), BuildCityScene);
 }
 

@@ -16,6 +16,10 @@
 #include "game/ads/ga_manager.h"
 #include "game/ads/internet_handler.h"
 #include "game/ads/remote_config_manager.h"
+#include "game/frontend/app_review.h"
+#include "game/frontend/first_loading.h"
+#include "game/frontend/loading_manager.h"
+#include "game/frontend/rate_us_ui_controller.h"
 #include "scenes/scene_list.h"
 
 #if __has_include("scenes/prefabs/ad_layer_prefab.h")
@@ -37,6 +41,17 @@ constexpr std::string_view kRemoteDefaultsFile = "remote_config_defaults.json";
 // above the waiting animation, so a player without network sees why.
 constexpr int kLoadingCanvasOrder = 900;
 constexpr int kNoInternetCanvasOrder = 1000;
+// The scene-change loading screen sits below the start-up overlays (it never
+// hides a missing connection) and above every scene's menus; the rating
+// panel above the menus but below any loading screen.
+constexpr int kSceneLoadingCanvasOrder = 850;
+constexpr int kRateUsCanvasOrder = 700;
+
+// The game's name as the rating panel shows it ("Rate " + name).
+constexpr std::string_view kProjectName = "Dealership";
+constexpr std::string_view kStarEmptySprite = "ui/rate_star_empty";
+constexpr std::string_view kStarFullSprite = "ui/rate_star_full";
+constexpr int kRatingStars = 5;
 
 // The pictures of the waiting animation, in order.
 const std::vector<std::string> kLoadingSprites = {
@@ -113,7 +128,73 @@ void BuildInternetHandler(engine::Scene& scene, const RemoteConfigTable& table) 
   watcher->checkAgainBtn = btn;
 }
 
+engine::Button* TextButton(engine::SceneObject* parent, std::string name, std::string text, engine::Vector2 pos,
+                           engine::Vector2 size, engine::Color color) {
+  engine::SceneObject* o = Widget(parent, std::move(name), pos, size);
+  auto* image = o->AddComponent<engine::Image>(color);
+  auto* b = o->AddComponent<engine::Button>();
+  b->targetGraphic = image;
+  Rect(Label(o, "Text", std::move(text), {0, 0}, size, 32)->gameObject())->Stretch();
+  return b;
+}
+
 }  // namespace
+
+void CreateLoadingManager(engine::Scene& scene) {
+  engine::SceneObject* root = scene.CreateObject("LoadingManager");
+  auto* loading = root->AddComponent<LoadingManager>();
+  engine::SceneObject* canvasObj = root->CreateChild("LoadingCanvas");
+  canvasObj->AddComponent<engine::Canvas>()->sortingOrder = kSceneLoadingCanvasOrder;
+  engine::SceneObject* panel = FullScreen(canvasObj, "LoadingPanal", engine::Color(0.05f, 0.06f, 0.09f, 1.f));
+  Label(panel, "Title", "LOADING...", {0, 60}, {800, 80}, 44);
+  engine::SceneObject* back = Widget(panel, "loadingSliderBG", {0, -60}, {1100, 34});
+  back->AddComponent<engine::Image>(engine::Color(0.2f, 0.2f, 0.24f, 1.f))->raycastTarget = false;
+  engine::SceneObject* barObj = back->CreateChild("loadingSlider");
+  Rect(barObj)->Stretch();
+  auto* bar = barObj->AddComponent<engine::Image>(engine::Color(0.95f, 0.65f, 0.1f, 1.f));
+  bar->type = engine::ImageType::Filled;
+  bar->fillMethod = engine::FillMethod::Horizontal;
+  bar->fillOrigin = engine::kOriginLeft;
+  bar->raycastTarget = false;
+  loading->LoadingPanal = panel;
+  loading->loadingSlider = bar;
+}
+
+void CreateRateUsPanel(engine::Scene& scene) {
+  engine::SceneObject* root = scene.CreateObject("RateUsUIController");
+  auto* rate = root->AddComponent<RateUsUIController>();
+  rate->appReviewer = root->CreateChild("AppReviwer")->AddComponent<AppReviwer>();
+  rate->projectName = std::string(kProjectName);
+  rate->starsBGSprite = std::string(kStarEmptySprite);
+  rate->starsFillSprite = std::string(kStarFullSprite);
+
+  engine::SceneObject* canvasObj = root->CreateChild("RateUsCanvas");
+  canvasObj->AddComponent<engine::Canvas>()->sortingOrder = kRateUsCanvasOrder;
+  engine::SceneObject* panel = FullScreen(canvasObj, "rateUsPanel", engine::Color(0.f, 0.f, 0.f, 0.6f));
+  engine::SceneObject* card = Widget(panel, "Card", {0, 0}, {900, 560});
+  card->AddComponent<engine::Image>(engine::Color(0.12f, 0.14f, 0.2f, 1.f));
+  rate->projectNameText = Label(card, "projectNameText", "", {0, 200}, {800, 70}, 44);
+  Label(card, "Message", "Enjoying the game? Tell us how many stars it earns.", {0, 120}, {820, 50}, 28);
+  engine::SceneObject* stars = Widget(card, "starButtons", {0, 10}, {700, 110});
+  for (int i = 0; i < kRatingStars; ++i) {
+    engine::SceneObject* star = Widget(stars, "Star" + std::to_string(i + 1), {(i - 2) * 130.f, 0}, {104, 104});
+    auto* image = star->AddComponent<engine::Image>(i == 0 ? rate->starsFillColor : rate->starsBGColor);
+    image->sprite = i == 0 ? rate->starsFillSprite : rate->starsBGSprite;
+    auto* b = star->AddComponent<engine::Button>();
+    b->targetGraphic = image;
+    rate->starButtons.push_back(b);
+  }
+  rate->submitButton = TextButton(card, "submitButton", "SUBMIT", {0, -170}, {360, 90},
+                                  engine::Color(0.18f, 0.55f, 0.25f, 1.f));
+  rate->closeButton = TextButton(card, "closeButton", "X", {410, 240}, {70, 70}, engine::Color(0.6f, 0.15f, 0.15f, 1.f));
+  rate->rateUsPanel = panel;
+
+  engine::SceneObject* thanks = FullScreen(canvasObj, "thankYouPanal", engine::Color(0.f, 0.f, 0.f, 0.6f));
+  engine::SceneObject* thanksCard = Widget(thanks, "Card", {0, 0}, {800, 300});
+  thanksCard->AddComponent<engine::Image>(engine::Color(0.12f, 0.14f, 0.2f, 1.f));
+  Label(thanksCard, "Message", "Thank you for your feedback!", {0, 0}, {760, 80}, 40);
+  rate->thankYouPanal = thanks;
+}
 
 RemoteConfigTable LoadRemoteConfigTable(engine::Engine& engine) {
   // A bare engine (a test) has no data folder set: it reads the game's own.
@@ -140,6 +221,10 @@ void BuildStartupScene(engine::Scene& scene) {
   scene.CreateObject("GAManager")->AddComponent<GAManager>();
   scene.CreateObject("FirebaseManager")->AddComponent<FirebaseManager>();
   scene.CreateObject("FirebaseAnalyticsManager")->AddComponent<FirebaseAnalyticsManager>();
+  CreateLoadingManager(scene);
+  CreateRateUsPanel(scene);
+  // Waits for the fetch, runs the start-up loading screen, then the menu.
+  scene.CreateObject("FirstLoading")->AddComponent<FirstLoading>();
 
 #if DEALERSHIP_HAS_AD_LAYER_PREFAB
   // The manager hands the ad layer its own configuration when it starts it.

@@ -1,0 +1,867 @@
+#include "scenes/main_menu_scene.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/media/audio_source.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "game/frontend/app_review.h"
+#include "game/frontend/daily_reward_claim.h"
+#include "game/frontend/main_manager.h"
+#include "game/frontend/main_menu.h"
+#include "game/frontend/settings.h"
+#include "game/frontend/settings_controls.h"
+#include "game/frontend/store.h"
+#include "game/state/coins.h"
+#include "game/state/player_profile.h"
+#include "platform/daily_reward/daily_rewards.h"
+#include "scenes/outside_links.h"
+#include "scenes/scene_list.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vector2;
+using nlohmann::json;
+
+// ---- data -------------------------------------------------------------------
+
+struct Reader {
+  std::string_view source;
+  std::string& error;
+
+  bool Fail(const std::string& entry, std::string_view what) {
+    error = std::string(source) + ": " + entry + ": " + std::string(what);
+    return false;
+  }
+  bool Text(const json& j, const std::string& entry, std::string& out) {
+    if (!j.is_string()) return Fail(entry, j.is_null() ? "missing" : "not a text");
+    out = j.get<std::string>();
+    return true;
+  }
+  bool Int(const json& j, const std::string& entry, int& out, int min) {
+    if (!j.is_number_integer()) return Fail(entry, j.is_null() ? "missing" : "not a whole number");
+    const auto v = j.get<long long>();
+    if (v < min || v > 1000000000) return Fail(entry, "out of range");
+    out = static_cast<int>(v);
+    return true;
+  }
+  bool Array(const json& j, const std::string& entry, size_t minSize) {
+    if (!j.is_array()) return Fail(entry, j.is_null() ? "missing" : "not a list");
+    if (j.size() < minSize) return Fail(entry, "needs at least " + std::to_string(minSize) + " entries");
+    return true;
+  }
+  bool Colour(const json& j, const std::string& entry, Color& out) {
+    if (!j.is_array() || j.size() != 3) return Fail(entry, j.is_null() ? "missing" : "not a list of 3 numbers");
+    float c[3];
+    for (int i = 0; i < 3; ++i) {
+      if (!j[static_cast<size_t>(i)].is_number()) return Fail(entry, "not a list of 3 numbers");
+      c[i] = j[static_cast<size_t>(i)].get<float>();
+      if (c[i] < 0.f || c[i] > 1.f) return Fail(entry, "colour parts run from 0 to 1");
+    }
+    out = Color(c[0], c[1], c[2], 1.f);
+    return true;
+  }
+};
+
+const json& At(const json& j, std::string_view key) {
+  static const json kNull;
+  if (!j.is_object()) return kNull;
+  auto it = j.find(key);
+  return it == j.end() ? kNull : *it;
+}
+
+// The cash offers of the store, in their order on the shelf.
+struct CashOfferButton {
+  std::string_view name;
+  void (Store::*handler)();
+};
+constexpr CashOfferButton kCashOffers[] = {
+    {"BasicCashBtn", &Store::BasicCashBtn},     {"ExtremeCashBtn", &Store::ExtremeCashBtn},
+    {"WeeklyCashBtn", &Store::WeeklyCashBtn},   {"MonthlyCashBtn", &Store::MonthlyCashBtn},
+    {"PremiumCashBtn", &Store::PremiumCashBtn}, {"CeoCashBtn", &Store::CeoCashBtn},
+};
+constexpr size_t kStoreSections = 3;  // after the cash offers
+
+std::string DataPath(engine::Engine& e, std::string_view file) {
+  // A bare engine (a test) has no data folder set: it reads the game's own.
+  if (e.application().dataPath().empty()) return std::string(DEALERSHIP_DATA_DIR) + "/" + std::string(file);
+  return DataFile(e, file);
+}
+
+// ---- widgets (positions in the 1920x1080 reference space, relative to the
+// parent's centre) ---------------------------------------------------------------
+
+constexpr Color kBackground{0.07f, 0.09f, 0.15f, 1.f};
+constexpr Color kDim{0.f, 0.f, 0.f, 0.7f};
+constexpr Color kWindow{0.13f, 0.16f, 0.24f, 1.f};
+constexpr Color kBlue{0.15f, 0.45f, 0.8f, 1.f};
+constexpr Color kGreen{0.18f, 0.62f, 0.3f, 1.f};
+constexpr Color kRed{0.75f, 0.22f, 0.2f, 1.f};
+constexpr Color kGold{0.92f, 0.68f, 0.16f, 1.f};
+constexpr Color kGrey{0.32f, 0.35f, 0.42f, 1.f};
+constexpr Color kMark{1.f, 0.85f, 0.2f, 0.55f};
+constexpr Color kHandColor{1.f, 0.85f, 0.6f, 1.f};
+
+constexpr int kMenuOrder = 0;
+constexpr int kPanelOrder = 20;
+constexpr int kProfileOrder = 30;
+
+engine::RectTransform* RectOf(SceneObject* o) {
+  auto* r = o->GetComponent<engine::RectTransform>();
+  return r ? r : o->AddComponent<engine::RectTransform>();
+}
+
+SceneObject* Widget(SceneObject* parent, std::string name, Vector2 pos, Vector2 size) {
+  SceneObject* o = parent->CreateChild(std::move(name));
+  auto* r = RectOf(o);
+  r->anchoredPosition = pos;
+  r->sizeDelta = size;
+  return o;
+}
+
+engine::Image* Panel(SceneObject* parent, std::string name, Vector2 pos, Vector2 size, Color color) {
+  return Widget(parent, std::move(name), pos, size)->AddComponent<engine::Image>(color);
+}
+
+engine::Image* FullScreen(SceneObject* parent, std::string name, Color color) {
+  SceneObject* o = parent->CreateChild(std::move(name));
+  RectOf(o)->Stretch();
+  return o->AddComponent<engine::Image>(color);
+}
+
+engine::Text* Label(SceneObject* parent, std::string name, std::string text, Vector2 pos, Vector2 size,
+                    int fontSize = 30, Color color = Color::White()) {
+  SceneObject* o = Widget(parent, std::move(name), pos, size);
+  auto* t = o->AddComponent<engine::Text>(std::move(text));
+  t->fontSize = fontSize;
+  t->color = color;
+  t->raycastTarget = false;
+  return t;
+}
+
+// A button whose first child is its label.
+engine::Button* MakeButton(SceneObject* parent, std::string name, std::string label, Vector2 pos,
+                           Vector2 size = {280, 100}, Color color = kBlue, int fontSize = 30) {
+  SceneObject* o = Widget(parent, std::move(name), pos, size);
+  auto* image = o->AddComponent<engine::Image>(color);
+  auto* button = o->AddComponent<engine::Button>();
+  button->targetGraphic = image;
+  RectOf(Label(o, "Text", std::move(label), {0, 0}, size, fontSize)->gameObject())->Stretch();
+  return button;
+}
+
+// Binds a tap to a handler of `target`; a tap that comes after the target is
+// gone does nothing.
+template <class T>
+void OnClick(engine::Button* button, T* target, void (T::*handler)()) {
+  engine::Ref<T> ref(target);
+  button->onClick.AddListener([ref, handler] {
+    if (T* t = ref.get()) (t->*handler)();
+  });
+}
+
+void HideOnClick(engine::Button* button, SceneObject* panel) {
+  engine::Ref<SceneObject> ref(panel);
+  button->onClick.AddListener([ref] {
+    if (SceneObject* p = ref.get()) p->SetActive(false);
+  });
+}
+
+void ShowOnClick(engine::Button* button, SceneObject* panel) {
+  engine::Ref<SceneObject> ref(panel);
+  button->onClick.AddListener([ref] {
+    if (SceneObject* p = ref.get()) p->SetActive(true);
+  });
+}
+
+SceneObject* Hand(SceneObject* parent, std::string name, Vector2 pos) {
+  engine::Image* hand = Panel(parent, std::move(name), pos, {90, 90}, kHandColor);
+  hand->sprite = "ui/tutorial_hand";
+  hand->raycastTarget = false;
+  hand->gameObject()->SetActive(false);
+  return hand->gameObject();
+}
+
+// A hidden modal panel: a full-screen dim (which keeps taps off the menu
+// below) with a window and its title.
+SceneObject* Dialog(SceneObject* canvas, std::string name, std::string title, Vector2 size) {
+  SceneObject* panel = FullScreen(canvas, std::move(name), kDim)->gameObject();
+  SceneObject* window = Panel(panel, "Window", {0, 0}, size, kWindow)->gameObject();
+  Label(window, "Title", std::move(title), {0, size.y / 2 - 60}, {size.x - 80, 80}, 48);
+  panel->SetActive(false);
+  return panel;
+}
+
+SceneObject* Canvas(engine::Scene& scene, std::string name, int order) {
+  SceneObject* o = scene.CreateObject(std::move(name));
+  o->AddComponent<engine::Canvas>()->sortingOrder = order;
+  return o;
+}
+
+// A mark (selection frame) over a button, hidden.
+SceneObject* MarkOn(engine::Button* button, std::string name) {
+  const Vector2 size = RectOf(button->gameObject())->sizeDelta;
+  engine::Image* mark = Panel(button->gameObject(), std::move(name), {0, 0}, {size.x + 16, size.y + 16}, kMark);
+  mark->raycastTarget = false;
+  mark->gameObject()->SetActive(false);
+  return mark->gameObject();
+}
+
+engine::Toggle* MakeToggle(SceneObject* parent, std::string name, std::string label, Vector2 pos) {
+  SceneObject* o = Widget(parent, std::move(name), pos, {360, 80});
+  auto* back = o->AddComponent<engine::Image>(kGrey);
+  auto* toggle = o->AddComponent<engine::Toggle>();
+  toggle->targetGraphic = back;
+  engine::Image* box = Panel(o, "Box", {-140, 0}, {56, 56}, Color(0.9f, 0.9f, 0.9f, 1.f));
+  box->raycastTarget = false;
+  engine::Image* tick = Panel(box->gameObject(), "Checkmark", {0, 0}, {38, 38}, kGreen);
+  tick->raycastTarget = false;
+  toggle->graphic = tick;
+  Label(o, "Label", std::move(label), {40, 0}, {260, 70}, 28);
+  return toggle;
+}
+
+// ---- the menu screen -----------------------------------------------------------
+
+struct Build {
+  engine::Scene& scene;
+  const MainMenuData& data;
+  const OutsideLinks& links;
+  MainMenu& menu;
+  SceneObject* menuCanvas = nullptr;
+  SceneObject* panelCanvas = nullptr;
+  SceneObject* profileCanvas = nullptr;
+  engine::AudioSource* buttonSound = nullptr;
+  engine::AudioSource* bgMusic = nullptr;
+};
+
+void BuildAudio(Build& b) {
+  SceneObject* audio = b.scene.CreateObject("Audio");
+  b.buttonSound = audio->CreateChild("buttonSound")->AddComponent<engine::AudioSource>();
+  b.buttonSound->clip = "sfx/button_click";
+  b.buttonSound->length = 0.2f;
+  b.buttonSound->playOnAwake = false;
+  b.bgMusic = audio->CreateChild("bgMusic")->AddComponent<engine::AudioSource>();
+  b.bgMusic->clip = "music/main_menu";
+  b.bgMusic->loop = true;
+  b.bgMusic->volume = 0.6f;
+  b.menu.buttonSound = b.buttonSound;
+}
+
+void BuildMenuScreen(Build& b) {
+  MainMenu& m = b.menu;
+  SceneObject* c = b.menuCanvas;
+  FullScreen(c, "Background", kBackground)->raycastTarget = false;
+  Label(c, "Title", "DEALERSHIP", {0, 330}, {1200, 160}, 110, kGold);
+
+  // The wallet.
+  SceneObject* bar = Panel(c, "CashBar", {700, 460}, {400, 100}, Color(0, 0, 0, 0.45f))->gameObject();
+  Label(bar, "CashIcon", "$", {-150, 0}, {60, 80}, 48, kGold);
+  engine::Text* cashText = Label(bar, "cash", "0", {30, 0}, {300, 80}, 44);
+  m.cash = cashText->gameObject()->AddComponent<Coins>();
+
+  // The buttons.
+  OnClick(MakeButton(c, "PlayBtn", "PLAY", {0, 90}, {500, 170}, kGreen, 72), &m, &MainMenu::PlayBtn);
+  engine::Button* storeBtn = MakeButton(c, "StoreBtn", "STORE", {-480, -150});
+  OnClick(storeBtn, &m, &MainMenu::StoreBtn);
+  OnClick(MakeButton(c, "SettingBtn", "SETTINGS", {-160, -150}), &m, &MainMenu::SettingBtn);
+  OnClick(MakeButton(c, "RateUsBtn", "RATE US", {480, -150}), &m, &MainMenu::RateUsBtn);
+  OnClick(MakeButton(c, "MoreGamesBtn", "MORE GAMES", {-320, -290}, {280, 100}, kGrey), &m,
+          &MainMenu::MoreGamesBtn);
+  OnClick(MakeButton(c, "PrivacyPolicyBtn", "PRIVACY POLICY", {0, -290}, {280, 100}, kGrey), &m,
+          &MainMenu::PrivacyPolicyBtn);
+  OnClick(MakeButton(c, "ExitBtn", "EXIT", {320, -290}, {280, 100}, kRed), &m, &MainMenu::ExitBtn);
+
+  // The shop hint of the stunt tutorial: a message and a hand at the button.
+  m.shopBtnHandPanel = Hand(c, "shopBtnHandPanel", {-480, -240});
+  engine::Image* hint = Panel(c, "shopTutorialPanel", {-480, -40}, {460, 90}, Color(0, 0, 0, 0.75f));
+  hint->raycastTarget = false;
+  Label(hint->gameObject(), "Text", b.data.shopTutorialText, {0, 0}, {440, 80}, 26, kGold);
+  hint->gameObject()->SetActive(false);
+  m.shopTutorialPanel = hint->gameObject();
+
+  // Watch an ad for cash.
+  SceneObject* watch = Panel(c, "watchAdPanel", {-700, 200}, {340, 170}, Color(0, 0, 0, 0.45f))->gameObject();
+  OnClick(MakeButton(watch, "WatchAdBtn", "WATCH AD\n+$" + std::to_string(MainMenu::kMenuAdCash), {0, 0}, {300, 130},
+                     kGold),
+          &m, &MainMenu::WatchAdBtn);
+  m.watchAdPanel = watch;
+
+  // The follow chain, one button a network.
+  struct Follow {
+    const char* name;
+    const char* label;
+    int amount;
+    void (MainMenu::*handler)();
+  };
+  const Follow follows[] = {
+      {"YoutubeLink", "FOLLOW ON YOUTUBE", 800, &MainMenu::YoutubeLink},
+      {"LinkedInLink", "FOLLOW ON LINKEDIN", 1000, &MainMenu::LinkedInLink},
+      {"TikTokLink", "FOLLOW ON TIKTOK", 800, &MainMenu::TikTokLink},
+      {"FaceBookLink", "FOLLOW ON FACEBOOK", 500, &MainMenu::FaceBookLink},
+      {"InstagramLink", "FOLLOW ON INSTAGRAM", 500, &MainMenu::InstagramLink},
+      {"SnapChatLink", "FOLLOW ON SNAPCHAT", 500, &MainMenu::SnapChatLink},
+  };
+  SceneObject* social = Widget(c, "socialBtns", {740, 80}, {380, 600});
+  for (int i = 0; i < 6; ++i) {
+    const Follow& f = follows[i];
+    engine::Button* btn = MakeButton(social, f.name, std::string(f.label) + "\n+$" + std::to_string(f.amount),
+                                     {0, 250 - 100.f * i}, {360, 90}, Color(0.55f, 0.2f, 0.6f, 1.f), 24);
+    OnClick(btn, &m, f.handler);
+    m.socialBtns.push_back(btn->gameObject());
+    m.socialUrls.push_back(b.links.Social(kSocialNetworks[i]));
+  }
+
+  // The coins that fly when an ad paid out.
+  SceneObject* anim = Widget(c, "cashAnimation", {700, 380}, {400, 200});
+  for (int i = 0; i < 8; ++i) {
+    engine::Image* coin = Panel(anim, "Coin" + std::to_string(i), {-175 + 50.f * i, (i % 2) ? -20.f : 20.f},
+                                {40, 40}, kGold);
+    coin->sprite = "ui/coin";
+    coin->raycastTarget = false;
+    coin->gameObject()->SetActive(false);
+  }
+  anim->SetActive(false);
+  m.cashAnimation = anim;
+
+  m.moreGamesUrl = b.links.developerPage;
+  m.privacyPolicyUrl = b.links.privacyPolicy;
+}
+
+// ---- panels -------------------------------------------------------------------
+
+void BuildExitPanel(Build& b) {
+  MainMenu& m = b.menu;
+  SceneObject* exit = Dialog(b.panelCanvas, "exitPanel", "EXIT", {900, 600});
+  SceneObject* w = exit->Find("Window");
+  Label(w, "Message", "DO YOU REALLY WANT TO EXIT?", {0, 130}, {820, 70}, 34);
+  OnClick(MakeButton(w, "WatchAdBtn", "WATCH AD & GET $" + std::to_string(MainMenu::kExitOfferCash), {0, 10},
+                     {560, 100}, kGold),
+          &m, &MainMenu::WatchAdBtn);
+  OnClick(MakeButton(w, "ExitYesBtn", "YES", {-200, -170}, {260, 100}, kRed), &m, &MainMenu::ExitYesBtn);
+  OnClick(MakeButton(w, "ExitNoBtn", "NO", {200, -170}, {260, 100}, kGreen), &m, &MainMenu::ExitNoBtn);
+  m.exitPanel = exit;
+}
+
+void BuildFollowRewardPanels(Build& b) {
+  MainMenu& m = b.menu;
+  struct Reward {
+    int amount;
+    const char* panel;
+    const char* button;
+    void (MainMenu::*handler)();
+    MainMenu::ObjectRef MainMenu::*field;
+  };
+  const Reward rewards[] = {
+      {1000, "cashReward_1000_Panel", "Collect_1000_CashBtn", &MainMenu::Collect_1000_CashBtn,
+       &MainMenu::cashReward_1000_Panel},
+      {800, "cashReward_800_Panel", "Collect_800_CashBtn", &MainMenu::Collect_800_CashBtn,
+       &MainMenu::cashReward_800_Panel},
+      {500, "cashReward_500_Panel", "Collect_500_CashBtn", &MainMenu::Collect_500_CashBtn,
+       &MainMenu::cashReward_500_Panel},
+  };
+  for (const Reward& r : rewards) {
+    SceneObject* panel = Dialog(b.panelCanvas, r.panel, "THANK YOU!", {800, 520});
+    SceneObject* w = panel->Find("Window");
+    Label(w, "Message", "THANKS FOR FOLLOWING US!", {0, 90}, {720, 60}, 32);
+    Label(w, "Amount", "+$" + std::to_string(r.amount), {0, 0}, {400, 90}, 64, kGold);
+    OnClick(MakeButton(w, r.button, "COLLECT", {0, -160}, {300, 100}, kGreen), &m, r.handler);
+    m.*(r.field) = panel;
+  }
+}
+
+void BuildStorePanel(Build& b) {
+  MainMenu& m = b.menu;
+  SceneObject* panel = Dialog(b.panelCanvas, "storePanel", "STORE", {1640, 960});
+  auto* store = panel->AddComponent<Store>();
+  SceneObject* w = panel->Find("Window");
+
+  // The section buttons, each with its highlight under it.
+  struct Section {
+    const char* button;
+    const char* label;
+    const char* selector;
+    void (Store::*handler)();
+    Store::ObjectRef Store::*field;
+  };
+  const Section sections[] = {
+      {"CashBundleCategoryBtn", "CASH", "cashSelector", &Store::CashBundleCategoryBtn, &Store::cashSelector},
+      {"CarPackCategoryBtn", "", "carPackSelector", &Store::CarPackCategoryBtn, &Store::carPackSelector},
+      {"UpgradeCategoryBtn", "", "upgradeSelector", &Store::UpgradeCategoryBtn, &Store::upgradeSelector},
+      {"VipCategoryBtn", "", "vipSelector", &Store::VipCategoryBtn, &Store::vipSelector},
+  };
+  for (int i = 0; i < 4; ++i) {
+    const Section& s = sections[i];
+    const std::string label = i == 0 ? s.label : b.data.sections[static_cast<size_t>(i - 1)].title;
+    engine::Button* btn = MakeButton(w, s.button, label, {-540 + 360.f * i, 300}, {330, 80}, kGrey, 28);
+    OnClick(btn, store, s.handler);
+    engine::Image* highlight = Panel(btn->gameObject(), s.selector, {0, -50}, {330, 12}, kGold);
+    highlight->raycastTarget = false;
+    highlight->gameObject()->SetActive(i == 0);
+    store->*(s.field) = highlight->gameObject();
+  }
+
+  // The shelf: a horizontal list of four sections, each as wide as the view.
+  // The content overhangs the view by 4400 units, so its right edge offset
+  // runs from 4400 (first section) down to 0 (last).
+  constexpr float kViewWidth = 1500, kViewHeight = 520, kOverhang = 4400;
+  constexpr float kSectionWidth = (kViewWidth + kOverhang) / 4;
+  SceneObject* view = Panel(w, "scrollRect", {0, -40}, {kViewWidth, kViewHeight}, Color(0, 0, 0, 0.3f))->gameObject();
+  view->AddComponent<engine::RectMask2D>();
+  auto* scroll = view->AddComponent<engine::ScrollRect>();
+  scroll->horizontal = true;
+  scroll->vertical = false;
+  SceneObject* content = view->CreateChild("content");
+  auto* contentRect = RectOf(content);
+  contentRect->SetAnchors({0, 0}, {1, 1});
+  contentRect->pivot = {0, 0.5f};
+  contentRect->anchoredPosition = {0, 0};
+  contentRect->sizeDelta = {kOverhang, 0};
+  scroll->content = contentRect;
+  store->content = contentRect;
+  store->scrollRect = scroll;
+
+  auto sectionAt = [&](int i, const std::string& name) {
+    SceneObject* s = Widget(content, name, {-(kViewWidth + kOverhang) / 2 + kSectionWidth * (i + 0.5f), 0},
+                            {kSectionWidth, kViewHeight});
+    return s;
+  };
+  // Section 1: the cash offers, each paid with a rewarded ad.
+  SceneObject* cash = sectionAt(0, "CashBundles");
+  for (size_t i = 0; i < std::size(kCashOffers); ++i) {
+    const CashOfferButton& offer = kCashOffers[i];
+    const auto title = b.data.cashOffers.find(offer.name);
+    const Vector2 pos{-460 + 460.f * static_cast<float>(i % 3), i < 3 ? 120.f : -120.f};
+    engine::Button* btn =
+        MakeButton(cash, std::string(offer.name), title->second + "\nWATCH AD FOR FREE CASH", pos, {420, 210}, kGreen, 28);
+    OnClick(btn, store, offer.handler);
+  }
+  // Sections 2 to 4: what the store will sell later.
+  for (size_t i = 0; i < b.data.sections.size(); ++i) {
+    const MainMenuData::Section& s = b.data.sections[i];
+    SceneObject* sec = sectionAt(static_cast<int>(i) + 1, "Section" + std::to_string(i + 2));
+    Label(sec, "Title", s.title, {0, 190}, {1200, 60}, 40, kGold);
+    for (size_t k = 0; k < s.items.size(); ++k) {
+      engine::Image* card = Panel(sec, "Item" + std::to_string(k),
+                                  {-460 + 460.f * static_cast<float>(k % 3), k < 3 ? 40.f : -160.f}, {420, 180}, kGrey);
+      Label(card->gameObject(), "Name", s.items[k], {0, 25}, {400, 60}, 30);
+      Label(card->gameObject(), "Soon", "COMING SOON", {0, -45}, {400, 50}, 24, Color(0.8f, 0.8f, 0.85f, 1.f));
+    }
+  }
+
+  store->cashName = Label(w, "cashName", "", {-560, -380}, {400, 60}, 30, kGold);
+  engine::Button* back = MakeButton(w, "BackBtn", "BACK", {640, -400}, {240, 90}, kRed);
+  OnClick(back, store, &Store::BackBtn);
+  HideOnClick(back, panel);
+
+  m.shopTutorialHand = Hand(w, "shopTutorialHand", {-300, 20});
+  m.storePanel = panel;
+}
+
+void BuildControlsPanel(SceneObject* settingsWindow) {
+  SceneObject* panel = Dialog(settingsWindow, "controlsPanel", "CONTROLS", {1200, 820});
+  SceneObject* w = panel->Find("Window");
+  auto* side = panel->AddComponent<ControlSettings>();
+  auto* scheme = panel->AddComponent<menuController>();
+
+  Label(w, "SideLabel", "CONTROLS ON", {-380, 240}, {340, 60}, 30);
+  engine::Button* left = MakeButton(w, "SetLeftControls", "LEFT", {40, 240}, {220, 90});
+  engine::Button* right = MakeButton(w, "SetRightControls", "RIGHT", {300, 240}, {220, 90});
+  OnClick(left, side, &ControlSettings::SetLeftControls);
+  OnClick(right, side, &ControlSettings::SetRightControls);
+  side->leftSideBtn = left->gameObject()->GetComponent<engine::Image>();
+  side->rightSideBtn = right->gameObject()->GetComponent<engine::Image>();
+  side->filledSprite = "ui/button_filled";
+  side->emptySprite = "ui/button_empty";
+  side->filledColor = kBlue;
+  side->emptyColor = kGrey;
+
+  Label(w, "SchemeLabel", "CHALLENGE CONTROLS", {-380, 100}, {340, 60}, 30);
+  struct Scheme {
+    const char* name;
+    const char* label;
+    void (menuController::*handler)();
+    engine::Ref<engine::Toggle> menuController::*field;
+  };
+  const Scheme schemes[] = {
+      {"touchToggle", "TOUCH", &menuController::touchCntrol, &menuController::touchToggle},
+      {"tiltToggle", "TILT", &menuController::GyroControl, &menuController::tiltToggle},
+      {"steeringToggle", "STEERING WHEEL", &menuController::steerControl, &menuController::steeringToggle},
+  };
+  for (int i = 0; i < 3; ++i) {
+    engine::Toggle* t = MakeToggle(w, schemes[i].name, schemes[i].label, {-360 + 380.f * i, 0});
+    engine::Ref<menuController> ref(scheme);
+    auto handler = schemes[i].handler;
+    // Any tap chooses that scheme; the handler puts all three toggles right.
+    t->onValueChanged.AddListener([ref, handler](bool) {
+      if (menuController* mc = ref.get()) (mc->*handler)();
+    });
+    scheme->*(schemes[i].field) = t;
+  }
+
+  Label(w, "AutoDriveLabel", "AUTO DRIVE", {-380, -150}, {340, 60}, 30);
+  engine::Toggle* autoDrive = MakeToggle(w, "autoDriveToggle", "", {40, -150});
+  scheme->autoDriveToggle = autoDrive;
+  scheme->autoDriveText = autoDrive->gameObject()->Find("Label")->GetComponent<engine::Text>();
+  {
+    engine::Ref<menuController> ref(scheme);
+    autoDrive->onValueChanged.AddListener([ref](bool) {
+      if (menuController* mc = ref.get()) mc->ToggleAutoDrive();
+    });
+  }
+  HideOnClick(MakeButton(w, "CloseControlsPanel", "BACK", {0, -320}, {260, 90}, kRed), panel);
+}
+
+void BuildSettingsPanel(Build& b) {
+  MainMenu& m = b.menu;
+  SceneObject* panel = Dialog(b.panelCanvas, "settingsPanel", "SETTINGS", {1300, 900});
+  auto* s = panel->AddComponent<Settings>();
+  SceneObject* w = panel->Find("Window");
+  s->buttonSound = b.buttonSound;
+  s->bgMusic = b.bgMusic;
+
+  // Sound and music: two buttons in one place, the state shown is the
+  // one that is on.
+  Label(w, "SoundLabel", "SOUND", {-380, 270}, {300, 60}, 32);
+  engine::Button* soundOn = MakeButton(w, "soundOn", "ON", {150, 270}, {240, 90}, kGreen);
+  engine::Button* soundOff = MakeButton(w, "soundOff", "OFF", {150, 270}, {240, 90}, kRed);
+  soundOff->gameObject()->SetActive(false);
+  OnClick(soundOn, s, &Settings::SoundOnBtn);
+  OnClick(soundOff, s, &Settings::SoundOffBtn);
+  s->soundOn = soundOn->gameObject();
+  s->soundOff = soundOff->gameObject();
+
+  Label(w, "MusicLabel", "MUSIC", {-380, 160}, {300, 60}, 32);
+  engine::Button* musicOn = MakeButton(w, "musicOn", "ON", {150, 160}, {240, 90}, kGreen);
+  engine::Button* musicOff = MakeButton(w, "musicOff", "OFF", {150, 160}, {240, 90}, kRed);
+  musicOff->gameObject()->SetActive(false);
+  OnClick(musicOn, s, &Settings::MusicOnBtn);
+  OnClick(musicOff, s, &Settings::MusicOffBtn);
+  s->musicOn = musicOn->gameObject();
+  s->musicOff = musicOff->gameObject();
+
+  Label(w, "GraphicsLabel", "GRAPHICS", {-380, 40}, {300, 60}, 32);
+  engine::Button* lowBtn = MakeButton(w, "LowBtn", "LOW", {-90, 40}, {220, 90});
+  engine::Button* mediumBtn = MakeButton(w, "MediumBtn", "MEDIUM", {150, 40}, {220, 90});
+  engine::Button* highBtn = MakeButton(w, "HighBtn", "HIGH", {390, 40}, {220, 90});
+  OnClick(lowBtn, s, &Settings::LowBtn);
+  OnClick(mediumBtn, s, &Settings::MediumBtn);
+  OnClick(highBtn, s, &Settings::HighBtn);
+  s->low = MarkOn(lowBtn, "low");
+  s->medium = MarkOn(mediumBtn, "medium");
+  s->high = MarkOn(highBtn, "high");
+
+  Label(w, "ControlsLabel", "STEERING", {-380, -80}, {300, 60}, 32);
+  engine::Button* arrowBtn = MakeButton(w, "ArrowBtn", "ARROWS", {-90, -80}, {220, 90});
+  engine::Button* steeringBtn = MakeButton(w, "SteeringBtn", "WHEEL", {150, -80}, {220, 90});
+  engine::Button* tiltBtn = MakeButton(w, "TiltBtn", "TILT", {390, -80}, {220, 90});
+  OnClick(arrowBtn, s, &Settings::ArrowBtn);
+  OnClick(steeringBtn, s, &Settings::SteeringBtn);
+  OnClick(tiltBtn, s, &Settings::TiltBtn);
+  s->arrow = MarkOn(arrowBtn, "arrow");
+  s->steering = MarkOn(steeringBtn, "steering");
+  s->tilt = MarkOn(tiltBtn, "tilt");
+
+  engine::Button* more = MakeButton(w, "OpenControlsPanel", "MORE CONTROLS", {-200, -300}, {320, 90}, kGrey);
+  engine::Button* back = MakeButton(w, "BackBtn", "BACK", {200, -300}, {260, 90}, kRed);
+  OnClick(back, s, &Settings::BackBtn);
+  HideOnClick(back, panel);
+
+  BuildControlsPanel(w);
+  ShowOnClick(more, w->Find("controlsPanel"));
+  m.settingsPanel = panel;
+}
+
+// ---- profile and daily rewards ----------------------------------------------------
+
+SceneObject* BuildDailyReward(Build& b, DailyRewardClaim& claim) {
+  SceneObject* panel = Dialog(b.profileCanvas, "DailyReward", "DAILY REWARDS", {1560, 820});
+  auto* calendar = panel->AddComponent<daily_reward::DailyRewards>();
+  SceneObject* w = panel->Find("Window");
+  for (size_t i = 0; i < b.data.dailyRewards.size(); ++i) {
+    const MainMenuData::Day& d = b.data.dailyRewards[i];
+    calendar->rewards.push_back({d.label, d.amount});
+    SceneObject* view =
+        Panel(w, "Day" + std::to_string(i + 1), {-630 + 210.f * static_cast<float>(i), 90}, {190, 250}, kGrey)
+            ->gameObject();
+    engine::Image* today = Panel(view, "Today", {0, 0}, {206, 266}, kMark);  // child 0
+    today->raycastTarget = false;
+    today->gameObject()->SetActive(false);
+    engine::Image* claimed = Panel(view, "Claimed", {0, -80}, {70, 70}, kGreen);  // child 1
+    claimed->sprite = "ui/tick";
+    claimed->raycastTarget = false;
+    claimed->gameObject()->SetActive(false);
+    Label(view, "Label", "", {0, 30}, {180, 120}, 28);  // child 2
+    calendar->dayViews.push_back(view);
+  }
+  calendar->statusText = Label(w, "statusText", "", {0, -130}, {1400, 60}, 30);
+  engine::Button* claimBtn = MakeButton(w, "claimButton", "CLAIM", {0, -270}, {320, 100}, kGreen);
+  engine::Button* watchBtn = MakeButton(w, "watchAdButton", "WATCH AD TO CLAIM NOW", {0, -270}, {520, 100}, kGold);
+  OnClick(claimBtn, calendar, &daily_reward::DailyRewards::ClaimReward);
+  OnClick(watchBtn, calendar, &daily_reward::DailyRewards::WatchAdForReward);
+  calendar->claimButton = claimBtn->gameObject();
+  calendar->watchAdButton = watchBtn->gameObject();
+  OnClick(MakeButton(w, "CloseDailyReward", "X", {720, 350}, {90, 90}, kRed), calendar,
+          &daily_reward::DailyRewards::CloseDailyReward);
+  claim.dailyReward = calendar;
+
+  // The menu's way back to the calendar.
+  OnClick(MakeButton(b.menuCanvas, "OpenDailyReward", "DAILY REWARD", {160, -150}, {280, 100}, kGold), calendar,
+          &daily_reward::DailyRewards::OpenDailyReward);
+  return panel;
+}
+
+void BuildProfile(Build& b, SceneObject* dailyReward) {
+  SceneObject* root = b.scene.CreateObject("PlayerProfile");
+  auto* p = root->AddComponent<PlayerProfile>();
+  p->DailyReward = dailyReward;
+  p->ClickSource = b.buttonSound;
+  p->privacyPolicyUrl = b.links.privacyPolicy;
+
+  // The badge on the menu, which reopens the form.
+  engine::Button* badge = MakeButton(b.menuCanvas, "OpenProfile", "", {-720, 460}, {420, 110}, Color(0, 0, 0, 0.45f));
+  OnClick(badge, p, &PlayerProfile::OpenProfile);
+  p->ProfilePic = Panel(badge->gameObject(), "ProfilePic", {-150, 0}, {90, 90}, Color::White());
+  p->ProfilePic->raycastTarget = false;
+  p->ProfileName = Label(badge->gameObject(), "ProfileName", "", {50, 0}, {280, 80}, 32);
+
+  SceneObject* form = Dialog(b.profileCanvas, "ProfilePanel", "PLAYER PROFILE", {1500, 940});
+  SceneObject* w = form->Find("Window");
+
+  Label(w, "NameLabel", "NAME", {-600, 300}, {200, 60}, 32);
+  engine::Image* field = Panel(w, "PlayerName", {-250, 300}, {480, 80}, Color(0.95f, 0.95f, 0.95f, 1.f));
+  auto* input = field->gameObject()->AddComponent<engine::InputField>();
+  input->textComponent = Label(field->gameObject(), "Text", "", {0, 0}, {460, 80}, 34, Color::Black());
+  input->placeholder = Label(field->gameObject(), "Placeholder", "ENTER YOUR NAME", {0, 0}, {460, 80}, 30,
+                             Color(0.5f, 0.5f, 0.5f, 1.f));
+  input->characterLimit = b.data.playerNameLimit;
+  input->targetGraphic = field;
+  p->PlayerName = input;
+
+  // The pictures, one shown at a time, between the arrows.
+  engine::Button* left = MakeButton(w, "Left", "<", {-590, 60}, {90, 120}, kGrey, 48);
+  engine::Button* right = MakeButton(w, "Right", ">", {-170, 60}, {90, 120}, kGrey, 48);
+  OnClick(left, p, &PlayerProfile::LeftFun);
+  OnClick(right, p, &PlayerProfile::RightFun);
+  p->Left = left;
+  p->Right = right;
+  SceneObject* pics = Widget(w, "ProfilePics", {-380, 60}, {260, 260});
+  for (size_t i = 0; i < b.data.profilePictures.size(); ++i) {
+    const MainMenuData::Picture& pic = b.data.profilePictures[i];
+    engine::Image* img = Panel(pics, "ProfilePic_" + std::to_string(i), {0, 0}, {240, 240}, pic.color);
+    img->sprite = pic.sprite;
+    img->raycastTarget = false;
+    p->ProfilePics.push_back(img->gameObject());
+    p->ProfilePicSprite.push_back(pic.sprite);
+  }
+
+  // The countries, a scrolled list.
+  Label(w, "CountryLabel", "COUNTRY", {330, 340}, {500, 60}, 32);
+  SceneObject* list = Panel(w, "CountryList", {330, 30}, {600, 540}, Color(0, 0, 0, 0.3f))->gameObject();
+  list->AddComponent<engine::RectMask2D>();
+  auto* scroll = list->AddComponent<engine::ScrollRect>();
+  constexpr float kRow = 80;
+  SceneObject* entries = list->CreateChild("Country");
+  auto* entriesRect = RectOf(entries);
+  entriesRect->SetAnchors({0, 1}, {1, 1});
+  entriesRect->pivot = {0.5f, 1};
+  entriesRect->anchoredPosition = {0, 0};
+  entriesRect->sizeDelta = {0, kRow * static_cast<float>(b.data.countries.size())};
+  scroll->content = entriesRect;
+  for (size_t i = 0; i < b.data.countries.size(); ++i) {
+    SceneObject* entry = entries->CreateChild("Country_" + std::to_string(i));
+    auto* r = RectOf(entry);
+    r->SetAnchors({0.5f, 1}, {0.5f, 1});
+    r->anchoredPosition = {0, -kRow / 2 - kRow * static_cast<float>(i)};
+    r->sizeDelta = {560, kRow - 10};
+    auto* back = entry->AddComponent<engine::Image>(kGrey);
+    auto* button = entry->AddComponent<engine::Button>();
+    button->targetGraphic = back;
+    engine::Image* mark = Panel(entry, "Mark", {0, 0}, {560, kRow - 10}, kMark);  // child 0
+    mark->raycastTarget = false;
+    engine::Image* flag = Panel(entry, "Flag", {-220, 0}, {90, 56}, Color::White());  // child 1
+    flag->raycastTarget = false;
+    Label(entry, "Name", "", {60, 0}, {420, 60}, 30);  // child 2
+    engine::Ref<PlayerProfile> ref(p);
+    const int index = static_cast<int>(i);
+    button->onClick.AddListener([ref, index] {
+      if (PlayerProfile* profile = ref.get()) profile->SelectCountry(index);
+    });
+    p->Country.push_back(entry);
+    p->CountryNames.push_back(b.data.countries[i].name);
+    p->FlagImages.push_back(b.data.countries[i].flag);
+  }
+
+  // The agreement and the way in.
+  engine::Button* check = MakeButton(w, "CheckFunc", "", {-590, -300}, {80, 80}, Color(0.95f, 0.95f, 0.95f, 1.f));
+  OnClick(check, p, &PlayerProfile::CheckFunc);
+  engine::Image* tick = Panel(check->gameObject(), "Check", {0, 0}, {56, 56}, kGreen);
+  tick->sprite = "ui/tick";
+  tick->raycastTarget = false;
+  p->Check = tick->gameObject();
+  Label(w, "AgreeText", "I AGREE TO THE", {-380, -300}, {300, 60}, 28);
+  engine::Button* privacy = MakeButton(w, "PrivacyPolicyLink", "PRIVACY POLICY", {-90, -300}, {280, 70},
+                                       Color(0, 0, 0, 0), 28);
+  privacy->gameObject()->Find("Text")->GetComponent<engine::Text>()->color = Color(0.45f, 0.7f, 1.f, 1.f);
+  OnClick(privacy, p, &PlayerProfile::PrivacyPolicyLink);
+  engine::Button* accept = MakeButton(w, "AcceptBtn", "ACCEPT", {480, -340}, {300, 100}, kGreen);
+  OnClick(accept, p, &PlayerProfile::AcceptFunc);
+  p->AcceptBtn = accept;
+  p->ProfilePanel = form;
+}
+
+}  // namespace
+
+std::optional<MainMenuData> ParseMainMenuData(std::string_view text, std::string_view source, std::string& error) {
+  json doc = json::parse(text, nullptr, false);
+  Reader r{source, error};
+  if (doc.is_discarded() || !doc.is_object()) {
+    r.Fail("(document)", "not a JSON object");
+    return std::nullopt;
+  }
+  MainMenuData d;
+
+  const json& countries = At(doc, "countries");
+  if (!r.Array(countries, "countries", 1)) return std::nullopt;
+  for (size_t i = 0; i < countries.size(); ++i) {
+    const std::string at = "countries[" + std::to_string(i) + "]";
+    MainMenuData::CountryEntry c;
+    if (!r.Text(At(countries[i], "name"), at + ".name", c.name)) return std::nullopt;
+    if (!r.Text(At(countries[i], "flag"), at + ".flag", c.flag)) return std::nullopt;
+    d.countries.push_back(std::move(c));
+  }
+
+  const json& pictures = At(doc, "profilePictures");
+  if (!r.Array(pictures, "profilePictures", 1)) return std::nullopt;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const std::string at = "profilePictures[" + std::to_string(i) + "]";
+    MainMenuData::Picture p;
+    if (!r.Text(At(pictures[i], "sprite"), at + ".sprite", p.sprite)) return std::nullopt;
+    if (!r.Colour(At(pictures[i], "color"), at + ".color", p.color)) return std::nullopt;
+    d.profilePictures.push_back(std::move(p));
+  }
+
+  if (!r.Int(At(doc, "playerNameLimit"), "playerNameLimit", d.playerNameLimit, 1)) return std::nullopt;
+  if (!r.Text(At(doc, "shopTutorialText"), "shopTutorialText", d.shopTutorialText)) return std::nullopt;
+
+  const json& store = At(doc, "store");
+  const json& offers = At(store, "cashOffers");
+  if (!offers.is_object()) {
+    r.Fail("store.cashOffers", offers.is_null() ? "missing" : "not an object");
+    return std::nullopt;
+  }
+  for (const CashOfferButton& offer : kCashOffers) {
+    std::string title;
+    if (!r.Text(At(offers, offer.name), "store.cashOffers." + std::string(offer.name), title)) return std::nullopt;
+    d.cashOffers.emplace(std::string(offer.name), std::move(title));
+  }
+  for (auto it = offers.begin(); it != offers.end(); ++it) {
+    if (!d.cashOffers.contains(it.key())) {
+      r.Fail("store.cashOffers." + it.key(), "not a cash offer of the store");
+      return std::nullopt;
+    }
+  }
+  const json& sections = At(store, "sections");
+  if (!r.Array(sections, "store.sections", kStoreSections)) return std::nullopt;
+  if (sections.size() != kStoreSections) {
+    r.Fail("store.sections", "needs exactly " + std::to_string(kStoreSections) + " entries");
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const std::string at = "store.sections[" + std::to_string(i) + "]";
+    MainMenuData::Section s;
+    if (!r.Text(At(sections[i], "title"), at + ".title", s.title)) return std::nullopt;
+    const json& items = At(sections[i], "items");
+    if (!r.Array(items, at + ".items", 0)) return std::nullopt;
+    if (items.size() > 6) {
+      r.Fail(at + ".items", "at most 6 entries fit a section");
+      return std::nullopt;
+    }
+    for (size_t k = 0; k < items.size(); ++k) {
+      std::string item;
+      if (!r.Text(items[k], at + ".items[" + std::to_string(k) + "]", item)) return std::nullopt;
+      s.items.push_back(std::move(item));
+    }
+    d.sections.push_back(std::move(s));
+  }
+
+  const json& days = At(doc, "dailyRewards");
+  if (!r.Array(days, "dailyRewards", daily_reward::kDays)) return std::nullopt;
+  if (days.size() != static_cast<size_t>(daily_reward::kDays)) {
+    r.Fail("dailyRewards", "needs exactly " + std::to_string(daily_reward::kDays) + " entries");
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < days.size(); ++i) {
+    const std::string at = "dailyRewards[" + std::to_string(i) + "]";
+    MainMenuData::Day day;
+    if (!r.Text(At(days[i], "label"), at + ".label", day.label)) return std::nullopt;
+    if (!r.Int(At(days[i], "amount"), at + ".amount", day.amount, 0)) return std::nullopt;
+    d.dailyRewards.push_back(std::move(day));
+  }
+  return d;
+}
+
+void BuildMainMenuScene(engine::Scene& scene) {
+  engine::Engine& e = scene.engine();
+  const std::string path = DataPath(e, kMainMenuDataFile);
+  std::ifstream in(path, std::ios::binary);
+  std::string error;
+  std::optional<MainMenuData> data;
+  if (!in) {
+    error = (path.empty() ? std::string(kMainMenuDataFile) : path) + ": cannot be read";
+  } else {
+    std::stringstream text;
+    text << in.rdbuf();
+    data = ParseMainMenuData(text.str(), path, error);
+  }
+  if (!data) {
+    e.log().Errorf("{}: the main menu cannot be built: {}", kMainMenuSceneName, error);
+    return;
+  }
+  const OutsideLinks links = LoadOutsideLinks(e);
+
+  SceneObject* root = scene.CreateObject("MainMenu");
+  auto* menu = root->AddComponent<MainMenu>();
+  auto* claim = root->AddComponent<DailyRewardClaim>();
+  scene.CreateObject("AppReview")->AddComponent<AppReview>();
+
+  Build b{scene, *data, links, *menu};
+  BuildAudio(b);
+  b.menuCanvas = Canvas(scene, "MenuCanvas", kMenuOrder);
+  b.panelCanvas = Canvas(scene, "PanelsCanvas", kPanelOrder);
+  b.profileCanvas = Canvas(scene, "ProfileCanvas", kProfileOrder);
+
+  BuildMenuScreen(b);
+  BuildExitPanel(b);
+  BuildFollowRewardPanels(b);
+  BuildStorePanel(b);
+  BuildSettingsPanel(b);
+  SceneObject* daily = BuildDailyReward(b, *claim);
+  BuildProfile(b, daily);
+
+  // The challenge modes' first-run switches, and the menu's music and click.
+  auto* manager = scene.CreateObject("MainManager")->AddComponent<MainManager>();
+  manager->SettingDialoge = menu->settingsPanel;
+  manager->ShopDialoge = menu->storePanel;
+  manager->ClickSource = b.buttonSound;
+  manager->GameMusic = b.bgMusic;
+  manager->otherGameUrl = links.otherGame;
+  manager->moreGamesUrl = links.developerPage;
+}
+
+}  // namespace scenes

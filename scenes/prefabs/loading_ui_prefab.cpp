@@ -1,0 +1,150 @@
+#include "scenes/prefabs/loading_ui_prefab.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/frontend/loading_ui_controller.h"
+#include "scenes/outside_links.h"
+#include "scenes/scene_list.h"
+
+namespace scenes {
+
+namespace {
+
+// Above the scene's own menus, below the ad layer's screens.
+constexpr int kLoadingCanvasOrder = 800;
+
+engine::RectTransform* Rect(engine::SceneObject* o) {
+  auto* r = o->GetComponent<engine::RectTransform>();
+  return r ? r : o->AddComponent<engine::RectTransform>();
+}
+
+engine::SceneObject* Widget(engine::SceneObject* parent, std::string name, engine::Vector2 pos, engine::Vector2 size) {
+  engine::SceneObject* o = parent->CreateChild(std::move(name));
+  auto* r = Rect(o);
+  r->anchoredPosition = pos;
+  r->sizeDelta = size;
+  return o;
+}
+
+engine::Text* Label(engine::SceneObject* parent, std::string name, std::string text, engine::Vector2 pos,
+                    engine::Vector2 size, int fontSize) {
+  auto* t = Widget(parent, std::move(name), pos, size)->AddComponent<engine::Text>(std::move(text));
+  t->fontSize = fontSize;
+  t->color = engine::Color::White();
+  t->raycastTarget = false;
+  return t;
+}
+
+std::vector<std::string> TextList(const nlohmann::json& doc, const char* key, std::string_view source,
+                                  engine::Log& log) {
+  std::vector<std::string> out;
+  auto it = doc.find(key);
+  if (it == doc.end() || !it->is_array()) {
+    log.Errorf("{}: {}: {}", source, key, it == doc.end() ? "missing" : "not a list");
+    return out;
+  }
+  for (size_t i = 0; i < it->size(); ++i) {
+    const nlohmann::json& v = (*it)[i];
+    if (v.is_string() && !v.get<std::string>().empty())
+      out.push_back(v.get<std::string>());
+    else
+      log.Errorf("{}: {}[{}]: not a text", source, key, i);
+  }
+  return out;
+}
+
+}  // namespace
+
+LoadingUIData ReadLoadingUIData(std::string_view text, std::string_view source, engine::Log& log) {
+  LoadingUIData data;
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    log.Errorf("{}: not a JSON object", source);
+    return data;
+  }
+  data.hints = TextList(doc, "hints", source, log);
+  data.pictures = TextList(doc, "pictures", source, log);
+  return data;
+}
+
+LoadingUIData LoadLoadingUIData(engine::Engine& engine) {
+  const std::string path = engine.application().dataPath().empty()
+                               ? std::string(DEALERSHIP_DATA_DIR) + "/" + std::string(kLoadingUIFile)
+                               : DataFile(engine, kLoadingUIFile);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    engine.log().Errorf("{}: cannot be read", path.empty() ? std::string(kLoadingUIFile) : path);
+    return {};
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return ReadLoadingUIData(text.str(), path, engine.log());
+}
+
+LoadingUIController* CreateLoadingUI(engine::Scene& scene) {
+  engine::Engine& e = scene.engine();
+  const LoadingUIData data = LoadLoadingUIData(e);
+  const OutsideLinks links = LoadOutsideLinks(e);
+
+  engine::SceneObject* canvasObj = scene.CreateObject("LoadingCanvas");
+  canvasObj->AddComponent<engine::Canvas>()->sortingOrder = kLoadingCanvasOrder;
+  engine::SceneObject* screen = canvasObj->CreateChild("LoadingScreen");
+  Rect(screen)->Stretch();
+  screen->AddComponent<engine::Image>(engine::Color(0.06f, 0.07f, 0.10f, 1.f));
+  auto* ui = screen->AddComponent<LoadingUIController>();
+
+  // The cross-promotion pictures: one is shown per screen.
+  engine::SceneObject* ads = Widget(screen, "Ads", {0, 170}, {900, 500});
+  for (size_t i = 0; i < data.pictures.size(); ++i) {
+    engine::SceneObject* picture = Widget(ads, "Ad" + std::to_string(i + 1), {0, 0}, {900, 500});
+    auto* image = picture->AddComponent<engine::Image>();
+    image->sprite = data.pictures[i];
+    image->preserveAspect = true;
+    auto* b = picture->AddComponent<engine::Button>();
+    b->targetGraphic = image;
+    picture->SetActive(false);
+    ui->Ads.push_back(picture);
+  }
+  ui->otherGameLinks = links.otherGames;
+
+  ui->hintText = Label(screen, "hintText", "", {0, -170}, {1500, 60}, 30);
+  ui->hints = data.hints;
+
+  engine::SceneObject* loadingImage = Widget(screen, "LoadingImage", {0, -260}, {400, 60});
+  Label(loadingImage, "Text", "LOADING...", {0, 0}, {400, 60}, 34);
+  ui->LoadingImage = loadingImage;
+
+  engine::SceneObject* barBack = Widget(screen, "loadingBarBG", {0, -340}, {1200, 36});
+  barBack->AddComponent<engine::Image>(engine::Color(0.2f, 0.2f, 0.24f, 1.f));
+  engine::SceneObject* barObj = barBack->CreateChild("loadingBar");
+  Rect(barObj)->Stretch();
+  auto* bar = barObj->AddComponent<engine::Image>(engine::Color(0.95f, 0.65f, 0.1f, 1.f));
+  bar->type = engine::ImageType::Filled;
+  bar->fillMethod = engine::FillMethod::Horizontal;
+  bar->fillOrigin = engine::kOriginLeft;
+  bar->SetFillAmount(0.f);
+  bar->raycastTarget = false;
+  ui->loadingBar = bar;
+  ui->Loadingpercent = Label(screen, "Loadingpercent", "0%", {0, -400}, {300, 50}, 30);
+
+  engine::SceneObject* tap = Widget(screen, "TapToContinueBtn", {0, -260}, {520, 90});
+  auto* tapImage = tap->AddComponent<engine::Image>(engine::Color(0.18f, 0.55f, 0.25f, 1.f));
+  tap->AddComponent<engine::Button>()->targetGraphic = tapImage;
+  Rect(Label(tap, "Text", "TAP TO CONTINUE", {0, 0}, {520, 90}, 34)->gameObject())->Stretch();
+  tap->SetActive(false);
+  ui->TapToContinueBtn = tap;
+
+  screen->SetActive(false);
+  return ui;
+}
+
+}  // namespace scenes
