@@ -77,6 +77,8 @@ void BuildCityScene(engine::Scene& scene) {
   city::BuildMessages(b);
   city::BuildPanels(b);
   city::BuildTutorialObjects(b);
+  city::BuildOnFootPoints(b);
+  city::BuildCarVolumes(b);
   WireExperience(b);
 }
 

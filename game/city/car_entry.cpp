@@ -9,6 +9,7 @@
 #include "game/city/game_manager.h"
 #include "game/city/parking.h"
 #include "game/state/keys.h"
+#include "game/ads/ad_networks.h"
 #include "platform/character/third_person_character.h"
 #include "platform/ik/hand_rig.h"
 #include "platform/minimap/minimap.h"
@@ -25,6 +26,10 @@ namespace {
 using namespace layout;
 
 constexpr std::string_view kCarAudioGroup = "All Audio Sources";
+// A reset lifts the car this far and lets it drop back after the delay.
+constexpr float kResetLift = 7.f;
+constexpr float kResetDynamicDelay = 0.2f;
+constexpr std::string_view kResetDynamic = "CarResetDynamic";
 
 constexpr std::string_view kFirstCarBought =
     "YOU'VE PURCHASED YOUR FIRST CAR \nNOW LET'S REVIVE YOUR CAR'S SHINE AND DETAILING.";
@@ -221,7 +226,11 @@ void CarEntry::ExitCarBtn() {
     character->SetKinematic(false);
   }
   if (gm.player) gm.player->SetParent(nullptr);
-  if (camera) camera->RemoveTarget();
+  if (camera) {
+    camera->RemoveTarget();
+    // Once round the modes, back to third person for the next drive.
+    for (int i = 0; i < vehicle::kCameraModeCount; ++i) camera->ChangeCamera();
+  }
 
   if (controller) {
     controller->SetKinematic(true);
@@ -231,6 +240,7 @@ void CarEntry::ExitCarBtn() {
   FollowMapCamera(gm, gm.playerCam.get());
   vehicle::CarController::ClearActivePlayerVehicle();
 
+  GameManager::SetShown(gm.carResetBtn, false);
   GameManager::SetShown(gm.car_canvas, false);
   GameManager::SetShown(gm.carCam, false);
   GameManager::SetShown(gm.carSound, false);
@@ -260,6 +270,42 @@ void CarEntry::ExitCarBtn() {
     GameManager::SetShown(gm.mapPoints, false);
   else if (record && record->isCarParked)
     GameManager::SetShown(gm.putItOnSaleButton, true);
+}
+
+void CarEntry::ResetCarBtn() {
+  auto* ads = TavrenRemoteAds::AdNetworks::Instance();
+  if (!ads) {
+    gm.log().Warning("GameManager: no ad layer for the car reset");
+    return;
+  }
+  ads->ShowRewardedAd();
+}
+
+void CarEntry::ResetCar() {
+  GameManager::SetShown(gm.carResetBtn, false);
+  vehicle::CarController* controller = GameManager::ControllerOf(gm.car.get());
+  if (!controller) {
+    gm.log().Warning("GameManager: car reset without a current car");
+    return;
+  }
+  controller->SetKinematic(true);
+  controller->ResetUpright(kResetLift);
+  engine::Ref<vehicle::CarController> target(controller);
+  gm.Invoke(kResetDynamic, kResetDynamicDelay, [target] {
+    if (vehicle::CarController* c = target.get()) c->SetKinematic(false);
+  });
+}
+
+void CarEntry::WatchForStuckCar() {
+  if (gm.ignoreCarReset || !gm.carResetBtn || GameManager::IsShown(gm.carResetBtn)) return;
+  if (!GameManager::IsShown(gm.car_canvas)) return;
+  vehicle::CarController* controller = GameManager::ControllerOf(gm.car.get());
+  if (!controller || !controller->isActivePlayerVehicle() || controller->isKinematic()) return;
+  if (controller->isStuck()) GameManager::SetShown(gm.carResetBtn, true);
+}
+
+void CarResetWatch::Update() {
+  if (GameManager* g = GameManager::instance.get()) g->carEntry().WatchForStuckCar();
 }
 
 }  // namespace city

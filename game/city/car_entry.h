@@ -3,6 +3,7 @@
 // character and the car's controller -- cameras, HUD, minimap, the seated
 // driver with his hands on the wheel, the car's sounds -- and several
 // tutorial lessons hook into both moves.
+#include "engine/core/behaviour.h"
 #include "game/city/city_feature.h"
 
 namespace city {
@@ -15,9 +16,25 @@ class CarEntry : public Feature {
   void ExitCarBtn();
   // Puts the driver's hands on the current car's steering wheel.
   void SteeringIK();
+  // Asks for a rewarded ad; its payout runs ResetCar.
+  void ResetCarBtn();
+  // Puts the current car back on its wheels: upright at the same heading,
+  // lifted clear of whatever holds it, dynamic again a moment later.
+  void ResetCar();
+  // Shows the reset button once the driven car is stuck: it has stood upside
+  // down, or pushed without moving, for the controller's stuck time. The
+  // button stays up until used or the player gets out, so a player who lets
+  // go of the pedal still finds it.
+  void WatchForStuckCar();
 
  private:
   void TutorialHooksOnEntry();
+};
+
+// Runs the stuck-car watch every frame beside the city controller.
+class CarResetWatch : public engine::Behaviour {
+ public:
+  void Update() override;
 };
 
 }  // namespace city

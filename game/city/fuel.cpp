@@ -1,11 +1,16 @@
 #include "game/city/fuel.h"
 
 #include "engine/core/math.h"
+#include "engine/ui/text.h"
 #include "game/city/game_manager.h"
 
 namespace city {
 
 void Fuel::FuelAlerts() {}
+
+void Fuel::FuelAlertTxtOff() {
+  if (engine::Text* alert = gm.alertTxt.get()) alert->gameObject()->SetActive(false);
+}
 
 void Fuel::RefillBar() {}
 

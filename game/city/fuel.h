@@ -1,7 +1,14 @@
 #pragma once
 // Fuel: the low- and no-fuel alerts while driving, the refuelling bar, and
 // the pump that serves a car again once it has driven away.
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "game/city/city_feature.h"
+
+namespace engine {
+class Text;
+}
 
 namespace city {
 
@@ -11,6 +18,17 @@ class Fuel : public Feature {
   static constexpr float kPumpReArmDistance = 30.f;
 
   using Feature::Feature;
+
+  // The refuelling a car set up when it stopped at a pump: the camera that
+  // frames it, the attendant and the spot he walks back to afterwards.
+  engine::Ref<engine::SceneObject> pumpCam;
+  engine::Ref<engine::SceneObject> pumpGuy;
+  engine::Ref<engine::Transform> pumpGuyStandingPos;
+  // The price shown on the refill panel.
+  engine::Ref<engine::Text> coinsPurchaseRefillTxt;
+
+  // Hides the fuel alert (run a few seconds after it was shown).
+  void FuelAlertTxtOff();
 
   // Once per frame while the player drives a city car outside a parking test.
   void FuelAlerts();

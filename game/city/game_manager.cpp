@@ -1,5 +1,7 @@
 #include "game/city/game_manager.h"
 
+#include "game/frontend/loading_manager.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -18,7 +20,9 @@
 #include "game/city/fuel.h"
 #include "game/city/map_panel.h"
 #include "game/city/parking.h"
+#include "game/city/races.h"
 #include "game/city/tutorial.h"
+#include "game/city/wash.h"
 #include "game/state/keys.h"
 #include "platform/character/third_person_character.h"
 #include "platform/minimap/minimap.h"
@@ -52,7 +56,9 @@ GameManager::GameManager()
       fuel_(std::make_unique<city::Fuel>(*this)),
       parking_(std::make_unique<city::Parking>(*this)),
       mapPanel_(std::make_unique<city::MapPanel>(*this)),
-      tutorial_(std::make_unique<city::Tutorial>(*this)) {}
+      tutorial_(std::make_unique<city::Tutorial>(*this)),
+      wash_(std::make_unique<city::Wash>(*this)),
+      races_(std::make_unique<city::Races>(*this)) {}
 
 GameManager::~GameManager() = default;
 
@@ -70,6 +76,8 @@ void GameManager::Awake() {
   RegisterMethod("Tut_RefillCarPos", [this] { Tut_RefillCarPos(); });
   RegisterMethod("Tut_TrafficCarPos", [this] { Tut_TrafficCarPos(); });
   RegisterMethod("Tut_FadeOn", [this] { tutorial_->Tut_FadeOn(); });
+  RegisterMethod("FuelAlertTxtOff", [this] { fuel_->FuelAlertTxtOff(); });
+  RegisterMethod("GoToGarage", [this] { GoToGarage(); });
 
   ReportUnwired();
   ApplySoundSettings();
@@ -172,7 +180,13 @@ void GameManager::ReportUnwired() {
 
 // ---- leaving for the garage, getting in and out -----------------------------
 
-void GameManager::GoToGarage() { sceneManager().LoadScene(kGarageScene); }
+void GameManager::GoToGarage() {
+  // Scene changes go behind the loading screen when the service is there.
+  if (auto* loading = LoadingManager::Instance(engine()))
+    loading->LoadScene(kGarageScene);
+  else
+    sceneManager().LoadScene(kGarageScene);
+}
 
 void GameManager::GetInCarBtn() { carEntry_->GetInCarBtn(); }
 
@@ -339,6 +353,10 @@ void GameManager::SendTutorialStart(analytics_events::TutorialLesson lesson) {
 
 void GameManager::PlayMissionComplete() {
   if (missionCompleteSound) missionCompleteSound->Play();
+}
+
+void GameManager::HideRewardPopups() {
+  for (auto& popup : rewardPopups) SetShown(popup, false);
 }
 
 void GameManager::SetShown(const ObjectRef& o, bool shown) {

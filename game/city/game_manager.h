@@ -54,7 +54,9 @@ class CarEntry;
 class Fuel;
 class MapPanel;
 class Parking;
+class Races;
 class Tutorial;
+class Wash;
 }  // namespace city
 
 class GameManager : public engine::Behaviour {
@@ -148,6 +150,13 @@ class GameManager : public engine::Behaviour {
   bool ignoreCarReset = true;
   bool isMapMoving = true;
   bool isWatchingRewardAd = false;
+  // The driving lesson has reached its brake marker.
+  bool isTutBrake = false;
+  // Played when a car picks up a nitro refill.
+  engine::Ref<engine::AudioSource> nitroPick;
+  // The timed reward offers' pop-ups, hidden whenever a car starts something
+  // of its own (a refuel, a race, the garage).
+  std::vector<ObjectRef> rewardPopups;
 
   // ---- 7. wiring of the features
   // Parking tests.
@@ -181,6 +190,8 @@ class GameManager : public engine::Behaviour {
   city::Parking& parking() { return *parking_; }
   city::MapPanel& mapPanel() { return *mapPanel_; }
   city::Tutorial& tutorial() { return *tutorial_; }
+  city::Wash& wash() { return *wash_; }
+  city::Races& races() { return *races_; }
 
   // ---- operations
   // Makes the player's body dynamic again after a placement.
@@ -226,6 +237,7 @@ class GameManager : public engine::Behaviour {
   // Sends an analytics progression event when the analytics service runs.
   void SendTutorialStart(analytics_events::TutorialLesson lesson);
   void PlayMissionComplete();
+  void HideRewardPopups();
 
   static void SetShown(const ObjectRef& o, bool shown);
   static bool IsShown(const ObjectRef& o);
@@ -268,5 +280,7 @@ class GameManager : public engine::Behaviour {
   std::unique_ptr<city::Parking> parking_;
   std::unique_ptr<city::MapPanel> mapPanel_;
   std::unique_ptr<city::Tutorial> tutorial_;
+  std::unique_ptr<city::Wash> wash_;
+  std::unique_ptr<city::Races> races_;
   std::vector<std::string> reportedMissing_;
 };

@@ -10,4 +10,6 @@ void Parking::TimeCalcultion() {}
 
 void Parking::CrashLimit() {}
 
+void Parking::LicenseDoneBtn() {}
+
 }  // namespace city

@@ -1,7 +1,13 @@
 #pragma once
 // Parking tests: numbered levels played in the city with the current car,
 // the first of them the tutorial's driving-licence test.
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
 #include "game/city/city_feature.h"
+
+namespace engine {
+class Text;
+}
 
 namespace city {
 
@@ -16,6 +22,23 @@ class Parking : public Feature {
   bool isParkingLevelStart = false;  // a test is in progress
   float carTorque = 0;        // the car's torque before the test
   int currentTotalRewards = 0;
+
+  // The approach hint over the bay; the text under it (its second child)
+  // tells the driver what to do.
+  engine::Ref<engine::SceneObject> comeCloserTxt;
+  // The camera that circles a car parked at the end of a test.
+  engine::Ref<engine::SceneObject> rotateAroundCam;
+  // The crash count that pulses (a tween) from the second crash.
+  engine::Ref<engine::SceneObject> crashesTxt;
+  // The test's own HUD and its on-screen markers.
+  engine::Ref<engine::SceneObject> hudCanvas;
+  engine::Ref<engine::SceneObject> hudMarkers;
+  // The reward breakdown of a finished level.
+  engine::Ref<engine::Text> xpEarnedTxt, BaseRewardsTxt, CrashCountRewardsTxt, CrashRewardsTxt, TimerRewardsTxt,
+      TimerCountRewardsTxt, TotalRewardsTxt;
+
+  // The licence lesson's end: the car stood in its bay the right way round.
+  void LicenseDoneBtn();
 
   // Starts the level "ParkingLevels" with the current car.
   void Accept_Parking_Challenge_Btn();

@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
+#include "game/cars/fp_col_detection.h"
 #include "game/city/game_manager.h"
 #include "platform/character/character_input.h"
 #include "platform/character/third_person_camera.h"
@@ -204,6 +205,8 @@ void BuildPlayer(CityBuild& b) {
   player->AddComponent<engine::CapsuleCollider>(0.35f, 1.8f, 1, Vector3{0, 0.9f, 0});
   player->AddComponent<character::CharacterInput>();
   player->AddComponent<character::ThirdPersonCharacter>();
+  // What the player walks into shows the matching on-foot buttons.
+  player->AddComponent<FP_Col_Detection>();
   SceneObject* figure = player->CreateChild("Body");
   figure->transform()->SetLocalPosition({0, 0.9f, 0});
   figure->transform()->SetLocalScale({0.7f, 0.9f, 0.7f});

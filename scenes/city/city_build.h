@@ -58,6 +58,13 @@ void BuildDriver(CityBuild& b);
 void BuildTowTruck(CityBuild& b);
 void BuildCars(CityBuild& b);
 
+// ---- what a driven car meets (city_volumes.cpp): pumps, parking bays and
+// slots, gates, nitro pickups, the office back door, trees
+void BuildCarVolumes(CityBuild& b);
+
+// ---- on-foot interaction points of the cars (city_points.cpp)
+void BuildOnFootPoints(CityBuild& b);  // after the cars and the HUD
+
 // ---- HUD and panels (city_hud.cpp, city_panels.cpp)
 void BuildOnFootHud(CityBuild& b);   // fp_Canvas
 void BuildDrivingHud(CityBuild& b);  // car_canvas

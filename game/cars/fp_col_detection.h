@@ -1,0 +1,44 @@
+#pragma once
+// The player's side of the on-foot interaction points: walking into a car,
+// a seller, a buyer, the office computer, a door, a gate or the bus stop
+// shows the matching on-foot buttons and tells the city controller which
+// car, camera target or computer is at hand; walking out hides them again.
+//
+// The player's body and its front trigger both touch a volume, and a car is
+// reached through several colliders; each point reacts once, when the first
+// of them comes in, and once more when the last goes.
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+class Collider;
+}
+class GameManager;
+
+class FP_Col_Detection : public engine::Behaviour {
+ public:
+  void OnTriggerEnter(engine::Collider* other) override;
+  void OnTriggerExit(engine::Collider* other) override;
+
+ private:
+  struct Contact {
+    std::string tag;
+    engine::Ref<engine::SceneObject> point;
+    int count = 0;
+  };
+  // The object a volume stands for: a car's root for a car, else the volume.
+  static engine::SceneObject* PointOf(const std::string& tag, engine::SceneObject* volume);
+  // Counts the touch; true when it is the point's first (enter) or last (exit).
+  bool Touch(const std::string& tag, engine::SceneObject* point, int delta);
+
+  void CarAtHand(GameManager& gm, engine::SceneObject* car);
+  void HideWalkButtons(GameManager& gm);
+  void Enter(GameManager& gm, const std::string& tag, engine::SceneObject* volume, engine::SceneObject* point);
+  void Exit(GameManager& gm, const std::string& tag, engine::SceneObject* volume, engine::SceneObject* point);
+
+  std::vector<Contact> contacts_;
+};

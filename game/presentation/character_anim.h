@@ -1,0 +1,20 @@
+#pragma once
+// The figure at the end of a race: he takes the defeated or the victory
+// animation from how the race went.
+#include <functional>
+#include <string>
+
+#include "engine/core/behaviour.h"
+
+enum class RaceOutcome { None, Defeat, Victory };
+
+class CharacterAnim : public engine::Behaviour {
+ public:
+  std::string Defeated;  // animator controllers
+  std::string Victory;
+
+  // How the last race ended, as the racing kit reports it; unset reads None.
+  static inline std::function<RaceOutcome()> raceOutcome;
+
+  void Awake() override;
+};
