@@ -1,0 +1,355 @@
+// The program's own pictures of the game: `dealership` started in a window
+// (Xvfb in CI) on the scripts in tests/window/scripts, which also take the
+// README's pictures. Each picture is checked against the game's model: the
+// same script played once more without a window says where the widgets,
+// the camera and the cars are, and the picture must show them there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/game_setup.h"
+#include "app/options.h"
+#include "app/window/gl_math.h"
+#include "app/window/render_list.h"
+#include "engine/core/engine.h"
+#include "engine/media/mesh_renderer.h"
+#include "engine/script/script_runner.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "tests/window/window_test_support.h"
+
+namespace {
+
+using engine::Color;
+using engine::Rect;
+using engine::Vector3;
+using namespace window_test;
+using Px = Picture::Px;
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr uint32_t kSeed = 1;
+
+std::string ScriptFile(const std::string& name) {
+  return std::string(DEALERSHIP_SOURCE_DIR) + "/tests/window/scripts/" + name;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// One picture taken by the program, in a window of its own.
+struct Shot {
+  ProcessResult run;
+  Picture picture;
+};
+
+// Plays `script` in the program's window from a fresh data folder, then
+// saves the last drawn frame.
+Shot TakePicture(const std::string& script) {
+  const std::string dir = TempDir("picture");
+  const std::string file = dir + "/play.txt", png = dir + "/shot.png";
+  WriteFile(file, script + "\nscreenshot \"" + png + "\"\n");
+  Shot s;
+  s.run = RunProcess(
+      {DEALERSHIP_BINARY, "--data-dir", dir + "/data", "--seed", std::to_string(kSeed), "--script", file});
+  s.picture = LoadPng(png);
+  // WINDOW_TEST_DUMP=<folder> keeps the pictures for a look.
+  if (const char* dump = std::getenv("WINDOW_TEST_DUMP")) {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    static int n = 0;
+    std::error_code ec;
+    std::filesystem::copy_file(png, std::string(dump) + "/" + test->name() + "-" + std::to_string(++n) + ".png",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  }
+  std::filesystem::remove_all(dir);
+  return s;
+}
+
+// The game as the picture shows it: the same launch and script, played
+// without drawing on a screen of the window's size.
+struct Model {
+  std::string dir;
+  std::unique_ptr<engine::Engine> game;
+
+  explicit Model(const std::string& script) : dir(TempDir("model")) {
+    const std::string file = dir + "/play.txt";
+    WriteFile(file, script);
+    AppOptions options;
+    options.dataDir = dir + "/data";
+    options.seed = kSeed;
+    options.script = file;
+    game = CreateGame(options);
+    game->application().SetScreenSize(kWidth, kHeight);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunScriptFile(*game, file, false, out, err), 0) << err.str();
+  }
+  ~Model() {
+    game.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  engine::SceneObject* Find(const std::string& path) const {
+    engine::ScriptRunner runner(*game);
+    engine::SceneObject* o = runner.Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o;
+  }
+  // Where a widget lies on the screen (pixels, top-left origin).
+  static Rect ScreenRect(const engine::SceneObject* o) {
+    auto* rt = o->GetComponent<engine::RectTransform>();
+    return rt->canvas()->CanvasToScreen(engine::RectTransform::DrawRectOf(o), {float(kWidth), float(kHeight)});
+  }
+  // The camera the player looks through.
+  window::Mat4 ViewProjection() const {
+    window::RenderList list = window::CollectRenderList(*game, float(kWidth) / float(kHeight));
+    EXPECT_FALSE(list.cameras.empty());
+    if (list.cameras.empty()) return window::Mat4::Identity();
+    return list.cameras.front().projection * list.cameras.front().view;
+  }
+};
+
+Px ToPx(Color c) { return {int(c.r * 255.f + 0.5f), int(c.g * 255.f + 0.5f), int(c.b * 255.f + 0.5f)}; }
+
+// A lit surface keeps the hue of its material: each channel's share of the
+// brightness, whatever the light makes of the brightness itself.
+bool SameHue(Px p, Color c, float tol = 0.05f) {
+  const float sum = float(p.r + p.g + p.b), want = c.r + c.g + c.b;
+  if (sum < 30.f || want <= 0.f) return false;
+  return std::abs(p.r / sum - c.r / want) <= tol && std::abs(p.g / sum - c.g / want) <= tol &&
+         std::abs(p.b / sum - c.b / want) <= tol;
+}
+
+double Share(const Picture& pic, Rect r, auto&& match) {
+  int n = 0, all = 0;
+  for (int y = std::max(0, int(r.y)); y < std::min(pic.height, int(r.yMax())); ++y)
+    for (int x = std::max(0, int(r.x)); x < std::min(pic.width, int(r.xMax())); ++x) {
+      ++all;
+      n += match(pic.at(x, y));
+    }
+  return all ? double(n) / all : 0.0;
+}
+
+// The smallest rectangle holding every matching pixel of `region`; empty
+// when none matches.
+Rect BoundsOf(const Picture& pic, Rect region, auto&& match) {
+  int x0 = pic.width, y0 = pic.height, x1 = -1, y1 = -1;
+  for (int y = std::max(0, int(region.y)); y < std::min(pic.height, int(region.yMax())); ++y)
+    for (int x = std::max(0, int(region.x)); x < std::min(pic.width, int(region.xMax())); ++x)
+      if (match(pic.at(x, y))) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  if (x1 < 0) return {};
+  return {float(x0), float(y0), float(x1 - x0 + 1), float(y1 - y0 + 1)};
+}
+
+Rect Inset(Rect r, float by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
+
+// A widget's picture fills the rectangle the model gives it, in its
+// colour, and stops at its edges (strips just outside hold other colours).
+// A see-through colour is blended over whatever lies behind: each channel
+// lands between the colour over black and the colour over white.
+void ExpectWidgetDrawn(const Picture& pic, const engine::SceneObject* widget) {
+  ASSERT_NE(widget, nullptr);
+  auto* image = widget->GetComponent<engine::Image>();
+  ASSERT_NE(image, nullptr) << widget->Path();
+  const Color c = image->color;
+  ASSERT_GE(c.a, 0.85f) << widget->Path() << ": too see-through to tell from what lies behind";
+  auto within = [&](int got, float want) {
+    const float lo = c.a * want * 255.f;
+    return got >= lo - 4.f && got <= lo + (1.f - c.a) * 255.f + 4.f;
+  };
+  auto near = [&](Px p) { return within(p.r, c.r) && within(p.g, c.g) && within(p.b, c.b); };
+  const Rect r = Model::ScreenRect(widget);
+  SCOPED_TRACE(widget->Path() + " at " + std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " +
+               std::to_string(int(r.width)) + "x" + std::to_string(int(r.height)));
+  ASSERT_GT(r.width, 12.f);
+  ASSERT_GT(r.height, 12.f);
+  // Its label covers part of it.
+  EXPECT_GT(Share(pic, Inset(r, 3), near), 0.7);
+  const float gap = 2, strip = 4;
+  const Rect outside[] = {{r.x - gap - strip, r.y, strip, r.height},
+                          {r.xMax() + gap, r.y, strip, r.height},
+                          {r.x, r.y - gap - strip, r.width, strip},
+                          {r.x, r.yMax() + gap, r.width, strip}};
+  for (const Rect& o : outside) EXPECT_LT(Share(pic, o, near), 0.2) << "drawn past its edge near " << o.x << "," << o.y;
+}
+
+// ---- the city -----------------------------------------------------------------
+
+TEST(XvfbPictures, TheCityShowsItsGroundACarForSaleAndTheHud) {
+  const std::string script = ReadFile(ScriptFile("city.txt"));
+  ASSERT_FALSE(script.empty());
+  Shot shot = TakePicture(script);
+  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  const Picture& pic = shot.picture;
+  ASSERT_EQ(pic.width, kWidth);
+  ASSERT_EQ(pic.height, kHeight);
+  EXPECT_GE(pic.DistinctColours(), 40) << "a city, not a blank screen";
+
+  Model model(script);
+  ASSERT_EQ(model.game->scenes().activeScene()->name(), "DADodi");
+  const window::Mat4 vp = model.ViewProjection();
+  auto project = [&](Vector3 world) { return window::WorldToScreen(vp, world, kWidth, kHeight); };
+
+  // The car: its body, in its paint, covers most of the outline the camera
+  // gives its box; the car's middle shows that paint.
+  engine::SceneObject* body = model.Find("allCars/Car_0_Hatchback/Body");
+  ASSERT_NE(body, nullptr);
+  auto* mesh = body->GetComponent<engine::MeshRenderer>();
+  ASSERT_TRUE(mesh && mesh->material);
+  const Color paint = mesh->material->color;
+  ASSERT_GT(paint.r, paint.g + 0.4f) << "the script's view wants the red hatchback";
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 corner{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
+    window::ScreenPoint p = project(body->transform()->TransformPoint(corner));
+    ASSERT_TRUE(p.visible) << "a corner of the car's body is out of view";
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  const Rect outline{x0, y0, x1 - x0, y1 - y0};
+  EXPECT_GT(outline.width, 150.f) << "the car is close enough to see";
+  EXPECT_GE(outline.x, 0.f);
+  EXPECT_LE(outline.xMax(), float(kWidth));
+  auto painted = [&](Px p) { return SameHue(p, paint); };
+  EXPECT_GT(Share(pic, outline, painted), 0.6) << "the car's paint fills its outline";
+  // ... and ends where the outline ends.
+  const Rect paintSeen = BoundsOf(pic, Inset(outline, -60), painted);
+  EXPECT_NEAR(paintSeen.x, outline.x, 5);
+  EXPECT_NEAR(paintSeen.xMax(), outline.xMax(), 5);
+  EXPECT_NEAR(paintSeen.y, outline.y, 5);
+  EXPECT_NEAR(paintSeen.yMax(), outline.yMax(), 5);
+  window::ScreenPoint middle = project(body->transform()->position());
+  EXPECT_TRUE(painted(pic.at(int(middle.x), int(middle.y))));
+  // Elsewhere that red is rare: it is the car that was found.
+  EXPECT_LT(Share(pic, {0, 0, float(kWidth), float(kHeight)}, painted), 0.12);
+
+  // The ground: the market square's pavement under the player's feet, and
+  // the grass beyond the square's edge, each in its own colour.
+  struct Ground {
+    const char* path;
+    Vector3 at;
+  };
+  const Vector3 feet = model.Find("player")->transform()->position();
+  const Ground grounds[] = {{"World/Market/MarketSquare", feet + Vector3{-4, 0, -2}},
+                            {"World/Ground", {-146, 0, 96}}};
+  std::vector<float> lightings;  // picture brightness over material brightness
+  for (const Ground& g : grounds) {
+    SCOPED_TRACE(g.path);
+    engine::SceneObject* o = model.Find(g.path);
+    ASSERT_NE(o, nullptr);
+    // The point lies on that surface and on no other flat laid over it.
+    const Vector3 centre = o->transform()->position(), size = o->transform()->lossyScale();
+    ASSERT_LE(std::abs(g.at.x - centre.x), size.x / 2);
+    ASSERT_LE(std::abs(g.at.z - centre.z), size.z / 2);
+    window::ScreenPoint p = project({g.at.x, centre.y + size.y / 2, g.at.z});
+    ASSERT_TRUE(p.visible);
+    const Color colour = o->GetComponent<engine::MeshRenderer>()->material->color;
+    const Px seen = pic.at(int(p.x), int(p.y));
+    EXPECT_TRUE(SameHue(seen, colour, 0.03f))
+        << "at " << int(p.x) << "," << int(p.y) << ": " << seen.r << "," << seen.g << "," << seen.b;
+    lightings.push_back(float(seen.r + seen.g + seen.b) / (255.f * (colour.r + colour.g + colour.b)));
+  }
+  // Both face the sky under the same sun, so the light makes as much of
+  // each: the pavement is not some darker grey, the grass no other green.
+  ASSERT_EQ(lightings.size(), 2u);
+  EXPECT_NEAR(lightings[0] / lightings[1], 1.f, 0.06f);
+
+  // The widgets over the view, where the model lays them out.
+  ExpectWidgetDrawn(pic, model.Find("HUDCanvas/PauseBtn"));
+}
+
+// ---- the main menu -------------------------------------------------------------
+
+TEST(XvfbPictures, TheMainMenuShowsItsButtonsWhereTheModelPutsThem) {
+  const std::string script = ReadFile(ScriptFile("main_menu.txt"));
+  ASSERT_FALSE(script.empty());
+  Shot shot = TakePicture(script);
+  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  const Picture& pic = shot.picture;
+  ASSERT_EQ(pic.width, kWidth);
+  EXPECT_GE(pic.DistinctColours(), 12) << "a menu, not a blank screen";
+
+  Model model(script);
+  ASSERT_EQ(model.game->scenes().activeScene()->name(), "MainMenu");
+  for (const char* button : {"MenuCanvas/PlayBtn", "MenuCanvas/SettingBtn", "MenuCanvas/ExitBtn"}) {
+    SCOPED_TRACE(button);
+    ExpectWidgetDrawn(pic, model.Find(button));
+  }
+  // The title in its gold letters, the cash in white.
+  EXPECT_GT(pic.CountNear(Model::ScreenRect(model.Find("MenuCanvas/Title")), ToPx(Color(0.92f, 0.68f, 0.16f)), 30), 500);
+  EXPECT_GT(pic.CountNear(Model::ScreenRect(model.Find("MenuCanvas/CashBar/cash")), {255, 255, 255}, 40), 60);
+}
+
+TEST(XvfbPictures, AMouseClickOnTheSettingsButtonOpensTheSettings) {
+  const std::string menu = ReadFile(ScriptFile("main_menu.txt"));
+  ASSERT_FALSE(menu.empty());
+  // Real mouse events at the buttons' places on the screen: the settings
+  // open over the menu, and the graphics button there sets the quality.
+  const std::string script = menu +
+                             "\nexpect-inactive **/settingsPanel\n"
+                             "mouse-click **/SettingBtn\n"
+                             "expect-active **/settingsPanel\n"
+                             "mouse-click **/settingsPanel/Window/LowBtn\n"
+                             "expect-pref Graphic Low\n";
+  Shot shot = TakePicture(script);
+  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  const Picture& pic = shot.picture;
+  ASSERT_EQ(pic.width, kWidth);
+
+  // The model with the same panel open (a tap, no mouse).
+  Model model(menu + "\nclick **/SettingBtn\nclick **/settingsPanel/Window/LowBtn\n");
+  engine::SceneObject* window = model.Find("**/settingsPanel/Window");
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->activeInHierarchy());
+  ExpectWidgetDrawn(pic, window->Find("BackBtn"));
+  // The window in its own colour.
+  auto* frame = window->GetComponent<engine::Image>();
+  const Rect w = Model::ScreenRect(window);
+  EXPECT_TRUE(Near(pic.at(int(w.x + 8), int(w.yMax() - 8)), ToPx(frame->color), 4));
+  // Outside it, the menu's background shows through the panel's dim.
+  const Color back = model.Find("MenuCanvas/Background")->GetComponent<engine::Image>()->color;
+  const Color dim = model.Find("**/settingsPanel")->GetComponent<engine::Image>()->color;
+  ASSERT_LT(dim.a, 1.f);
+  const Color blended{back.r * (1 - dim.a) + dim.r * dim.a, back.g * (1 - dim.a) + dim.g * dim.a,
+                      back.b * (1 - dim.a) + dim.b * dim.a};
+  const engine::Vector2 corner{w.x / 2, (w.yMax() + kHeight) / 2};  // below and left of the window
+  EXPECT_TRUE(Near(pic.at(int(corner.x), int(corner.y)), ToPx(blended), 3));
+  EXPECT_FALSE(Near(pic.at(int(corner.x), int(corner.y)), ToPx(back), 3)) << "the menu behind is dimmed";
+}
+
+// ---- a first launch ---------------------------------------------------------------
+
+TEST(XvfbPictures, AFirstLaunchReachesTheMainMenuAndItsButtonsAnswerTheMouse) {
+  // From the start-up scene, as a launch goes: the services, the loading
+  // screen and the app-open ad, then the menu with the new player's form.
+  // Every step is a real button under the mouse.
+  const std::string script =
+      "wait 10\n"
+      "frames 2\n"
+      "expect-scene MainMenu\n"
+      "expect-active \"**/AdmobClient FullScreenAd\"\n"
+      "mouse-click \"**/AdmobClient FullScreenAd/Panel/CloseBtn\"\n"
+      "frames 2\n"
+      "expect-inactive \"**/AdmobClient FullScreenAd\"\n"
+      "expect-active **/ProfilePanel\n"
+      "mouse-click **/CheckFunc\n"
+      "mouse-click **/AcceptBtn\n"
+      "expect-pref ProfileSubmitted 1\n"
+      "expect-active **/DailyReward\n"
+      "expect-pref TotalCoins 15000\n"
+      "mouse-click **/DailyReward/Window/claimButton\n"
+      "expect-pref TotalCoins 15500\n";
+  Shot shot = TakePicture(script);
+  EXPECT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  EXPECT_GE(shot.picture.DistinctColours(), 12);
+}
+
+}  // namespace
