@@ -1,9 +1,6 @@
 // The dealership program from the outside: its headless modes, exit codes,
 // messages and the store file it leaves in the data folder.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,24 +10,15 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/program_run.h"
+
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using Outcome = testing_support::ProgramOutcome;
+using testing_support::ReadFile;
 
 struct CliTest : ::testing::Test {
   fs::path dir;
@@ -51,34 +39,7 @@ struct CliTest : ::testing::Test {
     return p;
   }
 
-  // Runs the program with `args`, no shell between; stdout and stderr are
-  // caught in files of the test folder.
-  Outcome Run(const std::vector<std::string>& args) {
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{DEALERSHIP_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    Outcome o;
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, DEALERSHIP_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-      ADD_FAILURE() << "cannot start " << DEALERSHIP_BINARY;
-      return o;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = ReadFile(out);
-    o.err = ReadFile(err);
-    return o;
-  }
+  Outcome Run(const std::vector<std::string>& args) { return testing_support::RunDealership(dir, args); }
 
   std::vector<std::string> Headless(std::vector<std::string> more) {
     std::vector<std::string> args{"--headless", "--data-dir", (dir / "data").string(), "--seed", "5"};
