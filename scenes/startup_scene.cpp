@@ -20,6 +20,7 @@
 #include "game/frontend/first_loading.h"
 #include "game/frontend/loading_manager.h"
 #include "game/frontend/rate_us_ui_controller.h"
+#include "game/state/reward_manager.h"
 #include "scenes/scene_list.h"
 
 #if __has_include("scenes/prefabs/ad_layer_prefab.h")
@@ -221,6 +222,7 @@ void BuildStartupScene(engine::Scene& scene) {
   scene.CreateObject("GAManager")->AddComponent<GAManager>();
   scene.CreateObject("FirebaseManager")->AddComponent<FirebaseManager>();
   scene.CreateObject("FirebaseAnalyticsManager")->AddComponent<FirebaseAnalyticsManager>();
+  scene.CreateObject("RewardManager")->AddComponent<RewardManager>();
   CreateLoadingManager(scene);
   CreateRateUsPanel(scene);
   // Waits for the fetch, runs the start-up loading screen, then the menu.

@@ -2,7 +2,10 @@
 
 #include "engine/core/math.h"
 #include "engine/ui/text.h"
+#include "game/cars/car_customization_process.h"
 #include "game/city/game_manager.h"
+#include "game/state/keys.h"
+#include "platform/vehicle/car_controller.h"
 
 namespace city {
 
@@ -22,6 +25,20 @@ void Fuel::PumpReArm() {
     return;
   pump->SetActive(true);
   gm.refillCollider.reset();
+}
+
+void Fuel::RefillWithAd() {
+  GameManager::SetShown(gm.refillPetrolPanel, false);
+  engine::SceneObject* car = gm.car.get();
+  if (!car) return;
+  if (vehicle::CarController* c = GameManager::ControllerOf(car)) c->Refuel();
+  if (CarCustomizationProcess* r = GameManager::RecordOf(car))
+    gm.prefs().SetFloat(keys::CarFuel(r->car_Index), 100.f);
+}
+
+void Fuel::CallTowTruckWithAd() {
+  GameManager::SetShown(gm.callTowTruckPanel, false);
+  gm.isTowTruckCall = true;
 }
 
 }  // namespace city

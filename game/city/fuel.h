@@ -37,6 +37,11 @@ class Fuel : public Feature {
   // Once per frame: re-arms the last pump used once the current car is
   // kPumpReArmDistance or more from it.
   void PumpReArm();
+
+  // Rewarded-ad payouts: the refill offer fills the current car's tank; the
+  // tow-truck offer sends the truck.
+  void RefillWithAd();
+  void CallTowTruckWithAd();
 };
 
 }  // namespace city

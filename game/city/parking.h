@@ -45,6 +45,12 @@ class Parking : public Feature {
   // Once per frame during a test: the timer, then the crash limit.
   void TimeCalcultion();
   void CrashLimit();
+
+  // Rewarded-ad payouts of a test: the finished level's reward once more,
+  // skipping a level failed too often, and another try at a failed one.
+  void DoubleRewardWithAd();
+  void SkipLevelWithAd();
+  void ContinueLevelWithAd();
 };
 
 }  // namespace city

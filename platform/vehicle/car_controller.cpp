@@ -45,7 +45,7 @@ void CarController::SetFuel(float litres) { fuelTank = mathf::Clamp(litres, 0.f,
 float CarController::fuelFraction() const { return fuelTankCapacity > 0.f ? mathf::Clamp01(fuelTank / fuelTankCapacity) : 0.f; }
 
 void CarController::AddDamage(float amount) {
-  if (amount > 0.f) damage_ = std::min(100.f, damage_ + amount);
+  if (amount > 0.f && damageEnabled) damage_ = std::min(100.f, damage_ + amount);
 }
 
 void CarController::Repair() {

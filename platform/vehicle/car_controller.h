@@ -103,6 +103,9 @@ class CarController : public engine::Behaviour {
   float nitroTopSpeedBonus = 40.f;  // km/h
   float damageThreshold = 4.f;      // m/s of impact that starts to hurt
   float damageMultiplier = 5.f;
+  // Off while a damage protection bought with an ad runs: collisions leave
+  // the engine as it is.
+  bool damageEnabled = true;
   float stuckTime = 3.f;            // seconds
   int gearCount = 5;
   float idleRpm = 800.f;
