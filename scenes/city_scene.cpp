@@ -8,6 +8,7 @@
 #include "game/state/xp_manager.h"
 #include "scenes/city/city_build.h"
 #include "scenes/city/city_data.h"
+#include "scenes/city/city_dealing.h"
 #include "scenes/scene_list.h"
 
 namespace scenes {
@@ -77,8 +78,10 @@ void BuildCityScene(engine::Scene& scene) {
   city::BuildMessages(b);
   city::BuildPanels(b);
   city::BuildTutorialObjects(b);
+  city::BuildRewards(b);
   city::BuildOnFootPoints(b);
   city::BuildCarVolumes(b);
+  city::BuildDealing(b);
   WireExperience(b);
 }
 

@@ -1,7 +1,86 @@
 #include "game/cars/car_customization_process.h"
 
+#include <string>
+
 #include "engine/core/engine.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/ads/ad_networks.h"
+#include "game/ads/analytics_events.h"
+#include "game/ads/ga_manager.h"
+#include "game/cars/car_col_detection.h"
+#include "game/cars/parking_slot.h"
+#include "game/city/game_manager.h"
+#include "game/city/tutorial.h"
+#include "game/state/keys.h"
+#include "game/state/wallet.h"
+#include "game/state/xp_manager.h"
+#include "platform/tween/tween.h"
+#include "platform/vehicle/car_controller.h"
+
+namespace {
+
+constexpr std::string_view kCarTag = "Car";
+constexpr std::string_view kUntagged = "Untagged";
+constexpr std::string_view kOnSaleLabel = "ON SALE";
+constexpr std::string_view kNotOnSaleLabel = "NOT ON SALE";
+constexpr std::string_view kWaitForBuyer = "NOW WAIT FOR BUYER";
+constexpr std::string_view kTalkToBuyer = "TALK TO BUYER & SELL YOUR CAR";
+constexpr std::string_view kSoldMessage = "YOU'VE SUCCESSFULLY SOLD YOUR CAR. LET'S BUY ANOTHER CAR.";
+const engine::Color kGreen(0.1f, 0.75f, 0.2f, 1.f);
+const engine::Color kRed(0.85f, 0.1f, 0.1f, 1.f);
+// Children of the HUD and the views addressed by position.
+constexpr int kDetailStateChild = 2;      // carDetailPanel: the sale-state strip
+constexpr int kChatAcceptChild = 2;       // a conversation: its two answer buttons
+constexpr int kChatDeclineChild = 3;
+constexpr int kOnFootGetIn = 0;
+constexpr int kOnFootSecond = 1;
+constexpr int kOnFootThird = 2;
+
+engine::SceneObject* ChildAt(engine::SceneObject* o, int i) {
+  return (o && i < o->childCount()) ? o->GetChild(i) : nullptr;
+}
+
+void Show(const engine::Ref<engine::SceneObject>& o, bool shown) {
+  if (engine::SceneObject* obj = o.get()) obj->SetActive(shown);
+}
+
+void Paint(engine::SceneObject* o, engine::Color c) {
+  if (!o) return;
+  if (auto* image = o->GetComponent<engine::Image>()) image->color = c;
+}
+
+// Releases the buttons of a conversation that a lesson had locked.
+void Unlock(engine::SceneObject* chat) {
+  for (int i : {kChatAcceptChild, kChatDeclineChild})
+    if (engine::SceneObject* b = ChildAt(chat, i))
+      if (auto* button = b->GetComponent<engine::Button>()) button->SetInteractable(true);
+}
+
+void Design(std::string_view event) {
+  if (GAManager* ga = GAManager::Instance()) ga->CustomDesignEvent(event);
+}
+void Progress(analytics_events::TutorialLesson lesson) {
+  if (GAManager* ga = GAManager::Instance())
+    ga->NewProgressionEvent(analytics_events::progression::Tutorial(GAProgressionStatus::Complete, lesson));
+}
+void Resource(const analytics_events::Resource& r) {
+  if (GAManager* ga = GAManager::Instance()) ga->NewResourceEvent(r);
+}
+
+engine::RectTransform* RectOf(const engine::Ref<engine::SceneObject>& o) {
+  return o ? o->GetComponent<engine::RectTransform>() : nullptr;
+}
+
+}  // namespace
+
+// ---- placement -----------------------------------------------------------------------------
 
 void CarCustomizationProcess::PlaceAt(const engine::Transform& point) { PlaceAt(point.position(), point.rotation()); }
 
@@ -16,4 +95,485 @@ void CarCustomizationProcess::PlaceAt(engine::Vector3 position, engine::Quaterni
   // kinematic is often driven off in the same frame, and a body switched to
   // dynamic before its move reached the world would be thrown off the road.
   engine().physics().SyncTransforms();
+}
+
+void CarCustomizationProcess::SetKinematic(bool on) {
+  if (auto* body = GetComponent<engine::Rigidbody>()) body->SetKinematic(on);
+}
+
+void CarCustomizationProcess::CarOnGaragePoint() {
+  if (auto* body = GetComponent<engine::Rigidbody>()) {
+    body->SetVelocity({});
+    body->SetAngularVelocity({});
+    body->SetKinematic(true);
+    body->Sleep();
+  }
+  engine::Store& store = prefs();
+  const int c = car_Index;
+  if (store.GetInt(keys::Tutorial, 0) == 1) {
+    if (store.GetString(keys::CarIsParked(c), "") == keys::kTrue) {
+      const engine::Vector3 pos{store.GetFloat(keys::CarPOSX(c), 0), store.GetFloat(keys::CarPOSY(c), 0),
+                                store.GetFloat(keys::CarPOSZ(c), 0)};
+      const engine::Quaternion rot{store.GetFloat(keys::CarROTX(c), 0), store.GetFloat(keys::CarROTY(c), 0),
+                                   store.GetFloat(keys::CarROTZ(c), 0), store.GetFloat(keys::CarROTW(c), keys::kRotWDefault)};
+      PlaceAt(pos, rot);
+    } else if (afterBuyGaragePoint) {
+      PlaceAt(*afterBuyGaragePoint);
+    }
+  } else if (tut_AfterBuyGaragePoint) {
+    PlaceAt(*tut_AfterBuyGaragePoint);
+  }
+  Invoke("KinamticOff", kKinematicOffDelay);
+}
+
+void CarCustomizationProcess::KinamticOff() { SetKinematic(false); }
+
+void CarCustomizationProcess::CarOnStartPoint() {
+  if (beforeBuyPoint) PlaceAt(*beforeBuyPoint);
+  Show(priceTag, true);
+}
+
+// ---- creation ------------------------------------------------------------------------------
+
+void CarCustomizationProcess::Awake() {
+  RegisterMethod("CarOnGaragePoint", [this] { CarOnGaragePoint(); });
+  RegisterMethod("KinamticOff", [this] { KinamticOff(); });
+  RegisterMethod("ConfettiOff", [this] { ConfettiOff(); });
+  RegisterMethod("ShowAd", [this] { ShowAd(); });
+  RegisterMethod("BuyerOn", [this] { BuyerOn(); });
+  RegisterMethod("InstantClientOff", [this] { InstantClientOff(); });
+  if (!carBody)
+    if (engine::SceneObject* body = gameObject()->Find("Body")) carBody = body;
+  if (saveFileName.empty()) saveFileName = gameObject()->name();
+}
+
+GameManager* CarCustomizationProcess::City() const { return GameManager::instance.get(); }
+
+bool CarCustomizationProcess::InCityScene() const {
+  return engine().scenes().activeBuildIndex() == XPManager::kCityBuildIndex;
+}
+
+bool CarCustomizationProcess::MissingCity(std::string_view action) {
+  if (City()) return false;
+  if (!reportedNoCity_) log().Warningf("{}: no city controller; {} skips its scene part", gameObject()->name(), action);
+  reportedNoCity_ = true;
+  return true;
+}
+
+void CarCustomizationProcess::Start() {
+  engine::Store& store = prefs();
+  const int c = car_Index;
+  GameManager* gm = City();
+  if (store.GetInt(keys::CarMine(c), 0) == 1) {
+    if (InCityScene() && gm) {
+      if (store.GetInt(keys::Tut_GetLicense, 0) == 1 && store.GetInt(keys::Tut_Racing, 0) == 1) {
+        SetKinematic(true);
+        Invoke("CarOnGaragePoint", kGarageReturnAfterStart);
+      }
+      JoinOwnedList(*gm);
+    }
+    isCarPurchased = true;
+    const std::string listed = store.GetString(keys::CarOnSale(c), "");
+    if (listed == keys::kTrue) {
+      isOnSale = true;
+      ShowListed(true, true);
+      TagBody(kUntagged);
+      saleValue = store.GetInt(keys::CarSaleValue(c), 0);
+      Invoke("BuyerOn", kBuyerAfterStart);
+    } else if (listed == keys::kFalse && engine().scenes().activeBuildIndex() != kGarageBuildIndex) {
+      isOnSale = false;
+      ShowListed(false, true);
+      TagBody(kCarTag);
+    }
+  } else if (InCityScene()) {
+    const bool tutorialRuns = store.GetInt(keys::Tutorial, 0) != 1;
+    if (!(tutorialRuns && (c == kTutorialCarA || c == kTutorialCarB))) gameObject()->SetActive(false);
+  }
+  StartFuel();
+}
+
+void CarCustomizationProcess::StartFuel() {
+  engine::Store& store = prefs();
+  const int c = car_Index;
+  // The first fill is given once: a tank emptied later stays empty.
+  if (store.GetFloat(keys::CarFuel(c), 0.f) == 0.f && store.GetInt(keys::CarFuelSet(c), 0) == 0) {
+    store.SetFloat(keys::CarFuel(c), kFirstFill);
+    store.SetInt(keys::CarFuelSet(c), 1);
+  }
+  if (auto* controller = GetComponent<vehicle::CarController>()) controller->SetFuel(store.GetFloat(keys::CarFuel(c), 0.f));
+}
+
+void CarCustomizationProcess::JoinOwnedList(GameManager& gm) {
+  Show(seller, false);
+  gm.totalOwnCars += 1;
+  if (engine::SceneObject* card = myCarDetails.get()) {
+    if (gm.computerPanel_Content) card->SetParent(gm.computerPanel_Content.get(), false);
+    card->SetActive(true);
+    card->transform()->SetLocalScale({1, 1, 1});
+  }
+  if (engine::RectTransform* holder = RectOf(gm.placeHolder_Content)) {
+    bottom = holder->offsetMin().y;
+    if (gm.totalOwnCars > kListRowsWithoutGrowth) holder->SetOffsetMin({holder->offsetMin().x, bottom - kListRowHeight});
+  }
+}
+
+void CarCustomizationProcess::LeaveOwnedList(GameManager& gm) {
+  if (engine::SceneObject* card = myCarDetails.get()) {
+    if (purchasedCarsPanel) card->SetParent(purchasedCarsPanel.get(), false);
+    card->SetActive(false);
+  }
+  gm.totalOwnCars -= 1;
+  if (engine::RectTransform* holder = RectOf(gm.placeHolder_Content))
+    if (gm.totalOwnCars > kListRowsWithoutGrowth) holder->SetOffsetMin({holder->offsetMin().x, bottom - kListRowHeight});
+}
+
+void CarCustomizationProcess::ShowListed(bool listed, bool clearEntry) {
+  if (clearEntry)
+    if (engine::InputField* field = salePrice.get()) field->SetText("");
+  Paint(ChildAt(carDetailPanel.get(), kDetailStateChild), listed ? kRed : kGreen);
+  if (engine::Button* b = state.get()) {
+    Paint(b->gameObject(), listed ? kGreen : kRed);
+    if (auto* label = b->gameObject()->GetComponentInChildren<engine::Text>(true))
+      label->SetText(std::string(listed ? kOnSaleLabel : kNotOnSaleLabel));
+  }
+  Show(forSale, listed);
+}
+
+void CarCustomizationProcess::TagBody(std::string_view tag) {
+  if (engine::SceneObject* body = carBody.get()) body->SetTag(std::string(tag));
+}
+
+// ---- per frame -----------------------------------------------------------------------------
+
+void CarCustomizationProcess::Update() {
+  if (auto* controller = GetComponent<vehicle::CarController>())
+    prefs().SetFloat(keys::CarFuel(car_Index), controller->fuelTank);
+  GameManager* gm = City();
+  if (!gm) return;
+  const bool driving = GameManager::IsShown(gm->car_canvas);
+  if (!driving && isCarPurchased && !isCarUnattended && !isCarParked) {
+    isCarUnattended = true;
+    SetKinematic(true);
+    Invoke("CarOnGaragePoint", kUnattendedReturn);
+  } else if (isCarUnattended && driving) {
+    isCarUnattended = false;
+    SetKinematic(false);
+    CancelInvoke("CarOnGaragePoint");
+  }
+}
+
+void CarCustomizationProcess::FixedUpdate() {
+  GameManager* gm = City();
+  engine::SceneObject* probe = reflectionProb.get();
+  if (!gm || !probe || !gm->player || !gm->player->activeInHierarchy()) return;
+  const engine::Vector3 d = gm->player->transform()->position() - transform()->position();
+  const bool near = d.Magnitude() <= kReflectionDistance;
+  if (probe->activeSelf() != near) probe->SetActive(near);
+}
+
+// ---- purchase ------------------------------------------------------------------------------
+
+void CarCustomizationProcess::PressBack(const engine::Ref<engine::SceneObject>& panel, std::string_view button) {
+  engine::SceneObject* p = panel.get();
+  engine::SceneObject* back = p ? p->FindDeep(button) : nullptr;
+  if (auto* b = back ? back->GetComponent<engine::Button>() : nullptr) b->onClick.Invoke();
+}
+
+void CarCustomizationProcess::PurchaseBtn() {
+  if (MissingCity("the purchase")) return;
+  GameManager& gm = *City();
+  engine::Store& store = prefs();
+  if (!wallet::CanAfford(store, carPrice)) {
+    GameManager::SetShown(gm.player_InsufficiantCash, true);
+    return;
+  }
+  wallet::Spend(store, {gm.decCoins, gm.incCoins}, carPrice);
+
+  Show(carPurchasingChat, false);
+  GameManager::SetShown(gm.purchaseChatPanel, false);
+  if (auto* xpGroup = gm.CashChild(1)) xpGroup->SetActive(true);
+  Show(seller, false);
+  Show(priceTag, false);
+  isCarPurchased = true;
+  JoinOwnedList(gm);
+  store.SetInt(keys::CarMine(car_Index), 1);
+
+  PressBack(gm.purchaseChatPanel, "purchaseChatPanelBackBtn");
+  GameManager::SetShown(gm.player, true);
+  Show(confettiParticles, true);
+  gm.PlayMissionComplete();
+  Invoke("ConfettiOff", kConfettiTime);
+
+  if (store.GetInt(keys::Tut_PurchaseCar, 0) != 1) {
+    GameManager::SetShown(gm.tut_BuyPanel, false);
+    GameManager::SetShown(gm.tut_BuyHand, false);
+    Unlock(carPurchasingChat.get());
+    store.SetInt(keys::Tut_PurchaseCar, 1);
+    for (int i : {kOnFootGetIn, kOnFootThird})
+      if (auto* item = gm.FpActionItem(i)) item->SetActive(true);
+    Progress(analytics_events::TutorialLesson::Junkyard);
+  }
+  if (store.GetInt(keys::Tut_SellCar, 0) == 1 && store.GetInt(keys::Tut_PurchaseCar, 0) == 1 &&
+      store.GetInt(keys::Tut_PurchaseAnotherCar, 0) != 1) {
+    GameManager::SetShown(gm.fp_Canvas, false);
+    for (int i : {kOnFootGetIn, kOnFootThird})
+      if (auto* item = gm.FpActionItem(i)) item->SetActive(true);
+    GameManager::SetShown(gm.tut_AnotherBuyHand, false);
+    GameManager::SetShown(gm.tut_AnotherBuyPanel, false);
+    Unlock(carPurchasingChat.get());
+    store.SetInt(keys::Tut_PurchaseAnotherCar, 1);
+    Progress(analytics_events::TutorialLesson::BuyAnotherCar);
+    GameManager::SetShown(gm.instructionPanel, false);
+    gm.PlayMissionComplete();
+    for (int i : {0, 1})
+      if (auto* child = gm.CashChild(i)) child->SetActive(false);
+    gm.tutorial().MapIconsTutorial();
+    gm.SendTutorialStart(analytics_events::TutorialLesson::Map);
+  }
+
+  xp::AwardPurchase(engine());
+  restartRewardPopUps.Invoke();
+  Design(analytics_events::design::CarPurchased(car_Index));
+  Resource(analytics_events::resource::CarPurchase(saveFileName, static_cast<float>(carPrice)));
+}
+
+void CarCustomizationProcess::NotPurchaseBtn() {
+  if (MissingCity("closing the purchase")) return;
+  GameManager& gm = *City();
+  Show(carPurchasingChat, false);
+  GameManager::SetShown(gm.purchaseChatPanel, false);
+  if (auto* xpGroup = gm.CashChild(1)) xpGroup->SetActive(true);
+  PressBack(gm.purchaseChatPanel, "purchaseChatPanelBackBtn");
+  GameManager::SetShown(gm.player, true);
+  restartRewardPopUps.Invoke();
+}
+
+void CarCustomizationProcess::ConfettiOff() {
+  if (engine::SceneObject* confetti = confettiParticles.get()) {
+    confetti->SetActive(false);
+    confetti->SetParent(gameObject(), false);
+  }
+  Invoke("ShowAd", kAdAfterConfetti);
+}
+
+void CarCustomizationProcess::ShowAd() {
+  engine::Store& store = prefs();
+  const bool anotherBought = store.GetInt(keys::Tut_PurchaseAnotherCar, 0) == 1;
+  if (store.GetInt(keys::ConsentDone, 0) != 1 && store.GetInt(keys::Tut_CarWash, 0) == 1 && !anotherBought)
+    if (GameManager* gm = City()) GameManager::SetShown(gm->consentPanel, true);
+  if (anotherBought)
+    if (TavrenRemoteAds::AdNetworks* ads = TavrenRemoteAds::AdNetworks::Instance()) ads->ShowInterstitialAdLevelEnd();
+}
+
+void CarCustomizationProcess::CarUnlocked() {
+  if (GameManager* gm = City()) {
+    Show(seller, false);
+    gm->totalOwnCars += 1;
+  }
+  isCarPurchased = true;
+  SetKinematic(true);
+  if (afterBuyGaragePoint) PlaceAt(*afterBuyGaragePoint);
+  Invoke("CarOnGaragePoint", kUnlockGarageDelay);
+}
+
+// ---- the office computer's card ------------------------------------------------------------
+
+void CarCustomizationProcess::CarDetailBtn() {
+  StartCoroutine([](CarCustomizationProcess* self) -> engine::Routine {
+    if (self->purchasedCarsPanel) tween::ScaleTo(self->purchasedCarsPanel.get(), {0, 0, 0}, kCardTween);
+    co_await engine::Wait(kCardSwap);
+    if (engine::SceneObject* detail = self->carDetailPanel.get()) {
+      detail->SetActive(true);
+      tween::ScaleTo(detail, {1, 1, 1}, kCardTween);
+    }
+    co_await engine::Wait(kCardTween);
+    Show(self->purchasedCarsPanel, false);
+  }(this));
+}
+
+void CarCustomizationProcess::CarDetailBackBtn() {
+  StartCoroutine([](CarCustomizationProcess* self) -> engine::Routine {
+    if (self->carDetailPanel) tween::ScaleTo(self->carDetailPanel.get(), {0, 0, 0}, kCardTween);
+    co_await engine::Wait(kCardSwap);
+    if (engine::SceneObject* list = self->purchasedCarsPanel.get()) {
+      list->SetActive(true);
+      tween::ScaleTo(list, {1, 1, 1}, kCardTween);
+    }
+    co_await engine::Wait(kCardTween);
+    Show(self->carDetailPanel, false);
+    if (self->isOnSale && !self->isBuyerOn) {
+      self->isBuyerOn = true;
+      self->Invoke("BuyerOn", kBuyerAfterListing);
+    }
+  }(this));
+}
+
+// ---- listing -------------------------------------------------------------------------------
+
+void CarCustomizationProcess::OnSaleBtn(int yourPrice) {
+  engine::Store& store = prefs();
+  const int c = car_Index;
+  GameManager* gm = City();
+  if (isOnSale) {
+    isOnSale = false;
+    ShowListed(false, true);
+    store.SetString(keys::CarOnSale(c), keys::kFalse);
+    store.SetInt(keys::CarSellPrice(c), 0);
+    TagBody(kCarTag);
+    if (randomBuyerNo >= 0 && static_cast<size_t>(randomBuyerNo) < buyer.size()) Show(buyer[randomBuyerNo], false);
+    isBuyerOn = false;
+    CancelInvoke("BuyerOn");
+    CarDetailBackBtn();
+    Design(analytics_events::design::CarRemoveFromSale(c));
+    return;
+  }
+
+  isOnSale = true;
+  if (auto* world = GetComponent<Car_Col_Detection>(); world && world->parkingSlot)
+    if (auto* slot = world->parkingSlot->GetComponent<ParkingSlot>(); slot && slot->point) PlaceAt(*slot->point);
+  ShowListed(true, false);
+  saleValue = yourPrice;
+  const int profit = saleValue - carPrice;
+  if (gm) gm->carProfitValue = profit;
+  store.SetInt(keys::CarProfitValue, profit);
+  store.SetString(keys::CarOnSale(c), keys::kTrue);
+  store.SetInt(keys::CarSaleValue(c), saleValue);
+  TagBody(kUntagged);
+
+  if (gm) {
+    GameManager::SetShown(gm->computerPanel_OwnedCars, false);
+    GameManager::SetShown(gm->getIncarButton, false);
+    GameManager::SetShown(gm->map, true);
+    GameManager::SetShown(gm->fp_Canvas, true);
+    GameManager::SetShown(gm->cashCanvas, true);
+  }
+  if (!isBuyerOn) {
+    if (gm && store.GetInt(keys::Tut_SellCar, 0) != 1) {
+      GameManager::SetShown(gm->fp_Canvas, false);
+      GameManager::SetShown(gm->getIncarButton, false);
+      gm->ShowMessageBox(kWaitForBuyer, false, true);
+      // The objective is set for when the message box closes; the banner stays as it is.
+      if (gm->instructionText) gm->instructionText->SetText(std::string(kTalkToBuyer));
+      GameManager::SetShown(gm->cashCanvas, true);
+      for (int i : {0, 1})
+        if (auto* child = gm->CashChild(i)) child->SetActive(true);
+      GameManager::SetShown(gm->map, false);
+    }
+    isBuyerOn = true;
+    Invoke("BuyerOn", kBuyerAfterListing);
+  }
+  Design(analytics_events::design::CarOnSale(c));
+  if (store.GetInt(keys::Tutorial, 0) == 1) {
+    instantClientOffer.Invoke(*this, true);
+    Invoke("InstantClientOff", kInstantClientOfferTime);
+  }
+}
+
+void CarCustomizationProcess::InstantClientOff() { instantClientOffer.Invoke(*this, false); }
+
+void CarCustomizationProcess::BuyerOn() {
+  isBuyerOn = true;
+  buyerDue.Invoke(*this);
+}
+
+int CarCustomizationProcess::StandingOffer() const {
+  int discount = 0;
+  if (randomBuyerCarPriceNo >= 0 && static_cast<size_t>(randomBuyerCarPriceNo) < buyer_CarPrice.size())
+    discount = buyer_CarPrice[static_cast<size_t>(randomBuyerCarPriceNo)];
+  return saleValue - discount;
+}
+
+// ---- sale ----------------------------------------------------------------------------------
+
+void CarCustomizationProcess::SellBtn() {
+  if (MissingCity("the sale")) return;
+  GameManager& gm = *City();
+  engine::Store& store = prefs();
+  const int c = car_Index;
+
+  if (store.GetInt(keys::Tut_SellCar, 0) != 1) {
+    GameManager::SetShown(gm.tut_BuyerPanel, false);
+    GameManager::SetShown(gm.tut_BuyerHand, false);
+    Unlock(carSellingChat.get());
+    store.SetInt(keys::Tut_SellCar, 1);
+    Progress(analytics_events::TutorialLesson::SellCar);
+    GameManager::SetShown(gm.instructionPanel, false);
+    gm.ShowMessageBox(kSoldMessage, true, false);
+    GameManager::SetShown(gm.fp_Canvas, false);
+    for (int i : {kOnFootGetIn, kOnFootSecond, kOnFootThird})
+      if (auto* item = gm.FpActionItem(i)) item->SetActive(true);
+    GameManager::SetShown(gm.tut_AnotherBuyPanel, false);
+    GameManager::SetShown(gm.tut_AnotherBuyHand, false);
+  }
+
+  const bool haggled = withBuyer_Buyer_FinalBargainPriceMsg && withBuyer_Buyer_FinalBargainPriceMsg->activeSelf();
+  const int paid = haggled ? store.GetInt(keys::CarSellPrice(c), 0) : StandingOffer();
+  wallet::Earn(store, {gm.decCoins, gm.incCoins}, paid);
+
+  GameManager::SetShown(gm.removeItFromSaleButton, false);
+  Show(carSellingChat, false);
+  Show(forSale, false);
+  GameManager::SetShown(gm.sellChatPanel, false);
+  if (auto* xpGroup = gm.CashChild(1)) xpGroup->SetActive(true);
+
+  isOnSale = false;
+  isBuyerOn = false;
+  CancelInvoke("BuyerOn");
+  Show(seller, true);
+  LeaveOwnedList(gm);
+  store.SetString(keys::CarOnSale(c), keys::kFalse);
+  store.SetInt(keys::CarMine(c), 0);
+
+  PressBack(gm.sellChatPanel, "SellChatPanelBackBtn");
+  if (randomBuyerNo >= 0 && static_cast<size_t>(randomBuyerNo) < buyer.size()) Show(buyer[randomBuyerNo], false);
+
+  gm.SetCarDirty(gameObject(), false);
+  isCarPurchased = false;
+  isCarParked = false;
+  store.SetString(keys::CarIsParked(c), keys::kFalse);
+  if (auto* world = GetComponent<Car_Col_Detection>(); world && world->parkingSlot) {
+    if (auto* slot = world->parkingSlot->GetComponent<ParkingSlot>()) slot->isOccupied = false;
+    world->parkingSlot->SetActive(false);
+    world->parkingSlot = nullptr;
+  }
+
+  GameManager::SetShown(gm.player, true);
+  if (engine::SceneObject* confetti = confettiParticles.get()) {
+    confetti->SetParent(nullptr, true);
+    confetti->SetActive(true);
+  }
+  CarOnStartPoint();
+
+  xp::AwardSale(engine());
+  gm.PlayMissionComplete();
+  isCarUnattended = false;
+  CancelInvoke("CarOnGaragePoint");
+  Invoke("ConfettiOff", kConfettiTime);
+  restartRewardPopUps.Invoke();
+
+  Design(analytics_events::design::CarSold(c));
+  Resource(analytics_events::resource::CarSale(saveFileName, static_cast<float>(carPrice)));
+}
+
+void CarCustomizationProcess::NotSellBtn() {
+  if (MissingCity("closing the sale")) return;
+  GameManager& gm = *City();
+  Show(carSellingChat, false);
+  GameManager::SetShown(gm.sellChatPanel, false);
+  GameManager::SetShown(gm.player, true);
+  PressBack(gm.sellChatPanel, "SellChatPanelBackBtn");
+  restartRewardPopUps.Invoke();
+}
+
+void CarCustomizationProcess::BargainBtn() {
+  if (GameManager* gm = City()) GameManager::SetShown(gm->bargain_free_Purchase_Panel, true);
+}
+
+void CarCustomizationProcess::WatchAdForBargain() {
+  GameManager* gm = City();
+  if (!gm) return;
+  if (GameManager::IsShown(gm->purchaseChatPanel))
+    GameManager::SetShown(gm->bargainWithSellerPanel, true);
+  else if (GameManager::IsShown(gm->sellChatPanel))
+    GameManager::SetShown(gm->bargainWithBuyerPanel, true);
 }

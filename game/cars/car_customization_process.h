@@ -1,17 +1,63 @@
 #pragma once
-// The trading record of one city car: its index (every per-car key is built
-// from it), its price and the seller's lowest offer, the buyers' discounts,
-// where it stands at each stage of a deal, and where the driver sits. For now
-// it carries the car's data as the scene gives it; the dealing itself (buying,
-// listing, selling, the office card) is added on top of these fields.
+// The trading record of one city car: whether the player owns it, whether
+// it is listed and at what asking price, where it stands at each stage of a
+// deal, and its card on the office computer. It performs the purchase from
+// the seller, the listing and its withdrawal, and the sale to a buyer, and
+// keeps the car's stored record ("Car" + c + ... keys) in step with them.
+//
+// Pieces that belong to other features are reached through named calls:
+//  - the buyer's arrival: BuyerOn raises buyerDue (the buyers subscribe);
+//  - closing a conversation: the chat panel's own back button is pressed, so
+//    whatever the haggling feature bound to it runs;
+//  - restarting the reward pop-ups and the instant-client offer: the events
+//    restartRewardPopUps and instantClientOffer.
+//
+// Sale payment: with no haggle the buyer's standing offer is paid (asking
+// price less the chosen discount). After a haggle with the buyer the stored
+// "CarSellPrice" is paid -- the offer the haggle left standing, plus any value
+// added to the car since -- and the floating "+" label shows exactly that
+// amount, so what the player sees is what was credited.
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
+namespace engine {
+class Button;
+class Image;
+class InputField;
+class Text;
+}  // namespace engine
+class GameManager;
+
 class CarCustomizationProcess : public engine::Behaviour {
  public:
+  // Delays of the timed calls.
+  static constexpr float kGarageReturnAfterStart = 0.1f;
+  static constexpr float kUnattendedReturn = 180.f;
+  static constexpr float kKinematicOffDelay = 0.5f;
+  static constexpr float kUnlockGarageDelay = 1.f;
+  static constexpr float kConfettiTime = 1.2f;
+  static constexpr float kAdAfterConfetti = 1.f;
+  static constexpr float kBuyerAfterStart = 5.f;
+  static constexpr float kBuyerAfterListing = 10.f;
+  static constexpr float kInstantClientOfferTime = 7.f;
+  static constexpr float kCardTween = 0.2f;
+  static constexpr float kCardSwap = 0.1f;
+  // The owned-cars list grows by this much per car beyond the third.
+  static constexpr float kListRowHeight = 200.f;
+  static constexpr int kListRowsWithoutGrowth = 3;
+  static constexpr float kFirstFill = 100.f;
+  static constexpr float kReflectionDistance = 10.f;
+  // The cars the tutorial shows before they are bought.
+  static constexpr int kTutorialCarA = 0;
+  static constexpr int kTutorialCarB = 9;
+  static constexpr int kGarageBuildIndex = 3;
+
   int car_Index = 0;
 
   // Price and haggling.
@@ -28,6 +74,8 @@ class CarCustomizationProcess : public engine::Behaviour {
   bool isBuyerOn = false;
   bool isCarParked = false;
   bool isCarUnattended = false;
+  // Bottom offset of the owned-cars list recorded when the car joined it.
+  float bottom = 0.f;
 
   // Where the car stands: offered by its seller, parked after a purchase,
   // and parked after a purchase during the tutorial.
@@ -39,6 +87,30 @@ class CarCustomizationProcess : public engine::Behaviour {
   engine::Ref<engine::SceneObject> seller;
   engine::Ref<engine::SceneObject> priceTag;
   engine::Ref<engine::SceneObject> forSale;
+  // The painted body, tagged "Car" while the car can be driven off and
+  // "Untagged" while it is listed. Found as the child "Body" when unwired.
+  engine::Ref<engine::SceneObject> carBody;
+  engine::Ref<engine::SceneObject> confettiParticles;
+
+  // The office computer's card of the car.
+  engine::Ref<engine::Image> color;
+  engine::Ref<engine::Button> state;
+  engine::Ref<engine::SceneObject> myCarDetails;
+  engine::Ref<engine::SceneObject> purchasedCarsPanel;
+  engine::Ref<engine::SceneObject> carDetailPanel;
+  engine::Ref<engine::InputField> salePrice;
+
+  // The conversation views.
+  engine::Ref<engine::SceneObject> carPurchasingChat, carSellingChat;
+  engine::Ref<engine::Text> sellingText, sellerPriceText, buyerPriceText, finalPriceTxt;
+  engine::Ref<engine::SceneObject> bargainBtn, buyBtn, notBuyBtn, sellBtn, notSellBtn;
+  engine::Ref<engine::SceneObject> buyer_FinalBargainPriceMsg, seller_FinalBargainPriceMsg, withBuyer_BargainBtn,
+      withBuyer_Buyer_FinalBargainPriceMsg, withBuyer_Seller_FinalBargainPriceMsg;
+  // The buyer figures of this car.
+  std::vector<engine::Ref<engine::SceneObject>> buyer;
+
+  // The customization loadout's save name (analytics item id).
+  std::string saveFileName;
 
   // Driving: the seated driver's pose, the exit point, the hands on the
   // wheel (local to the steering wheel), the car's own sound rig.
@@ -58,8 +130,61 @@ class CarCustomizationProcess : public engine::Behaviour {
   // The second model shown while the car is towed.
   engine::Ref<engine::SceneObject> towedCar;
 
+  // ---- hooks of the features built around the dealing
+  // A buyer is due for this car now.
+  static inline engine::Event<CarCustomizationProcess&> buyerDue;
+  // The reward pop-ups cycle starts over.
+  static inline engine::Event<> restartRewardPopUps;
+  // The instant-client offer shows (true) or goes (false).
+  static inline engine::Event<CarCustomizationProcess&, bool> instantClientOffer;
+
   // Puts the car at `point` (position and rotation), moving its physics
   // body with it.
   void PlaceAt(const engine::Transform& point);
   void PlaceAt(engine::Vector3 position, engine::Quaternion rotation);
+
+  // ---- buttons
+  void PurchaseBtn();
+  void NotPurchaseBtn();
+  void SellBtn();
+  void NotSellBtn();
+  void BargainBtn();
+  void WatchAdForBargain();
+  void CarDetailBtn();
+  void CarDetailBackBtn();
+  // Withdraws a listed car; lists an unlisted one at `yourPrice`, the price
+  // chosen on the listing panel's slider.
+  void OnSaleBtn(int yourPrice = 0);
+
+  // ---- called by other features and by name
+  void CarUnlocked();
+  void BuyerOn();
+  void CarOnGaragePoint();
+  void CarOnStartPoint();
+  void KinamticOff();
+  void ConfettiOff();
+  void ShowAd();
+  void InstantClientOff();
+
+  // The asking price less the current buyer's discount.
+  int StandingOffer() const;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+
+ private:
+  GameManager* City() const;
+  bool InCityScene() const;
+  void SetKinematic(bool on);
+  void JoinOwnedList(GameManager& gm);
+  void LeaveOwnedList(GameManager& gm);
+  void ShowListed(bool listed, bool clearEntry);
+  void TagBody(std::string_view tag);
+  void PressBack(const engine::Ref<engine::SceneObject>& panel, std::string_view button);
+  void StartFuel();
+  bool MissingCity(std::string_view action);
+
+  bool reportedNoCity_ = false;
 };

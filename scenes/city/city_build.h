@@ -74,6 +74,9 @@ void BuildMessages(CityBuild& b);    // banner, message box, alerts, floating ca
 void BuildPanels(CityBuild& b);      // every panel, hidden
 void BuildTutorialObjects(CityBuild& b);
 
+// ---- reward pop-ups and their offer panels (city_rewards.cpp)
+void BuildRewards(CityBuild& b);
+
 // ---- shared helpers (city_build.cpp)
 namespace build {
 

@@ -341,6 +341,7 @@ TEST(FreePlayArrival, BackFromTheGarageTheCarReturnsRepairedWithThePlayerInIt) {
   FinishTutorial(c.prefs());
   c.prefs().SetInt(keys::ComesFromGarage, 1);
   c.prefs().SetInt(keys::GarageCar, 3);
+  c.prefs().SetInt(keys::CarMine(3), 1);  // only an owned car goes to the garage
   c.prefs().SetFloat(keys::posX, -40.f);
   c.prefs().SetFloat(keys::posY, 0.5f);
   c.prefs().SetFloat(keys::posZ, 28.f);
@@ -669,6 +670,7 @@ TEST(CheckUI, AnEnlargedMapHidesTheHudAroundIt) {
 TEST(CheckUI, WhileDrivingTheDrivingHudIsTheOneSwitched) {
   City c;
   FinishTutorial(c.prefs());
+  c.prefs().SetInt(keys::CarMine(2), 1);  // only an owned car is driven
   c.Enter();
   GameManager& gm = c.gm();
   gm.car = c.Car(2);
