@@ -16,41 +16,15 @@
 #include "game/state/keys.h"
 #include "platform/vehicle/car_controller.h"
 #include "scenes/prefabs/ad_layer_prefab.h"
+#include "tests/support/city_harness.h"
 #include "tests/support/game_harness.h"
 
 namespace {
 
 using engine::Vector3;
 
-const char* const kLessons[] = {
-    "Tut_Controls", "Tut_GoToBusStop", "Tut_PurchaseCar", "Tut_CarWash", "Tut_Customize", "Tut_GetLicense",
-    "Tut_Racing", "Tut_SellCar", "Tut_PurchaseAnotherCar", "Tut_Map", "Tut_Stunt", "Tut_TowTruck",
-};
-
-class City : public testing_support::GameHarness {
+class City : public testing_support::CityHarness {
  public:
-  City() {
-    AddScene("Services", [](engine::Scene& s) { scenes::CreateAdLayer(s); });
-  }
-  void FinishTutorial() {
-    for (const char* k : kLessons) prefs().SetInt(k, 1);
-    prefs().SetInt(keys::Tutorial, 1);
-  }
-  void Enter() {
-    ASSERT_TRUE(Load("Services"));
-    ASSERT_TRUE(Load("DADodi"));
-    Tick(0.1);
-  }
-  GameManager& gm() { return *GameManager::instance; }
-  engine::SceneObject* Car(int i) { return gm().allCars.at(static_cast<size_t>(i)).get(); }
-  CarCustomizationProcess* Record(int i) { return Car(i)->GetComponent<CarCustomizationProcess>(); }
-  vehicle::CarController* Controller(int i) { return Car(i)->GetComponent<vehicle::CarController>(); }
-  void WalkUpTo(int i) {
-    const engine::Transform* t = Car(i)->transform();
-    const Vector3 p = t->position() - t->right() * 1.8f;
-    ASSERT_TRUE(Place("**/player", p.x, p.y, p.z));
-    Tick(0.1);
-  }
   // Buys car i (as the dealing leaves it) and gets in through the button.
   void GetIn(int i, bool parked = false) {
     Record(i)->isCarPurchased = true;
@@ -146,10 +120,7 @@ INSTANTIATE_TEST_SUITE_P(CarEntry, ExitCar, ::testing::ValuesIn(kExitCases),
 
 TEST(ExitCarDuringTheSellLesson, TakesThePlayerToTheOfficeAndTheCarToItsSpot) {
   City c;
-  for (const char* k : kLessons) {
-    if (std::string(k) == "Tut_SellCar") break;
-    c.prefs().SetInt(k, 1);
-  }
+  c.FinishLessonsBefore(keys::Tut_SellCar);
   c.Enter();
   GameManager& gm = c.gm();
   gm.car = c.Car(9);

@@ -1,0 +1,54 @@
+#pragma once
+// The city loaded the way a launch brings it up: the ad layer's services
+// first, then "DADodi", with readers for the cars and a few player moves.
+#include "engine/core/engine.h"
+#include "game/cars/car_customization_process.h"
+#include "game/city/game_manager.h"
+#include "game/state/keys.h"
+#include "platform/vehicle/car_controller.h"
+#include "scenes/prefabs/ad_layer_prefab.h"
+#include "tests/support/game_harness.h"
+
+namespace testing_support {
+
+class CityHarness : public GameHarness {
+ public:
+  CityHarness() {
+    AddScene("Services", [](engine::Scene& s) { scenes::CreateAdLayer(s); });
+  }
+  // The lesson flags in the tutorial's order.
+  static constexpr std::string_view kLessons[] = {
+      keys::Tut_Controls, keys::Tut_GoToBusStop, keys::Tut_PurchaseCar, keys::Tut_CarWash,
+      keys::Tut_Customize, keys::Tut_GetLicense, keys::Tut_Racing, keys::Tut_SellCar,
+      keys::Tut_PurchaseAnotherCar, keys::Tut_Map, keys::Tut_Stunt, keys::Tut_TowTruck};
+  // Every lesson done: the city in free play.
+  void FinishTutorial() {
+    for (std::string_view k : kLessons) prefs().SetInt(k, 1);
+    prefs().SetInt(keys::Tutorial, 1);
+  }
+  // The lessons before `lesson` done, so the city resumes at it.
+  void FinishLessonsBefore(std::string_view lesson) {
+    for (std::string_view k : kLessons) {
+      if (k == lesson) break;
+      prefs().SetInt(k, 1);
+    }
+  }
+  void Enter() {
+    ASSERT_TRUE(Load("Services"));
+    ASSERT_TRUE(Load("DADodi"));
+    Tick(0.1);
+  }
+  GameManager& gm() { return *GameManager::instance; }
+  engine::SceneObject* Car(int i) { return gm().allCars.at(static_cast<size_t>(i)).get(); }
+  CarCustomizationProcess* Record(int i) { return Car(i)->GetComponent<CarCustomizationProcess>(); }
+  vehicle::CarController* Controller(int i) { return Car(i)->GetComponent<vehicle::CarController>(); }
+  // Beside the car's driver door, clear of its seller.
+  void WalkUpTo(int i) {
+    const engine::Transform* t = Car(i)->transform();
+    const engine::Vector3 p = t->position() - t->right() * 1.8f;
+    ASSERT_TRUE(Place("**/player", p.x, p.y, p.z));
+    Tick(0.1);
+  }
+};
+
+}  // namespace testing_support
