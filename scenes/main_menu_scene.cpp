@@ -1,3 +1,4 @@
+#include "scenes/prefabs/widgets.h"
 #include "scenes/main_menu_scene.h"
 
 #include <nlohmann/json.hpp>
@@ -121,28 +122,11 @@ constexpr int kMenuOrder = 0;
 constexpr int kPanelOrder = 20;
 constexpr int kProfileOrder = 30;
 
-engine::RectTransform* RectOf(SceneObject* o) {
-  auto* r = o->GetComponent<engine::RectTransform>();
-  return r ? r : o->AddComponent<engine::RectTransform>();
-}
-
-SceneObject* Widget(SceneObject* parent, std::string name, Vector2 pos, Vector2 size) {
-  SceneObject* o = parent->CreateChild(std::move(name));
-  auto* r = RectOf(o);
-  r->anchoredPosition = pos;
-  r->sizeDelta = size;
-  return o;
-}
-
-engine::Image* Panel(SceneObject* parent, std::string name, Vector2 pos, Vector2 size, Color color) {
-  return Widget(parent, std::move(name), pos, size)->AddComponent<engine::Image>(color);
-}
-
-engine::Image* FullScreen(SceneObject* parent, std::string name, Color color) {
-  SceneObject* o = parent->CreateChild(std::move(name));
-  RectOf(o)->Stretch();
-  return o->AddComponent<engine::Image>(color);
-}
+using widgets::Canvas;
+using widgets::FullScreen;
+using widgets::Panel;
+using widgets::RectOf;
+using widgets::Widget;
 
 engine::Text* Label(SceneObject* parent, std::string name, std::string text, Vector2 pos, Vector2 size,
                     int fontSize = 30, Color color = Color::White()) {
@@ -205,12 +189,6 @@ SceneObject* Dialog(SceneObject* canvas, std::string name, std::string title, Ve
   Label(window, "Title", std::move(title), {0, size.y / 2 - 60}, {size.x - 80, 80}, 48);
   panel->SetActive(false);
   return panel;
-}
-
-SceneObject* Canvas(engine::Scene& scene, std::string name, int order) {
-  SceneObject* o = scene.CreateObject(std::move(name));
-  o->AddComponent<engine::Canvas>()->sortingOrder = order;
-  return o;
 }
 
 // A mark (selection frame) over a button, hidden.

@@ -1,3 +1,4 @@
+#include "scenes/prefabs/widgets.h"
 #include "scenes/startup_scene.h"
 
 #include <fstream>
@@ -60,18 +61,8 @@ const std::vector<std::string> kLoadingSprites = {
     "ui/loading_spinner_4", "ui/loading_spinner_5", "ui/loading_spinner_6", "ui/loading_spinner_7",
 };
 
-engine::RectTransform* Rect(engine::SceneObject* o) {
-  auto* r = o->GetComponent<engine::RectTransform>();
-  return r ? r : o->AddComponent<engine::RectTransform>();
-}
-
-engine::SceneObject* Widget(engine::SceneObject* parent, std::string name, engine::Vector2 pos, engine::Vector2 size) {
-  engine::SceneObject* o = parent->CreateChild(std::move(name));
-  auto* r = Rect(o);
-  r->anchoredPosition = pos;
-  r->sizeDelta = size;
-  return o;
-}
+using widgets::Widget;
+constexpr auto Rect = widgets::RectOf;
 
 engine::SceneObject* FullScreen(engine::SceneObject* parent, std::string name, engine::Color color) {
   engine::SceneObject* o = parent->CreateChild(std::move(name));

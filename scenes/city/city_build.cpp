@@ -75,36 +75,7 @@ SceneObject* Figure(SceneObject* parent, std::string name, Vector3 pos, Color co
 
 // ---- widgets ----------------------------------------------------------------
 
-namespace {
-engine::RectTransform* RectOf(SceneObject* o) {
-  auto* r = o->GetComponent<engine::RectTransform>();
-  return r ? r : o->AddComponent<engine::RectTransform>();
-}
-}  // namespace
-
-SceneObject* Canvas(engine::Scene& scene, std::string name, int sortingOrder) {
-  SceneObject* o = scene.CreateObject(std::move(name));
-  o->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
-  return o;
-}
-
-SceneObject* Widget(SceneObject* parent, std::string name, Vector2 pos, Vector2 size) {
-  SceneObject* o = parent->CreateChild(std::move(name));
-  auto* r = RectOf(o);
-  r->anchoredPosition = pos;
-  r->sizeDelta = size;
-  return o;
-}
-
-engine::Image* Panel(SceneObject* parent, std::string name, Vector2 pos, Vector2 size, Color color) {
-  return Widget(parent, std::move(name), pos, size)->AddComponent<engine::Image>(color);
-}
-
-engine::Image* FullScreen(SceneObject* parent, std::string name, Color color) {
-  SceneObject* o = parent->CreateChild(std::move(name));
-  RectOf(o)->Stretch();
-  return o->AddComponent<engine::Image>(color);
-}
+using widgets::RectOf;
 
 engine::Text* Label(SceneObject* parent, std::string name, std::string text, Vector2 pos, Vector2 size, int fontSize,
                     Color color) {

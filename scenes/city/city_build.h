@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scenes/prefabs/widgets.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -104,11 +105,10 @@ engine::SceneObject* Figure(engine::SceneObject* parent, std::string name, engin
 
 // ---- widgets (positions in the canvas's 1920x1080 reference space,
 // relative to the parent's centre)
-engine::SceneObject* Canvas(engine::Scene& scene, std::string name, int sortingOrder);
-engine::SceneObject* Widget(engine::SceneObject* parent, std::string name, engine::Vector2 pos, engine::Vector2 size);
-engine::Image* Panel(engine::SceneObject* parent, std::string name, engine::Vector2 pos, engine::Vector2 size,
-                     engine::Color color);
-engine::Image* FullScreen(engine::SceneObject* parent, std::string name, engine::Color color);
+using widgets::Canvas;
+using widgets::FullScreen;
+using widgets::Panel;
+using widgets::Widget;
 engine::Text* Label(engine::SceneObject* parent, std::string name, std::string text, engine::Vector2 pos,
                     engine::Vector2 size, int fontSize = 28, engine::Color color = engine::Color::White());
 engine::Button* Button(engine::SceneObject* parent, std::string name, std::string label, engine::Vector2 pos,

@@ -1,3 +1,4 @@
+#include "scenes/prefabs/widgets.h"
 #include "scenes/prefabs/loading_ui_prefab.h"
 
 #include <fstream>
@@ -22,18 +23,8 @@ namespace {
 // Above the scene's own menus, below the ad layer's screens.
 constexpr int kLoadingCanvasOrder = 800;
 
-engine::RectTransform* Rect(engine::SceneObject* o) {
-  auto* r = o->GetComponent<engine::RectTransform>();
-  return r ? r : o->AddComponent<engine::RectTransform>();
-}
-
-engine::SceneObject* Widget(engine::SceneObject* parent, std::string name, engine::Vector2 pos, engine::Vector2 size) {
-  engine::SceneObject* o = parent->CreateChild(std::move(name));
-  auto* r = Rect(o);
-  r->anchoredPosition = pos;
-  r->sizeDelta = size;
-  return o;
-}
+using widgets::Widget;
+constexpr auto Rect = widgets::RectOf;
 
 engine::Text* Label(engine::SceneObject* parent, std::string name, std::string text, engine::Vector2 pos,
                     engine::Vector2 size, int fontSize) {
