@@ -82,6 +82,9 @@ void BuildCityScene(engine::Scene& scene) {
   city::BuildOnFootPoints(b);
   city::BuildCarVolumes(b);
   city::BuildDealing(b);
+  city::BuildBuyers(b);
+  city::BuildHaggling(b);
+  city::BuildOffice(b);
   WireExperience(b);
 }
 

@@ -18,7 +18,9 @@
 #include "game/city/car_entry.h"
 #include "game/city/city_layout.h"
 #include "game/city/fuel.h"
+#include "game/city/haggling.h"
 #include "game/city/map_panel.h"
+#include "game/city/office.h"
 #include "game/city/parking.h"
 #include "game/city/races.h"
 #include "game/city/tutorial.h"
@@ -58,7 +60,9 @@ GameManager::GameManager()
       mapPanel_(std::make_unique<city::MapPanel>(*this)),
       tutorial_(std::make_unique<city::Tutorial>(*this)),
       wash_(std::make_unique<city::Wash>(*this)),
-      races_(std::make_unique<city::Races>(*this)) {}
+      races_(std::make_unique<city::Races>(*this)),
+      haggling_(std::make_unique<city::Haggling>(*this)),
+      office_(std::make_unique<city::Office>(*this)) {}
 
 GameManager::~GameManager() = default;
 

@@ -52,7 +52,9 @@ class CarCustomizationProcess;
 namespace city {
 class CarEntry;
 class Fuel;
+class Haggling;
 class MapPanel;
+class Office;
 class Parking;
 class Races;
 class Tutorial;
@@ -94,6 +96,7 @@ class GameManager : public engine::Behaviour {
   // The dealership's parking-slot trigger volumes, open slots first.
   std::vector<ObjectRef> dealershipParkingSlots;
   TextRef officeNametxt;  // the office sign
+  ObjectRef officeTxtChangeCamera;  // frames the sign while its name is edited
 
   // ---- 2. spawn points
   PointRef ofc_SpawnPoint;
@@ -192,6 +195,8 @@ class GameManager : public engine::Behaviour {
   city::Tutorial& tutorial() { return *tutorial_; }
   city::Wash& wash() { return *wash_; }
   city::Races& races() { return *races_; }
+  city::Haggling& haggling() { return *haggling_; }
+  city::Office& office() { return *office_; }
 
   // ---- operations
   // Makes the player's body dynamic again after a placement.
@@ -282,5 +287,7 @@ class GameManager : public engine::Behaviour {
   std::unique_ptr<city::Tutorial> tutorial_;
   std::unique_ptr<city::Wash> wash_;
   std::unique_ptr<city::Races> races_;
+  std::unique_ptr<city::Haggling> haggling_;
+  std::unique_ptr<city::Office> office_;
   std::vector<std::string> reportedMissing_;
 };

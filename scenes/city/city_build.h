@@ -78,6 +78,15 @@ void BuildTutorialObjects(CityBuild& b);
 // ---- reward pop-ups and their offer panels (city_rewards.cpp)
 void BuildRewards(CityBuild& b);
 
+// ---- the deal's conversations, haggling and listing panels (city_haggling.cpp)
+void BuildHaggling(CityBuild& b);  // after the panels and the dealing views
+
+// ---- the office: computer, listing buttons, name sign (city_office.cpp)
+void BuildOffice(CityBuild& b);  // after the panels and the dealing views
+
+// ---- the buyer figures of every car and their paths (city_buyers.cpp)
+void BuildBuyers(CityBuild& b);  // after the cars
+
 // ---- shared helpers (city_build.cpp)
 namespace build {
 
