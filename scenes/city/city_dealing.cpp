@@ -24,6 +24,8 @@ constexpr Color kCardColor{0.2f, 0.22f, 0.28f, 1.f};
 constexpr Color kGreen{0.2f, 0.65f, 0.3f, 1.f};
 constexpr Color kRed{0.75f, 0.2f, 0.2f, 1.f};
 constexpr Color kBlue{0.15f, 0.45f, 0.8f, 1.f};
+constexpr Color kPlayerBubble{0.2f, 0.45f, 0.3f, 0.9f};
+constexpr Color kOtherBubble{0.3f, 0.3f, 0.38f, 0.9f};
 constexpr float kCardHeight = 180.f;
 constexpr float kCardWidth = 1000.f;
 
@@ -43,8 +45,11 @@ engine::Text* Line(SceneObject* parent, std::string name, Vector2 pos, std::stri
   return Label(parent, std::move(name), std::move(text), pos, {900, 56}, size);
 }
 
-SceneObject* HiddenLine(SceneObject* parent, std::string name, Vector2 pos) {
-  SceneObject* o = Line(parent, std::move(name), pos)->gameObject();
+// A chat bubble, hidden: child 0 its frame, child 1 its text.
+SceneObject* Bubble(SceneObject* parent, std::string name, Vector2 pos, Color frame) {
+  SceneObject* o = Widget(parent, std::move(name), pos, {900, 56});
+  Panel(o, "Frame", {0, 0}, {920, 60}, frame);
+  Line(o, "Text", {0, 0});
   Hide(o);
   return o;
 }
@@ -60,8 +65,8 @@ void PurchaseView(GameManager& gm, CarCustomizationProcess& r, const std::string
   engine::Button* bargain = Button(chat, "BargainBtn", "BARGAIN", {0, -200}, {240, 90}, kBlue);
   engine::Button* ad = Button(chat, "WatchAdForBargain", "WATCH AD", {0, -80}, {240, 80}, kBlue);
   Hide(ad->gameObject());
-  r.buyer_FinalBargainPriceMsg = HiddenLine(chat, "buyer_FinalBargainPriceMsg", {0, 60});
-  r.seller_FinalBargainPriceMsg = HiddenLine(chat, "seller_FinalBargainPriceMsg", {0, 0});
+  r.buyer_FinalBargainPriceMsg = Bubble(chat, "buyer_FinalBargainPriceMsg", {0, 60}, kPlayerBubble);
+  r.seller_FinalBargainPriceMsg = Bubble(chat, "seller_FinalBargainPriceMsg", {0, 0}, kOtherBubble);
   Bind(buy, &r, &CarCustomizationProcess::PurchaseBtn);
   Bind(notBuy, &r, &CarCustomizationProcess::NotPurchaseBtn);
   Bind(bargain, &r, &CarCustomizationProcess::BargainBtn);
@@ -84,8 +89,8 @@ void SaleView(GameManager& gm, CarCustomizationProcess& r, const std::string& ca
   engine::Button* bargain = Button(chat, "withBuyer_BargainBtn", "BARGAIN", {0, -200}, {240, 90}, kBlue);
   engine::Button* ad = Button(chat, "WatchAdForBargain", "WATCH AD", {0, -80}, {240, 80}, kBlue);
   Hide(ad->gameObject());
-  r.withBuyer_Buyer_FinalBargainPriceMsg = HiddenLine(chat, "withBuyer_Buyer_FinalBargainPriceMsg", {0, 60});
-  r.withBuyer_Seller_FinalBargainPriceMsg = HiddenLine(chat, "withBuyer_Seller_FinalBargainPriceMsg", {0, 0});
+  r.withBuyer_Buyer_FinalBargainPriceMsg = Bubble(chat, "withBuyer_Buyer_FinalBargainPriceMsg", {0, 0}, kOtherBubble);
+  r.withBuyer_Seller_FinalBargainPriceMsg = Bubble(chat, "withBuyer_Seller_FinalBargainPriceMsg", {0, 60}, kPlayerBubble);
   Bind(sell, &r, &CarCustomizationProcess::SellBtn);
   Bind(notSell, &r, &CarCustomizationProcess::NotSellBtn);
   Bind(bargain, &r, &CarCustomizationProcess::BargainBtn);
