@@ -19,6 +19,7 @@
 #include "game/city/game_manager.h"
 #include "game/city/tutorial.h"
 #include "game/state/keys.h"
+#include "game/state/reward_pop_ups.h"
 #include "game/state/wallet.h"
 #include "game/state/xp_manager.h"
 #include "platform/tween/tween.h"
@@ -33,11 +34,14 @@ constexpr std::string_view kNotOnSaleLabel = "NOT ON SALE";
 constexpr std::string_view kWaitForBuyer = "NOW WAIT FOR BUYER";
 constexpr std::string_view kTalkToBuyer = "TALK TO BUYER & SELL YOUR CAR";
 constexpr std::string_view kSoldMessage = "YOU'VE SUCCESSFULLY SOLD YOUR CAR. LET'S BUY ANOTHER CAR.";
+constexpr std::string_view kPremiumOfferMessage = "I'M GONNA MAKE YOU AN OFFER YOU CAN'T REFUSE.MY OFFER IS ";
+// A chat bubble: child 0 its frame, child 1 its text.
+constexpr int kBubbleText = 1;
 const engine::Color kGreen(0.1f, 0.75f, 0.2f, 1.f);
 const engine::Color kRed(0.85f, 0.1f, 0.1f, 1.f);
 // Children of the HUD and the views addressed by position.
 constexpr int kDetailStateChild = 2;      // carDetailPanel: the sale-state strip
-constexpr int kChatAcceptChild = 2;       // a conversation: its two answer buttons
+constexpr int kChatHaggleChild = 2;       // a conversation: the buttons a lesson locks
 constexpr int kChatDeclineChild = 3;
 constexpr int kOnFootGetIn = 0;
 constexpr int kOnFootSecond = 1;
@@ -58,7 +62,7 @@ void Paint(engine::SceneObject* o, engine::Color c) {
 
 // Releases the buttons of a conversation that a lesson had locked.
 void Unlock(engine::SceneObject* chat) {
-  for (int i : {kChatAcceptChild, kChatDeclineChild})
+  for (int i : {kChatHaggleChild, kChatDeclineChild})
     if (engine::SceneObject* b = ChildAt(chat, i))
       if (auto* button = b->GetComponent<engine::Button>()) button->SetInteractable(true);
 }
@@ -142,6 +146,7 @@ void CarCustomizationProcess::Awake() {
   RegisterMethod("ShowAd", [this] { ShowAd(); });
   RegisterMethod("BuyerOn", [this] { BuyerOn(); });
   RegisterMethod("InstantClientOff", [this] { InstantClientOff(); });
+  RegisterMethod("PremiumBuyerOff", [this] { PremiumBuyerOff(); });
   if (!carBody)
     if (engine::SceneObject* body = gameObject()->Find("Body")) carBody = body;
   if (saveFileName.empty()) saveFileName = gameObject()->name();
@@ -151,6 +156,16 @@ GameManager* CarCustomizationProcess::City() const { return GameManager::instanc
 
 bool CarCustomizationProcess::InCityScene() const {
   return engine().scenes().activeBuildIndex() == XPManager::kCityBuildIndex;
+}
+
+void CarCustomizationProcess::WarnOnce(bool& flag, std::string_view what) {
+  if (flag) return;
+  flag = true;
+  log().Warningf("{}: {}", gameObject()->name(), what);
+}
+
+void CarCustomizationProcess::RestartRewardPopUps() {
+  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->StartPopUps();
 }
 
 bool CarCustomizationProcess::MissingCity(std::string_view action) {
@@ -332,7 +347,7 @@ void CarCustomizationProcess::PurchaseBtn() {
   }
 
   xp::AwardPurchase(engine());
-  restartRewardPopUps.Invoke();
+  RestartRewardPopUps();
   Design(analytics_events::design::CarPurchased(car_Index));
   Resource(analytics_events::resource::CarPurchase(saveFileName, static_cast<float>(carPrice)));
 }
@@ -345,7 +360,7 @@ void CarCustomizationProcess::NotPurchaseBtn() {
   if (auto* xpGroup = gm.CashChild(1)) xpGroup->SetActive(true);
   PressBack(gm.purchaseChatPanel, "purchaseChatPanelBackBtn");
   GameManager::SetShown(gm.player, true);
-  restartRewardPopUps.Invoke();
+  RestartRewardPopUps();
 }
 
 void CarCustomizationProcess::ConfettiOff() {
@@ -366,10 +381,9 @@ void CarCustomizationProcess::ShowAd() {
 }
 
 void CarCustomizationProcess::CarUnlocked() {
-  if (GameManager* gm = City()) {
-    Show(seller, false);
-    gm->totalOwnCars += 1;
-  }
+  // A given car is owned like a bought one, card on the computer included
+  // (JoinOwnedList also counts it and sends its seller away).
+  if (GameManager* gm = City()) JoinOwnedList(*gm);
   isCarPurchased = true;
   SetKinematic(true);
   if (afterBuyGaragePoint) PlaceAt(*afterBuyGaragePoint);
@@ -464,16 +478,96 @@ void CarCustomizationProcess::OnSaleBtn(int yourPrice) {
   }
   Design(analytics_events::design::CarOnSale(c));
   if (store.GetInt(keys::Tutorial, 0) == 1) {
-    instantClientOffer.Invoke(*this, true);
+    if (RewardPopUps* popUps = RewardPopUps::instance.get()) {
+      GameManager::SetShown(popUps->instantClientBtn, true);
+      instantClientFor = this;
+    }
     Invoke("InstantClientOff", kInstantClientOfferTime);
   }
 }
 
-void CarCustomizationProcess::InstantClientOff() { instantClientOffer.Invoke(*this, false); }
+void CarCustomizationProcess::InstantClientOff() {
+  if (RewardPopUps* popUps = RewardPopUps::instance.get()) GameManager::SetShown(popUps->instantClientBtn, false);
+}
+
+void CarCustomizationProcess::PremiumBuyerOff() {
+  if (RewardPopUps* popUps = RewardPopUps::instance.get()) GameManager::SetShown(popUps->premiumBuyerBtn, false);
+}
 
 void CarCustomizationProcess::BuyerOn() {
+  // Only a listed car has buyers: a call left over from a listing since
+  // withdrawn or sold would send one to a car nobody may buy.
+  if (!isOnSale) {
+    WarnOnce(warnedNotListed_, "a buyer was called for a car not on sale; none comes");
+    return;
+  }
+  // One buyer at a time: a second call still pending (a buyer who walked
+  // away leaves one, and so may the office card) would send another on top
+  // of this one and change his offer under the player's eyes.
+  CancelInvoke("BuyerOn");
+  engine::Store& store = prefs();
+  if (RewardPopUps* popUps = RewardPopUps::instance.get()) {
+    GameManager::SetShown(popUps->instantClientBtn, false);
+    if (store.GetInt(keys::Tutorial, 0) == 1) {
+      GameManager::SetShown(popUps->premiumBuyerBtn, true);
+      premiumBuyerFor = this;
+    }
+  }
+  Invoke("PremiumBuyerOff", kPremiumBuyerOfferTime);
   isBuyerOn = true;
-  buyerDue.Invoke(*this);
+
+  const int figures = static_cast<int>(buyer.size());
+  if (figures == 0) {
+    WarnOnce(warnedNoBuyers_, "has no buyer figures; nobody comes to buy it");
+    return;
+  }
+  if (randomBuyerNo >= 0 && randomBuyerNo < figures) Show(buyer[static_cast<size_t>(randomBuyerNo)], false);
+  randomBuyerNo = random().Range(0, figures);
+  randomBuyerCarPriceNo = store.GetInt(keys::Tut_SellCar, 0) != 1 ? 0 : random().Range(0, figures);
+  if (premiumLocked_) {
+    premiumLocked_ = false;
+    if (auto* b = withBuyer_BargainBtn ? withBuyer_BargainBtn->GetComponent<engine::Button>() : nullptr)
+      b->SetInteractable(true);
+  }
+  Show(buyer[static_cast<size_t>(randomBuyerNo)], true);
+  ShowStandingOffer();
+}
+
+void CarCustomizationProcess::ShowStandingOffer() {
+  const int offer = StandingOffer();
+  prefs().SetInt(keys::CarSellPrice(car_Index), offer);
+  const std::string offerText = std::to_string(offer);
+  if (engine::Text* t = sellingText.get()) t->SetText("BUYER PRICE : <color=red> $" + offerText + "</color>");
+  if (engine::Text* t = sellerPriceText.get())
+    t->SetText("CAR PRICE IS <color=red> $" + std::to_string(saleValue) + "</color>");
+  if (engine::Text* t = buyerPriceText.get())
+    t->SetText("I WANT TO BUY THIS CAR IN <color=red> $" + offerText + "</color>");
+}
+
+void CarCustomizationProcess::PremiumOffer() {
+  if (!isOnSale) {
+    WarnOnce(warnedPremiumDropped_, "a premium offer came for a car not on sale; it is dropped");
+    return;
+  }
+  if (randomBuyerCarPriceNo < 0 || static_cast<size_t>(randomBuyerCarPriceNo) >= buyer_CarPrice.size()) {
+    WarnOnce(warnedPremiumDropped_, "has no discount slot for a premium offer; it is dropped");
+    return;
+  }
+  // The premium buyer's offer is not haggled. The purchase conversation's
+  // bargain button is left alone: locking it would stop the player from
+  // haggling when he buys this car again.
+  if (auto* b = withBuyer_BargainBtn ? withBuyer_BargainBtn->GetComponent<engine::Button>() : nullptr) {
+    b->SetInteractable(false);
+    premiumLocked_ = true;
+  }
+  // Kept for later buyers who draw the same slot, until the scene ends.
+  buyer_CarPrice[static_cast<size_t>(randomBuyerCarPriceNo)] = kPremiumDiscount;
+  if (engine::SceneObject* text = ChildAt(withBuyer_Seller_FinalBargainPriceMsg.get(), kBubbleText))
+    if (auto* t = text->GetComponent<engine::Text>())
+      t->SetText(std::string(kPremiumOfferMessage) + "<color=#FF0000>$" + std::to_string(saleValue - kPremiumDiscount) +
+                 "</color>");
+  // What the conversation shows and stores is what the sale pays.
+  ShowStandingOffer();
 }
 
 int CarCustomizationProcess::StandingOffer() const {
@@ -549,7 +643,7 @@ void CarCustomizationProcess::SellBtn() {
   isCarUnattended = false;
   CancelInvoke("CarOnGaragePoint");
   Invoke("ConfettiOff", kConfettiTime);
-  restartRewardPopUps.Invoke();
+  RestartRewardPopUps();
 
   Design(analytics_events::design::CarSold(c));
   Resource(analytics_events::resource::CarSale(saveFileName, static_cast<float>(carPrice)));
@@ -562,7 +656,7 @@ void CarCustomizationProcess::NotSellBtn() {
   GameManager::SetShown(gm.sellChatPanel, false);
   GameManager::SetShown(gm.player, true);
   PressBack(gm.sellChatPanel, "SellChatPanelBackBtn");
-  restartRewardPopUps.Invoke();
+  RestartRewardPopUps();
 }
 
 void CarCustomizationProcess::BargainBtn() {

@@ -6,11 +6,22 @@
 // keeps the car's stored record ("Car" + c + ... keys) in step with them.
 //
 // Pieces that belong to other features are reached through named calls:
-//  - the buyer's arrival: BuyerOn raises buyerDue (the buyers subscribe);
+//  - the buyers: BuyerOn sends one of the car's figures (Buyer_AI) with an
+//    offer; a figure sent away calls BuyerOn again once he has gone;
 //  - closing a conversation: the chat panel's own back button is pressed, so
 //    whatever the haggling feature bound to it runs;
-//  - restarting the reward pop-ups and the instant-client offer: the events
-//    restartRewardPopUps and instantClientOffer.
+//  - the reward pop-ups (RewardPopUps::instance): their cycle restarts after
+//    a deal, and the instant-client and premium-buyer offers show beside a
+//    listing and a buyer on his way.
+//
+// The two buyer offers pay out for the car they were shown for (the
+// class-wide instantClientFor / premiumBuyerFor), not for whichever car the
+// player last walked past.
+//
+// A premium offer raises the standing offer itself: the sale conversation's
+// texts and "CarSellPrice" show saleValue - 1000, the amount the sale pays,
+// and the premium buyer's offer cannot be haggled down (the conversation's
+// bargain button stays locked until the next buyer comes).
 //
 // Sale payment: with no haggle the buyer's standing offer is paid (asking
 // price less the chosen discount). After a haggle with the buyer the stored
@@ -22,7 +33,6 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
-#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
@@ -46,6 +56,9 @@ class CarCustomizationProcess : public engine::Behaviour {
   static constexpr float kBuyerAfterStart = 5.f;
   static constexpr float kBuyerAfterListing = 10.f;
   static constexpr float kInstantClientOfferTime = 7.f;
+  static constexpr float kPremiumBuyerOfferTime = 10.f;
+  // What a premium buyer takes off the asking price.
+  static constexpr int kPremiumDiscount = 1000;
   static constexpr float kCardTween = 0.2f;
   static constexpr float kCardSwap = 0.1f;
   // The owned-cars list grows by this much per car beyond the third.
@@ -130,13 +143,10 @@ class CarCustomizationProcess : public engine::Behaviour {
   // The second model shown while the car is towed.
   engine::Ref<engine::SceneObject> towedCar;
 
-  // ---- hooks of the features built around the dealing
-  // A buyer is due for this car now.
-  static inline engine::Event<CarCustomizationProcess&> buyerDue;
-  // The reward pop-ups cycle starts over.
-  static inline engine::Event<> restartRewardPopUps;
-  // The instant-client offer shows (true) or goes (false).
-  static inline engine::Event<CarCustomizationProcess&, bool> instantClientOffer;
+  // The cars the instant-client and premium-buyer offers were last shown
+  // for: their rewards go to these cars.
+  static inline engine::Ref<CarCustomizationProcess> instantClientFor;
+  static inline engine::Ref<CarCustomizationProcess> premiumBuyerFor;
 
   // Puts the car at `point` (position and rotation), moving its physics
   // body with it.
@@ -165,6 +175,9 @@ class CarCustomizationProcess : public engine::Behaviour {
   void ConfettiOff();
   void ShowAd();
   void InstantClientOff();
+  void PremiumBuyerOff();
+  // The current buyer makes the premium offer: the asking price less 1000.
+  void PremiumOffer();
 
   // The asking price less the current buyer's discount.
   int StandingOffer() const;
@@ -185,6 +198,15 @@ class CarCustomizationProcess : public engine::Behaviour {
   void PressBack(const engine::Ref<engine::SceneObject>& panel, std::string_view button);
   void StartFuel();
   bool MissingCity(std::string_view action);
+  void RestartRewardPopUps();
+  // The sale conversation's texts and the stored standing offer.
+  void ShowStandingOffer();
+  void WarnOnce(bool& flag, std::string_view what);
 
   bool reportedNoCity_ = false;
+  bool warnedNoBuyers_ = false;
+  bool warnedNotListed_ = false;
+  bool warnedPremiumDropped_ = false;
+  // The premium buyer's conversation has its bargain button locked.
+  bool premiumLocked_ = false;
 };

@@ -24,6 +24,11 @@ class FP_Col_Detection : public engine::Behaviour {
   void OnTriggerEnter(engine::Collider* other) override;
   void OnTriggerExit(engine::Collider* other) override;
 
+ protected:
+  // A hidden player (in a chat, at the wheel) hears no exits; what he
+  // touches when he shows again comes in afresh.
+  void OnDisable() override { contacts_.clear(); }
+
  private:
   struct Contact {
     std::string tag;

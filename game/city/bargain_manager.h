@@ -2,6 +2,11 @@
 // The two haggling panels' sliders: the offer the player makes to a seller
 // and the price he asks of a buyer, with the success chance, the expected
 // saving or profit and their texts kept in step with the slider.
+//
+// The chance is 100 % at the other party's own figure (the seller's asking
+// price, the buyer's offer) and 0 % at the far end (the seller's minimum,
+// the player's listing price). A slider whose bounds meet offers only the
+// other party's figure, so it reads 100 %.
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 
@@ -31,10 +36,17 @@ class BargainManager : public engine::Behaviour {
   engine::Ref<engine::Text> withBuyer_YourOfferTxt, withBuyer_BuyerOfferTxt, withBuyer_InitialDemandTxt,
       withBuyer_ExpectedProfitTxt;
 
-  // Bound to both sliders' value changes.
+  // Bound to both sliders' value changes: works on the panel that shows
+  // (the seller's first).
   void ChangeSliderValue();
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 };
+
+namespace haggling_ui {
+// `numerator` / `range`, or 1 when the range is empty.
+float Chance(float numerator, float range);
+// The chance image's fill and its child 0's "<N>% SUCCESS CHANCE".
+void ShowChance(engine::Image* image, float chance);
+}  // namespace haggling_ui

@@ -1,13 +1,251 @@
 #include "game/city/office.h"
 
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/ads/analytics_events.h"
+#include "game/cars/car_customization_process.h"
+#include "game/city/car_sale_manager.h"
+#include "game/city/city_layout.h"
+#include "game/city/game_manager.h"
+#include "game/state/keys.h"
+#include "game/state/reward_pop_ups.h"
+#include "platform/character/character_input.h"
+#include "platform/character/third_person_camera.h"
+#include "platform/touch_controls/joystick.h"
+
 namespace city {
-void Office::UseComputerBtn() {}
-void Office::ComputerPanelOn() {}
-void Office::OwnedCarsBtn() {}
-void Office::ComputerPanelBackBtn() {}
-void Office::PutItOnSaleButton() {}
-void Office::RemoveItFromSale() {}
-void Office::EditOfcNameBtn() {}
-void Office::Tut_AfterOfcNameCutScene() {}
-void Office::Call_Tut_AfterOfcNameCutScene() {}
+
+namespace {
+
+// putItOnSaleButton: its pointing hand. putPriceOnCarPanel: its way out.
+constexpr int kButtonHand = 1;
+constexpr int kPriceWayOut = 1;
+// Items of the on-foot action row.
+constexpr int kLookAroundItem = 1;
+constexpr int kJumpItem = 2;
+constexpr int kSellLessonPointer = 4;
+// The controls lesson starts with the stick at its normal reach.
+constexpr float kLessonMoveScale = 1.f;
+
+// Names of the controller's timed calls.
+constexpr std::string_view kComputerPanelOn = "ComputerPanelOn";
+constexpr std::string_view kComputerCamHome = "ComputerCamHome";
+constexpr std::string_view kCallCutSceneEnd = "Call_Tut_AfterOfcNameCutScene";
+
+void Show(engine::SceneObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+
+}  // namespace
+
+// ---- shared pieces -------------------------------------------------------------
+
+CarCustomizationProcess* Office::CurrentRecord(const char* action) {
+  CarCustomizationProcess* record = GameManager::RecordOf(gm.car.get());
+  if (!record) gm.engine().log().Warningf("Office: {} without a car at hand; nothing happens", action);
+  return record;
+}
+
+void Office::ShowActionRow(bool shown) {
+  engine::SceneObject* controls = gm.ChildOf(gm.fp_Canvas, "fp_Canvas", 0);
+  if (!controls) return;
+  Show(gm.ChildOf(GameManager::ObjectRef(controls), "fp_Canvas/0", 0), shown);
+}
+
+void Office::HoldOrbitCamera(bool held) {
+  if (!gm.playerCam) return;
+  if (auto* orbit = gm.playerCam->GetComponent<character::ThirdPersonCamera>()) orbit->SetEnabled(!held);
+}
+
+// ---- the computer --------------------------------------------------------------
+
+void Office::UseComputerBtn() {
+  if (!gm.playerCam) {
+    gm.engine().log().Warning("Office: no player camera to fly to the computer");
+    return;
+  }
+  // A flight back still under way ends here; its hand-back must not come
+  // in the middle of this visit.
+  gm.CancelInvoke(kComputerCamHome);
+  gm.isComputerCamOut = false;
+  const engine::Transform* cam = gm.playerCam->transform();
+  gm.computerCamStartPos = cam->position();
+  gm.computerCamStartRot = cam->rotation();
+  gm.isComputerCamIn = true;
+  HoldOrbitCamera(true);
+  GameManager::SetShown(gm.useComputerButton, false);
+  ShowActionRow(false);
+  GameManager::SetShown(gm.map, false);
+  gm.Invoke(kComputerPanelOn, kComputerPanelDelay, [this] { ComputerPanelOn(); });
+}
+
+void Office::ComputerPanelOn() { GameManager::SetShown(gm.computerPanel, true); }
+
+void Office::OwnedCarsBtn() { GameManager::SetShown(gm.computerPanel_OwnedCars, true); }
+
+void Office::OwnedCarsBackBtn() { GameManager::SetShown(gm.computerPanel_OwnedCars, false); }
+
+void Office::ComputerPanelBackBtn() {
+  gm.isComputerCamIn = false;
+  gm.isComputerCamOut = true;
+  GameManager::SetShown(gm.computerPanel, false);
+  gm.Invoke(kComputerCamHome, kComputerCamOutTime, [this] { ComputerCamHome(); });
+}
+
+void Office::ComputerCamHome() {
+  gm.isComputerCamOut = false;
+  ShowActionRow(true);
+  GameManager::SetShown(gm.map, true);
+  HoldOrbitCamera(false);
+}
+
+// ---- listing -------------------------------------------------------------------
+
+bool Office::OpenPricePanel() {
+  CarCustomizationProcess* record = CurrentRecord("the price panel");
+  if (!record) return false;
+  if (!record->isCarPurchased || record->isOnSale) {
+    gm.engine().log().Warningf("Office: {} is {}; the price panel stays closed", gm.car->name(),
+                               record->isOnSale ? "already listed" : "not the player's");
+    return false;
+  }
+  GameManager::SetShown(gm.putPriceOnCarPanel, true);
+  engine::SceneObject* wayOut = gm.ChildOf(gm.putPriceOnCarPanel, "putPriceOnCarPanel", kPriceWayOut);
+  Show(wayOut, true);
+
+  const int price = record->carPrice;
+  if (CarSaleManager* sale = CarSaleManager::instance.get()) {
+    // New bounds pull the value inside them but never reset it: the slider
+    // starts where the player last left it.
+    if (engine::Slider* slider = sale->slider.get()) {
+      slider->SetMinValue(static_cast<float>(price));
+      slider->SetMaxValue(static_cast<float>(price + kListingPriceRange));
+    }
+    // Set after the bounds: moving them may have reported a value of its own.
+    sale->yourPrice = price;
+    if (engine::Text* text = sale->yourPriceTxt.get()) text->SetText(std::to_string(price));
+  } else if (!reportedNoSaleManager_) {
+    gm.engine().log().Error("Office: the city has no listing panel manager; the price slider is not set up");
+    reportedNoSaleManager_ = true;
+  }
+
+  if (!keys::IsSet(gm.prefs(), keys::Tut_SellCar)) {
+    // The sale lesson ends in a listing: no way out.
+    Show(wayOut, false);
+    GameManager::SetShown(gm.sellCarArrows, false);
+    Show(gm.FpActionItem(kSellLessonPointer), true);
+  }
+  return true;
+}
+
+void Office::PutItOnSaleButton() {
+  CarCustomizationProcess* record = CurrentRecord("putting a car on sale");
+  if (!record) return;
+  if (!record->isCarPurchased || record->isOnSale) {
+    // OpenPricePanel says why; the HUD stays as it is.
+    OpenPricePanel();
+    return;
+  }
+  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->HideAllPopUps();
+  if (gm.putItOnSaleButton) Show(gm.ChildOf(gm.putItOnSaleButton, "putItOnSaleButton", kButtonHand), false);
+  GameManager::SetShown(gm.cashCanvas, false);
+  GameManager::SetShown(gm.putItOnSaleButton, false);
+  GameManager::SetShown(gm.getIncarButton, false);
+  ShowActionRow(false);
+  GameManager::SetShown(gm.map, false);
+  OpenPricePanel();
+}
+
+void Office::PutPricePanelBackBtn() {
+  GameManager::SetShown(gm.putPriceOnCarPanel, false);
+  // Opened from the computer's card, the list is still there behind it.
+  if (GameManager::IsShown(gm.computerPanel_OwnedCars)) return;
+  GameManager::SetShown(gm.cashCanvas, true);
+  ShowActionRow(true);
+  if (keys::IsSet(gm.prefs(), keys::Tutorial)) GameManager::SetShown(gm.map, true);
+  // The player still stands beside the parked car.
+  if (CarCustomizationProcess* record = GameManager::RecordOf(gm.car.get());
+      record && record->isCarPurchased && !record->isOnSale) {
+    GameManager::SetShown(gm.getIncarButton, true);
+    if (record->isCarParked) GameManager::SetShown(gm.putItOnSaleButton, true);
+  }
+  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->StartPopUps();
+}
+
+void Office::RemoveItFromSale() {
+  CarCustomizationProcess* record = CurrentRecord("removing a car from sale");
+  if (!record) return;
+  // The record's listing is a toggle: on a car that is not listed it would
+  // list the car instead, at no asking price.
+  if (!record->isOnSale) {
+    gm.engine().log().Warningf("Office: {} is not listed; there is nothing to remove from sale", gm.car->name());
+    return;
+  }
+  record->OnSaleBtn();
+  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->StartPopUps();
+}
+
+// ---- the office name -----------------------------------------------------------
+
+void Office::EditOfcNameBtn() {
+  // The editor is opened from the computer: that visit ends here, and the
+  // camera is set up afresh once the cut scene is over.
+  gm.CancelInvoke(kComputerPanelOn);
+  gm.CancelInvoke(kComputerCamHome);
+  gm.isComputerCamIn = false;
+  gm.isComputerCamOut = false;
+  GameManager::SetShown(gm.computerPanel_OwnedCars, false);
+  GameManager::SetShown(gm.computerPanel, false);
+
+  GameManager::SetShown(gm.changeOfcNamePanel, true);
+  ShowActionRow(false);
+  GameManager::SetShown(gm.player, false);
+  GameManager::SetShown(gm.playerCam, false);
+  GameManager::SetShown(gm.map, false);
+  GameManager::SetShown(gm.officeTxtChangeCamera, true);
+  gm.PlacePlayer(gm.tut_OfcSpawnPoint);
+  gm.Invoke("KinematicOff", layout::kKinematicOffDelay);
+}
+
+void Office::Tut_AfterOfcNameCutScene() {
+  GameManager::SetShown(gm.tut_AfterOfcNameCutScene, true);
+  gm.Invoke(kCallCutSceneEnd, kCutSceneTime, [this] { Call_Tut_AfterOfcNameCutScene(); });
+}
+
+void Office::Call_Tut_AfterOfcNameCutScene() {
+  GameManager::SetShown(gm.playerCam, true);
+  GameManager::SetShown(gm.officeTxtChangeCamera, false);
+  GameManager::SetShown(gm.tut_AfterOfcNameCutScene, false);
+  ShowActionRow(true);
+  GameManager::SetShown(gm.cashCanvas, true);
+  if (gm.playerCam)
+    if (auto* orbit = gm.playerCam->GetComponent<character::ThirdPersonCamera>()) {
+      orbit->SetEnabled(true);
+      orbit->Reinitialize();
+    }
+  if (gm.player)
+    if (auto* input = gm.player->GetComponent<character::CharacterInput>()) {
+      input->SetEnabled(true);
+      input->Reinitialize();
+    }
+  engine::Store& store = gm.prefs();
+  if (keys::IsSet(store, keys::Tutorial)) GameManager::SetShown(gm.map, true);
+
+  if (keys::IsSet(store, keys::Tut_Controls)) return;
+  if (engine::SceneObject* car9 = gm.CarAt(layout::kFirstTutorialCar, "the controls lesson"))
+    gm.SetCarDirty(car9, true);
+  if (gm.fp_Canvas)
+    if (auto* joystick = gm.fp_Canvas->GetComponentInChildren<touch_controls::Joystick>(true))
+      joystick->verticalMoveScale = kLessonMoveScale;
+  GameManager::SetShown(gm.tut_MoveJoystickHand, true);
+  GameManager::SetShown(gm.tut_MoveJoystickTxt, true);
+  Show(gm.FpActionItem(kLookAroundItem), false);
+  Show(gm.FpActionItem(kJumpItem), false);
+  gm.SendTutorialStart(analytics_events::TutorialLesson::Controls);
+}
+
 }  // namespace city

@@ -10,6 +10,7 @@
 #include "game/city/car_entry.h"
 #include "game/city/fuel.h"
 #include "game/city/game_manager.h"
+#include "game/city/haggling.h"
 #include "game/city/parking.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/scene_names.h"
@@ -113,10 +114,7 @@ void RewardManager::CityReward(GameManager& gm) {
     }
     return;
   }
-  if (openBargain)
-    openBargain();
-  else
-    Missing("the haggle payout");
+  gm.haggling().Bargain_AfterWatchAd();
   Report(placement::kBargain);
 }
 

@@ -22,12 +22,10 @@ class GameManager;
 class RewardManager : public TavrenRemoteAds::Singleton<RewardManager> {
  public:
   // Payouts of features whose scenes or panels register them: travelling
-  // with the transport panel, opening the haggle from a chat, and the
-  // payout of a whole scene other than the menu and the city (the garage,
-  // the stunt and race scenes), by build index. Unset, the reward is logged
-  // and skipped.
+  // with the transport panel, and the payout of a whole scene other than
+  // the menu and the city (the garage, the stunt and race scenes), by build
+  // index. Unset, the reward is logged and skipped.
   static inline std::function<void()> travel;
-  static inline std::function<void()> openBargain;
   static void SetScenePayout(int buildIndex, std::function<void()> payout);
   static void ClearScenePayout(int buildIndex);
 

@@ -248,6 +248,36 @@ void ReadCars(Reader& r, const json& doc, CityData& d) {
   }
 }
 
+// After the cars: every car must have a discount for each figure, since a
+// buyer's discount slot is drawn from as many slots as there are figures.
+void ReadBuyers(Reader& r, const json& doc, CityData& d) {
+  const json* buyers = r.Field(doc, "buyers", "");
+  if (!buyers) return;
+  const std::string p = "buyers";
+  BuyersData& out = d.buyers;
+  out.speed = r.Number(*buyers, "speed", p);
+  if (r.ok() && !(out.speed > 0.f)) r.Fail(Reader::Join(p, "speed"), "must be above 0");
+  out.camTarget = r.PoseField(*buyers, "camTarget", p);
+  const json* figures = r.Array(*buyers, "figures", p, 1);
+  if (!figures) return;
+  for (size_t i = 0; i < figures->size(); ++i) {
+    const std::string path = Reader::Index(Reader::Join(p, "figures"), i);
+    BuyerFigureData f;
+    f.buyerOnPoint = r.PoseField((*figures)[i], "buyerOnPoint", path);
+    f.waypoints = r.Poses((*figures)[i], "waypoints", path, 1);
+    f.backward_Waypoints = r.Poses((*figures)[i], "backward_Waypoints", path, 1);
+    f.color = r.Colour((*figures)[i], "color", path);
+    out.figures.push_back(std::move(f));
+  }
+  for (const CarData& c : d.cars) {
+    if (!r.ok()) return;
+    if (c.buyer_CarPrice.size() < out.figures.size())
+      r.Fail(Reader::Join(Reader::Index("cars", static_cast<size_t>(c.index)), "buyer_CarPrice"),
+             fmt::format("expected a discount for each of the {} buyer figures, found {}", out.figures.size(),
+                         c.buyer_CarPrice.size()));
+  }
+}
+
 void ReadPoints(Reader& r, const json& doc, CityData& d) {
   const json* points = r.Field(doc, "points", "");
   if (!points) return;
@@ -379,6 +409,7 @@ std::optional<CityData> ParseCityData(std::string_view text, std::string_view so
   ReadChallenges(r, doc, d);
   ReadLayout(r, doc, d);
   ReadCars(r, doc, d);
+  ReadBuyers(r, doc, d);
   if (!r.ok()) {
     error = r.error();
     return std::nullopt;

@@ -85,6 +85,25 @@ struct ParkingLevel {
   int parkingLvlsTimer = 60;
 };
 
+// One buyer figure of every car, in the car's own frame (a listed car stands
+// still in its slot): where it waits hidden, its walk-in path ending beside
+// the car, and its way back.
+struct BuyerFigureData {
+  Pose buyerOnPoint;
+  std::vector<Pose> waypoints;           // at least one; the last is beside the car
+  std::vector<Pose> backward_Waypoints;  // at least one; only the first is walked to
+  engine::Color color;
+};
+
+struct BuyersData {
+  float speed = 1.5f;  // walking speed, units per second
+  // Where the deal camera goes while the player talks to an arrived buyer,
+  // in the figure's own frame.
+  Pose camTarget;
+  // Every car gets one of each; a car needs a discount per figure.
+  std::vector<BuyerFigureData> figures;
+};
+
 struct CityData {
   std::string officeSignText;
   std::vector<int> xpLvlMaxNo;
@@ -114,6 +133,7 @@ struct CityData {
   std::vector<std::vector<GroundRect>> ringRoads;  // two, hidden on low graphics
   std::vector<Building> buildings;
   std::vector<CarData> cars;  // by index: cars[i].index == i
+  BuyersData buyers;
   std::vector<std::string> selecetdRaceSceneNames;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/cars/car_customization_process.h"
 #include "game/city/game_manager.h"
+#include "game/city/office.h"
 
 namespace scenes::city {
 
@@ -54,15 +55,16 @@ SceneObject* Bubble(SceneObject* parent, std::string name, Vector2 pos, Color fr
   return o;
 }
 
-// The purchase view. Children 2 and 3 are the two answers a lesson locks.
+// The purchase view. Children 2 and 3 (haggle, decline) are what a lesson
+// locks, so that its player can only accept.
 void PurchaseView(GameManager& gm, CarCustomizationProcess& r, const std::string& carName) {
   SceneObject* holder = Widget(gm.purchaseChatPanel.get(), carName, {0, -40}, {1100, 600});
   SceneObject* chat = Widget(holder, "carPurchasingChat", {0, 0}, {1100, 600});
-  r.sellerPriceText = Line(chat, "sellerPriceText", {0, 200}, "MY PRICE IS $" + std::to_string(r.carPrice));
-  r.finalPriceTxt = Line(chat, "finalPriceTxt", {0, 140});
-  engine::Button* buy = Button(chat, "PurchaseBtn", "BUY", {-300, -200}, {240, 90}, kGreen);
-  engine::Button* notBuy = Button(chat, "NotPurchaseBtn", "NO", {300, -200}, {240, 90}, kRed);
-  engine::Button* bargain = Button(chat, "BargainBtn", "BARGAIN", {0, -200}, {240, 90}, kBlue);
+  Line(chat, "AskingPriceTxt", {0, 200}, "MY PRICE IS $" + std::to_string(r.carPrice));                 // 0
+  r.finalPriceTxt = Line(chat, "finalPriceTxt", {0, 140});                                                 // 1
+  engine::Button* bargain = Button(chat, "BargainBtn", "BARGAIN", {0, -200}, {240, 90}, kBlue);           // 2
+  engine::Button* notBuy = Button(chat, "NotPurchaseBtn", "NO", {300, -200}, {240, 90}, kRed);            // 3
+  engine::Button* buy = Button(chat, "PurchaseBtn", "BUY", {-300, -200}, {240, 90}, kGreen);              // 4
   engine::Button* ad = Button(chat, "WatchAdForBargain", "WATCH AD", {0, -80}, {240, 80}, kBlue);
   Hide(ad->gameObject());
   r.buyer_FinalBargainPriceMsg = Bubble(chat, "buyer_FinalBargainPriceMsg", {0, 60}, kPlayerBubble);
@@ -82,11 +84,12 @@ void PurchaseView(GameManager& gm, CarCustomizationProcess& r, const std::string
 void SaleView(GameManager& gm, CarCustomizationProcess& r, const std::string& carName) {
   SceneObject* holder = Widget(gm.sellChatPanel.get(), carName, {0, -40}, {1100, 600});
   SceneObject* chat = Widget(holder, "carSellingChat", {0, 0}, {1100, 600});
-  r.sellingText = Line(chat, "sellingText", {0, 200});
-  r.buyerPriceText = Line(chat, "buyerPriceText", {0, 140});
-  engine::Button* sell = Button(chat, "SellBtn", "SELL", {-300, -200}, {240, 90}, kGreen);
-  engine::Button* notSell = Button(chat, "NotSellBtn", "NO", {300, -200}, {240, 90}, kRed);
-  engine::Button* bargain = Button(chat, "withBuyer_BargainBtn", "BARGAIN", {0, -200}, {240, 90}, kBlue);
+  r.sellingText = Line(chat, "sellingText", {0, 250});                                                     // 0
+  r.buyerPriceText = Line(chat, "buyerPriceText", {0, 140});                                               // 1
+  engine::Button* bargain = Button(chat, "withBuyer_BargainBtn", "BARGAIN", {0, -200}, {240, 90}, kBlue);  // 2
+  engine::Button* notSell = Button(chat, "NotSellBtn", "NO", {300, -200}, {240, 90}, kRed);                // 3
+  engine::Button* sell = Button(chat, "SellBtn", "SELL", {-300, -200}, {240, 90}, kGreen);                 // 4
+  r.sellerPriceText = Line(chat, "sellerPriceText", {0, 195});
   engine::Button* ad = Button(chat, "WatchAdForBargain", "WATCH AD", {0, -80}, {240, 80}, kBlue);
   Hide(ad->gameObject());
   r.withBuyer_Buyer_FinalBargainPriceMsg = Bubble(chat, "withBuyer_Buyer_FinalBargainPriceMsg", {0, 0}, kOtherBubble);
@@ -134,12 +137,15 @@ void ComputerCard(GameManager& gm, SceneObject* details, CarCustomizationProcess
   engine::Button* back = Button(p, "CarDetailBackBtn", "BACK", {200, -200}, {260, 90}, kRed);
   engine::Ref<GameManager> city(&gm);
   // A listed car is withdrawn here; a listing asks its price on the price
-  // panel first, which lists the car with the slider's value.
+  // panel first, set up for this car as beside it in the lot, and the panel
+  // lists the car with the slider's value.
   Bind(onSale, &r, [city](CarCustomizationProcess& car) {
-    if (car.isOnSale)
+    if (car.isOnSale) {
       car.OnSaleBtn();
-    else if (GameManager* g = city.get())
-      GameManager::SetShown(g->putPriceOnCarPanel, true);
+    } else if (GameManager* g = city.get()) {
+      g->car = car.gameObject();
+      g->office().OpenPricePanel();
+    }
   });
   Bind(back, &r, &CarCustomizationProcess::CarDetailBackBtn);
   r.carDetailPanel = p;

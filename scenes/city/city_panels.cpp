@@ -54,14 +54,39 @@ engine::Slider* PriceSlider(SceneObject* parent, std::string name, Vector2 pos) 
   return slider;
 }
 
-SceneObject* ChancePanel(SceneObject* parent, std::string name, std::string title) {
-  SceneObject* p = Dialog(parent, std::move(name), std::move(title));
-  PriceSlider(p, "slider", {0, 60});
-  engine::Image* chance = Panel(p, "successChance", {0, -20}, {500, 30}, Color(0.2f, 0.8f, 0.3f));
+// A figure of a haggling or listing panel: its caption and, beside it, the
+// value text named after its field.
+struct FigureRow {
+  const char* field;
+  const char* caption;
+};
+
+void Figures(SceneObject* parent, const FigureRow* figures, int count, float top, float step) {
+  for (int i = 0; i < count; ++i) {
+    const float y = top - step * static_cast<float>(i);
+    Label(parent, std::string(figures[i].field) + "Label", figures[i].caption, {-200, y}, {440, 50}, 28);
+    Label(parent, figures[i].field, "0", {240, y}, {320, 50}, 30);
+  }
+}
+
+// The bar of a success chance, full, with its percentage as child 0.
+engine::Image* ChanceBar(SceneObject* parent, std::string name, Vector2 pos) {
+  engine::Image* chance = Panel(parent, std::move(name), pos, {500, 30}, Color(0.2f, 0.8f, 0.3f));
   chance->type = engine::ImageType::Filled;
   chance->fillMethod = engine::FillMethod::Horizontal;
   Line(chance->gameObject(), "ChanceText", {0, 0}, "100% SUCCESS CHANCE", 22);
-  Button(p, "PlaceYourPriceBtn", "PLACE YOUR PRICE", {0, -230}, {360, 90}, kButtonGreen);
+  return chance;
+}
+
+// A haggling panel: the slider, the chance bar, four figures and the
+// place-price button.
+SceneObject* ChancePanel(SceneObject* parent, std::string name, std::string title, const char* slider,
+                         const char* chance, const FigureRow (&figures)[4]) {
+  SceneObject* p = Dialog(parent, std::move(name), std::move(title));
+  PriceSlider(p, slider, {0, 150});
+  ChanceBar(p, chance, {0, 90});
+  Figures(p, figures, 4, 20, 60);
+  Button(p, "PlaceYourPriceBtn", "PLACE YOUR PRICE", {0, -245}, {360, 90}, kButtonGreen);
   return p;
 }
 
@@ -119,20 +144,44 @@ void BuildPanels(CityBuild& b) {
   gm.sellChatPanel = sell;
   SceneObject* freeBargain = Dialog(c, "bargain_free_Purchase_Panel", "BARGAIN", {900, 480});
   Line(freeBargain, "Message", {0, 40}, "WATCH AN AD TO BARGAIN");
+  Button(freeBargain, "BargainOfferCloseBtn", "CLOSE", {-350, 170}, {160, 70}, kButtonRed);
   Button(freeBargain, "FreeBargainBtn", "WATCH AD", {0, -140}, {300, 90}, kButtonGreen);
   gm.bargain_free_Purchase_Panel = freeBargain;
-  gm.bargainWithSellerPanel = ChancePanel(c, "bargainWithSellerPanel", "MAKE YOUR OFFER");
-  gm.bargainWithBuyerPanel = ChancePanel(c, "bargainWithBuyerPanel", "ASK YOUR PRICE");
+  gm.bargainWithSellerPanel = ChancePanel(c, "bargainWithSellerPanel", "MAKE YOUR OFFER", "slider", "successChance",
+                                          {{"yourOfferTxt", "YOUR OFFER"},
+                                           {"minOfferTxt", "LOWEST OFFER"},
+                                           {"sellerAskingTxt", "SELLER ASKS"},
+                                           {"expectedSavingTxt", "EXPECTED SAVING"}});
+  gm.bargainWithBuyerPanel = ChancePanel(c, "bargainWithBuyerPanel", "ASK YOUR PRICE", "withBuyer_Slider",
+                                         "withBuyer_SuccessChance",
+                                         {{"withBuyer_YourOfferTxt", "YOUR PRICE"},
+                                          {"withBuyer_BuyerOfferTxt", "BUYER OFFERS"},
+                                          {"withBuyer_InitialDemandTxt", "YOUR LISTING PRICE"},
+                                          {"withBuyer_ExpectedProfitTxt", "EXPECTED PROFIT"}});
 
-  // The listing panel: child 1 is the price block the sale lesson hides.
+  // The listing panel: child 1 is its way out, which the sale lesson hides,
+  // child 2 the price block, child 3 the set-price button; the lesson's
+  // hints follow.
   engine::Image* priceFrame = Panel(c, "putPriceOnCarPanel", {0, 0}, {1000, 620}, kPanelColor);
   SceneObject* price = priceFrame->gameObject();
   Label(price, "Title", "SET YOUR PRICE", {0, 250}, {960, 80}, 44);
+  Button(price, "PutPricePanelBackBtn", "BACK", {-400, 250}, {160, 70}, kButtonRed);
   SceneObject* block = Widget(price, "PriceBlock", {0, 0}, {900, 300});
-  PriceSlider(block, "slider", {0, 60});
-  Line(block, "yourPriceTxt", {0, -20});
-  Line(block, "expectedSavingTxt", {0, -80});
+  PriceSlider(block, "slider", {0, 110});
+  ChanceBar(block, "successChance", {0, 50});
+  const FigureRow listing[] = {{"yourPriceTxt", "YOUR PRICE"}, {"expectedSavingTxt", "EXPECTED PROFIT"}};
+  Figures(block, listing, 2, -30, 60);
   Button(price, "SetPriceBtn", "SET PRICE", {0, -230}, {300, 90}, kButtonGreen);
+  auto hintText = [&](const char* name, const char* text, Vector2 pos) {
+    Hide(Label(price, name, text, pos, {900, 50}, 30, kHint)->gameObject());
+  };
+  Hand(price, "tut_SlideHand", {0, 80});
+  hintText("tut_SlideTxt", "SLIDE TO SET YOUR ASKING PRICE", {0, 180});
+  Hand(price, "tut_SuccessChanceHand", {300, 20});
+  hintText("tut_SuccessChanceTxt", "THE HIGHER YOUR PRICE, THE LOWER THE CHANCE OF A BUYER", {0, 180});
+  Hand(price, "tut_ExpectedSavingsHand", {300, -100});
+  hintText("tut_ExpectedSavingsTxt", "THIS IS THE PROFIT YOU CAN EXPECT", {0, 180});
+  Hand(price, "tut_SetPriceHand", {150, -260});
   Hide(price);
   gm.putPriceOnCarPanel = price;
 

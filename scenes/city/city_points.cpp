@@ -1,7 +1,6 @@
-// The on-foot interaction points that belong to the cars: each car's buyer
-// volume (switched on while a buyer waits by it), the volumes that show the
-// cars on offer only while the player is near, the car-reset button and the
-// watch that shows it.
+// The on-foot interaction points that belong to the cars: the volumes that
+// show the cars on offer only while the player is near, the car-reset button
+// and the watch that shows it. (A car's buyers carry their own volumes.)
 #include <algorithm>
 #include <limits>
 
@@ -25,16 +24,6 @@ namespace {
 constexpr float kCarOnOffMargin = 25.f;
 constexpr float kCarOnOffHeight = 12.f;
 
-// The buyer's volume beside the car; its third child is where the deal
-// camera looks from.
-void BuildBuyerVolume(SceneObject* car) {
-  SceneObject* volume = Trigger(car, "BuyerTrigger", "Buyer", {3.f, 2.f, 3.f}, {-2.6f, 1.f, 0.5f});
-  Node(volume, "BuyerSpot", {-2.2f, 0, 0.5f});
-  Node(volume, "ChatPoint", {-3.4f, 0, 0.5f});
-  Node(volume, "CamTarget", {-5.5f, 2.2f, -3.f}, 60);
-  Hide(volume);
-}
-
 // One volume around every car a district's sellers offer.
 void BuildCarOnOff(CityBuild& b, SceneObject* root, std::string name, SellerSpot spot) {
   Vector3 lo{std::numeric_limits<float>::max(), 0, std::numeric_limits<float>::max()};
@@ -57,9 +46,6 @@ void BuildCarOnOff(CityBuild& b, SceneObject* root, std::string name, SellerSpot
 }  // namespace
 
 void BuildOnFootPoints(CityBuild& b) {
-  for (const auto& car : b.gm.allCars)
-    if (car) BuildBuyerVolume(car.get());
-
   SceneObject* root = b.scene.CreateObject("CarOn_Off");
   BuildCarOnOff(b, root, "JunkyardCars", SellerSpot::Junkyard);
   BuildCarOnOff(b, root, "MarketCars", SellerSpot::Market);

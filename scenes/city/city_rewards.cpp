@@ -64,6 +64,14 @@ const OfferEntry* FindOffer(std::string_view name) {
     if (o.name == name) return &o;
   return nullptr;
 }
+// The record a buyer offer pays out for: the car the offer was shown for,
+// or, when none has been this scene, the current car.
+CarCustomizationProcess* OfferCar(const engine::Ref<CarCustomizationProcess>& shownFor) {
+  if (CarCustomizationProcess* record = shownFor.get()) return record;
+  GameManager* gm = GameManager::instance.get();
+  return gm ? GameManager::RecordOf(gm->car.get()) : nullptr;
+}
+
 const FollowEntry* FindFollow(std::string_view name) {
   for (const FollowEntry& f : kFollows)
     if (f.network == name) return &f;
@@ -164,6 +172,23 @@ void BuildRewards(CityBuild& b) {
   p->tips = data.tips;
   p->unlockRewardCar = [](engine::SceneObject* car) {
     if (CarCustomizationProcess* record = GameManager::RecordOf(car)) record->CarUnlocked();
+  };
+  p->bringBuyerNow = [&e] {
+    CarCustomizationProcess* record = OfferCar(CarCustomizationProcess::instantClientFor);
+    if (!record) {
+      e.log().Warning("instant client: no car to bring a buyer to");
+      return;
+    }
+    record->CancelInvoke("BuyerOn");
+    record->BuyerOn();
+  };
+  p->makePremiumOffer = [&e] {
+    CarCustomizationProcess* record = OfferCar(CarCustomizationProcess::premiumBuyerFor);
+    if (!record) {
+      e.log().Warning("premium buyer: no car for the offer");
+      return;
+    }
+    record->PremiumOffer();
   };
 
   const OutsideLinks links = LoadOutsideLinks(e);

@@ -38,6 +38,19 @@ class CityHarness : public GameHarness {
     ASSERT_TRUE(Load("DADodi"));
     Tick(0.1);
   }
+  // The car stood in a slot of the lot at `pos`, heading `yaw`, when the
+  // game was left (the pose a slot stores).
+  void StoreParkedPose(int car, engine::Vector3 pos, float yaw) {
+    prefs().SetString(keys::CarIsParked(car), keys::kTrue);
+    const engine::Quaternion q = engine::Quaternion::Euler(0, yaw, 0);
+    prefs().SetFloat(keys::CarPOSX(car), pos.x);
+    prefs().SetFloat(keys::CarPOSY(car), pos.y);
+    prefs().SetFloat(keys::CarPOSZ(car), pos.z);
+    prefs().SetFloat(keys::CarROTX(car), q.x);
+    prefs().SetFloat(keys::CarROTY(car), q.y);
+    prefs().SetFloat(keys::CarROTZ(car), q.z);
+    prefs().SetFloat(keys::CarROTW(car), q.w);
+  }
   GameManager& gm() { return *GameManager::instance; }
   engine::SceneObject* Car(int i) { return gm().allCars.at(static_cast<size_t>(i)).get(); }
   CarCustomizationProcess* Record(int i) { return Car(i)->GetComponent<CarCustomizationProcess>(); }

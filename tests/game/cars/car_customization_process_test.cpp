@@ -37,9 +37,6 @@ class City : public testing_support::GameHarness {
   explicit City(testing_support::HarnessOptions o = {}) : GameHarness(std::move(o)) {
     AddScene("Services", [](engine::Scene& s) { scenes::CreateAdLayer(s); });
   }
-  ~City() override {
-    for (int t : buyerTokens_) CarCustomizationProcess::buyerDue.RemoveListener(t);
-  }
   void FinishTutorial() {
     for (const char* k : kLessons) prefs().SetInt(k, 1);
     prefs().SetInt(keys::Tutorial, 1);
@@ -55,11 +52,11 @@ class City : public testing_support::GameHarness {
   CarCustomizationProcess* Record(int i = kCar) { return Car(i)->GetComponent<CarCustomizationProcess>(); }
   std::string Name(int i = kCar) { return Car(i)->name(); }
   int Cash() { return prefs().GetInt(keys::TotalCoins, 0); }
-  // Counts the buyers called for car i from now on.
-  void CountBuyers(int i = kCar) {
-    buyerTokens_.push_back(CarCustomizationProcess::buyerDue.AddListener([this, i](CarCustomizationProcess& r) {
-      if (r.car_Index == i) ++buyers;
-    }));
+  // Whether one of the car's buyer figures is out.
+  bool BuyerSent(int i = kCar) {
+    for (const auto& figure : Record(i)->buyer)
+      if (figure && figure->activeSelf()) return true;
+    return false;
   }
   // The conversation with the car's seller, as the haggling opens it.
   void OpenPurchase(int i = kCar) {
@@ -81,11 +78,6 @@ class City : public testing_support::GameHarness {
   std::string StateLabel(int i = kCar) {
     return Record(i)->state->gameObject()->GetComponentInChildren<engine::Text>(true)->text();
   }
-
-  int buyers = 0;
-
- private:
-  std::vector<int> buyerTokens_;
 };
 
 // ---- purchase --------------------------------------------------------------------------
@@ -138,7 +130,6 @@ TEST(CarCustomizationProcessListing, ListingStoresTheAskingPriceAndCallsABuyerTe
   c.FinishTutorial();
   c.Own(kCar);
   c.Enter();
-  c.CountBuyers();
   CarCustomizationProcess* r = c.Record();
   const int asking = r->carPrice + 4000;
   r->OnSaleBtn(asking);  // the price panel's slider value
@@ -153,9 +144,9 @@ TEST(CarCustomizationProcessListing, ListingStoresTheAskingPriceAndCallsABuyerTe
   EXPECT_EQ(c.StateLabel(), "ON SALE");
 
   c.Tick(9.8);
-  EXPECT_EQ(c.buyers, 0);
+  EXPECT_FALSE(c.BuyerSent());
   c.Tick(0.3);
-  EXPECT_EQ(c.buyers, 1);
+  EXPECT_TRUE(c.BuyerSent());
 }
 
 TEST(CarCustomizationProcessListing, WithdrawingFromTheCardClearsTheListingAndCancelsTheBuyerOnTheWay) {
@@ -163,7 +154,6 @@ TEST(CarCustomizationProcessListing, WithdrawingFromTheCardClearsTheListingAndCa
   c.FinishTutorial();
   c.Own(kCar);
   c.Enter();
-  c.CountBuyers();
   CarCustomizationProcess* r = c.Record();
   r->OnSaleBtn(r->carPrice + 2000);
   c.prefs().SetInt(keys::CarSellPrice(kCar), r->carPrice + 900);  // the buyer's standing offer
@@ -182,7 +172,7 @@ TEST(CarCustomizationProcessListing, WithdrawingFromTheCardClearsTheListingAndCa
   EXPECT_EQ(c.StateLabel(), "NOT ON SALE");
 
   c.Tick(12);
-  EXPECT_EQ(c.buyers, 0);
+  EXPECT_FALSE(c.BuyerSent());
   EXPECT_FALSE(r->carDetailPanel->activeSelf());
   EXPECT_TRUE(r->purchasedCarsPanel->activeSelf());
 }
@@ -195,7 +185,6 @@ TEST(CarCustomizationProcessListing, InTheSaleLessonTheListingTellsThePlayerToWa
   c.prefs().SetInt(keys::Tutorial, 0);
   c.Own(kCar);
   c.Enter();
-  c.CountBuyers();
   c.Record()->OnSaleBtn(c.Record()->carPrice + 5000);
   EXPECT_TRUE(c.IsShown("**/tut_instructionBG"));
   EXPECT_EQ(c.TextOf("**/tut_instructionBGText"), "NOW WAIT FOR BUYER");
@@ -203,7 +192,7 @@ TEST(CarCustomizationProcessListing, InTheSaleLessonTheListingTellsThePlayerToWa
   EXPECT_FALSE(c.IsShown("**/fp_Canvas"));
   EXPECT_FALSE(c.IsShown("**/map"));
   c.Tick(10.2);
-  EXPECT_EQ(c.buyers, 1);
+  EXPECT_TRUE(c.BuyerSent());
 }
 
 // ---- sale ------------------------------------------------------------------------------
@@ -280,7 +269,6 @@ TEST(CarCustomizationProcessStart, AStoredListedCarStandsInItsSlotAndItsBuyerCom
   c.prefs().SetFloat(keys::CarROTZ(kCar), turn.z);
   c.prefs().SetFloat(keys::CarROTW(kCar), turn.w);
   c.Enter();
-  c.CountBuyers();
   CarCustomizationProcess* r = c.Record();
 
   EXPECT_TRUE(r->isCarPurchased);
@@ -302,9 +290,9 @@ TEST(CarCustomizationProcessStart, AStoredListedCarStandsInItsSlotAndItsBuyerCom
   EXPECT_GT(engine::Vector3::Dot(c.Car()->transform()->forward(), turn * Vector3{0, 0, 1}), 0.99f);
 
   c.Tick(4.0);  // 4.8 s since the start
-  EXPECT_EQ(c.buyers, 0);
+  EXPECT_FALSE(c.BuyerSent());
   c.Tick(0.4);
-  EXPECT_EQ(c.buyers, 1);
+  EXPECT_TRUE(c.BuyerSent());
 }
 
 TEST(CarCustomizationProcessStart, TheOwnedCarsListGrowsByARowForEachCarBeyondTheThird) {

@@ -45,12 +45,8 @@ class City : public testing_support::GameHarness {
       s.CreateObject("RewardManager")->AddComponent<RewardManager>();
     });
     RewardManager::travel = [this] { ++travels; };
-    RewardManager::openBargain = [this] { ++bargains; };
   }
-  ~City() override {
-    RewardManager::travel = nullptr;
-    RewardManager::openBargain = nullptr;
-  }
+  ~City() override { RewardManager::travel = nullptr; }
   void Enter() {
     for (const char* k : kLessons) prefs().SetInt(k, 1);
     prefs().SetInt(keys::Tutorial, 1);
@@ -80,7 +76,7 @@ class City : public testing_support::GameHarness {
       &GameManager::parking_LvlComplete,     &GameManager::parking_LvlFailed,
       &GameManager::parkingSkipLvlPanel,     &GameManager::carResetBtn,
   };
-  int travels = 0, bargains = 0;
+  int travels = 0;
 };
 
 // ---- the dispatcher's order in the city ------------------------------------------------
@@ -118,7 +114,8 @@ TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
       {"the reset button on its own", {&G::carResetBtn}, {Paid::ResetCar}, &G::carResetBtn},
       {"nothing shown pays nothing", {}, {}, nullptr},
       {"a chat haggles, whatever parking shows", {&G::purchaseChatPanel, &G::parking_LvlComplete}, {Paid::Bargain},
-       nullptr},
+       &G::bargain_free_Purchase_Panel},
+      {"a sale chat haggles with the buyer", {&G::sellChatPanel}, {Paid::Bargain}, &G::bargain_free_Purchase_Panel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,6 +135,7 @@ TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
     city.prefs().SetInt(keys::UnlockedParkingLevel, 3);
     city.HideCityPanels();
     GameManager::SetShown(gm.car_canvas, true);  // where the reset button sits
+    GameManager::SetShown(gm.bargain_free_Purchase_Panel, true);  // the haggle's offer, waiting for its ad
     for (ObjectRef G::*p : c.shown) GameManager::SetShown(gm.*p, true);
     const int cash = city.Cash();
 
@@ -151,7 +149,10 @@ TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
       paid.insert(Paid::Refuel);
     if (gm.isTowTruckCall) paid.insert(Paid::TowTruck);
     if (city.travels == 1) paid.insert(Paid::Travel);
-    if (city.bargains == 1) paid.insert(Paid::Bargain);
+    // The haggle opens the panel of the chat on screen.
+    const bool haggling = GameManager::IsShown(GameManager::IsShown(gm.purchaseChatPanel) ? gm.bargainWithSellerPanel
+                                                                                          : gm.bargainWithBuyerPanel);
+    if (haggling) paid.insert(Paid::Bargain);
     if (controller->isKinematic()) paid.insert(Paid::ResetCar);
     if (city.prefs().GetInt(keys::UnlockedParkingLevel) == 4) paid.insert(Paid::SkipLevel);
     if (gm.parking().crashesCount == 0 && gm.parking().isTimerOn) paid.insert(Paid::ContinueLevel);
