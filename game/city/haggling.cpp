@@ -335,11 +335,9 @@ void Haggling::PlacePrice(Side side) {
     return;
   }
 
-  for (const ObjectRef* b : purchase ? std::initializer_list<const ObjectRef*>{&record->bargainBtn, &record->buyBtn,
-                                                                              &record->notBuyBtn}
-                                     : std::initializer_list<const ObjectRef*>{&record->withBuyer_BargainBtn,
-                                                                              &record->sellBtn, &record->notSellBtn})
-    SetInteractable(b->get(), false);
+  const ObjectRef* const purchaseButtons[] = {&record->bargainBtn, &record->buyBtn, &record->notBuyBtn};
+  const ObjectRef* const saleButtons[] = {&record->withBuyer_BargainBtn, &record->sellBtn, &record->notSellBtn};
+  for (const ObjectRef* b : purchase ? purchaseButtons : saleButtons) SetInteractable(b->get(), false);
   Show(purchase ? gm.bargainWithSellerPanel : gm.bargainWithBuyerPanel, false);
 
   const ObjectRef& mine = purchase ? record->buyer_FinalBargainPriceMsg : record->withBuyer_Seller_FinalBargainPriceMsg;
