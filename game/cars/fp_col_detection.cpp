@@ -83,6 +83,10 @@ bool FP_Col_Detection::Touch(const std::string& tag, engine::SceneObject* point,
   return true;
 }
 
+bool FP_Col_Detection::Touches(std::string_view tag) const {
+  return std::any_of(contacts_.begin(), contacts_.end(), [&](const Contact& c) { return c.point && c.tag == tag; });
+}
+
 void FP_Col_Detection::OnTriggerEnter(engine::Collider* other) {
   if (!other || !IsPointTag(other->tag())) return;
   GameManager* gm = GameManager::instance.get();

@@ -8,6 +8,7 @@
 // reached through several colliders; each point reacts once, when the first
 // of them comes in, and once more when the last goes.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -23,6 +24,8 @@ class FP_Col_Detection : public engine::Behaviour {
  public:
   void OnTriggerEnter(engine::Collider* other) override;
   void OnTriggerExit(engine::Collider* other) override;
+  // The player stands in a volume of that tag now.
+  bool Touches(std::string_view tag) const;
 
  protected:
   // A hidden player (in a chat, at the wheel) hears no exits; what he

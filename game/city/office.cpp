@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/ads/analytics_events.h"
 #include "game/cars/car_customization_process.h"
+#include "game/cars/fp_col_detection.h"
 #include "game/city/car_sale_manager.h"
 #include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
@@ -33,6 +34,8 @@ constexpr float kLessonMoveScale = 1.f;
 
 // Names of the controller's timed calls.
 constexpr std::string_view kComputerPanelOn = "ComputerPanelOn";
+// The desk's volume.
+constexpr std::string_view kComputerTag = "Computer";
 constexpr std::string_view kComputerCamHome = "ComputerCamHome";
 constexpr std::string_view kCallCutSceneEnd = "Call_Tut_AfterOfcNameCutScene";
 
@@ -101,6 +104,11 @@ void Office::ComputerCamHome() {
   ShowActionRow(true);
   GameManager::SetShown(gm.map, true);
   HoldOrbitCamera(false);
+  // Still at the desk: the computer is there to use again without walking
+  // away from it and back.
+  if (auto* onFoot = gm.player ? gm.player->GetComponent<FP_Col_Detection>() : nullptr;
+      onFoot && onFoot->Touches(kComputerTag))
+    GameManager::SetShown(gm.useComputerButton, true);
 }
 
 // ---- listing -------------------------------------------------------------------

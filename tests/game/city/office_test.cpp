@@ -126,6 +126,7 @@ TEST(OfficeComputer, TheCameraFliesToTheScreenAndBackAndTheHudReturnsOnlyOnceItI
   EXPECT_TRUE(c.ActionRow()->activeSelf());
   EXPECT_TRUE(c.IsShown("**/map"));
   EXPECT_FALSE(c.gm().isComputerCamOut);
+  EXPECT_TRUE(c.CanClick("**/useComputerButton")) << "still at the desk";
 
   // Home again, the camera follows the character once more.
   const Vector3 away = c.gm().ofc_SpawnPoint->position();
