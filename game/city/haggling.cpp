@@ -171,6 +171,10 @@ void Haggling::OpenChat(Side side) {
   gm.is_Buy_Sell_CarCamIn = true;
 
   Show(purchase ? gm.buyCarButton : gm.sellCarButton, false);
+  // The car's own buttons (get in, put on sale, remove from sale) stay out
+  // of the conversation; the player coming back into view is offered them
+  // again by what he then stands in.
+  for (const ObjectRef* b : {&gm.getIncarButton, &gm.putItOnSaleButton, &gm.removeItFromSaleButton}) Show(*b, false);
   ShowActionRow(gm, false);
   HoldOrbitCamera(gm, true);
   Show(gm.player, false);

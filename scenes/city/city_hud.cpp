@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/city/game_manager.h"
+#include "game/presentation/floating_text.h"
 #include "game/state/cash_update.h"
 #include "game/state/xp_manager.h"
 #include "platform/touch_controls/joystick.h"
@@ -229,9 +230,11 @@ void BuildMessages(CityBuild& b) {
   Hide(alert->gameObject());
   b.gm.alertTxt = alert;
   engine::Text* dec = Label(hud, "decCoins", "", {720, 400}, {300, 60}, 36, Color(1.f, 0.3f, 0.3f));
+  dec->gameObject()->AddComponent<FloatingText>();
   Hide(dec->gameObject());
   b.gm.decCoins = dec;
   engine::Text* inc = Label(hud, "incCoins", "", {720, 400}, {300, 60}, 36, Color(0.4f, 1.f, 0.4f));
+  inc->gameObject()->AddComponent<FloatingText>();
   Hide(inc->gameObject());
   b.gm.incCoins = inc;
 

@@ -233,6 +233,24 @@ TEST(HagglingChat, TheChatShowsOnceTheCameraHasGlidedInAndClosingGivesTheStreetB
   }
 }
 
+TEST(HagglingChat, TheListedCarsOwnButtonsStayOutOfTheConversationAndComeBackAfterIt) {
+  Deal d;
+  d.Arrive({}, true);
+  d.Car(kCar)->SetActive(true);
+  d.BuyerArrives();
+  // The player beside his listed car, as the car's volume leaves him.
+  ASSERT_TRUE(d.Move("**/player", "**/" + d.Name() + "/carExitPoint"));
+  d.Tick(0.2);
+  ASSERT_TRUE(d.CanClick("**/removeItFromSaleButton"));
+  d.StartChat(Side::Sale);
+  EXPECT_FALSE(d.IsShown("**/removeItFromSaleButton"));
+  d.Tick(Haggling::kChatOpenDelay + 0.05);
+  EXPECT_FALSE(d.IsShown("**/removeItFromSaleButton")) << "no withdrawal in the middle of the sale";
+  ASSERT_TRUE(d.Click("**/SellChatPanelBackBtn"));
+  d.Tick(Haggling::kChatCloseTime + 0.1);
+  EXPECT_TRUE(d.CanClick("**/removeItFromSaleButton")) << "still beside the car";
+}
+
 TEST(HagglingChat, DuringALessonTheChatsButtonsTwoAndThreeAreLocked) {
   struct Case {
     const char* name;
