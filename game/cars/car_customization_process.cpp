@@ -135,6 +135,10 @@ void CarCustomizationProcess::KinamticOff() { SetKinematic(false); }
 void CarCustomizationProcess::CarOnStartPoint() {
   if (beforeBuyPoint) PlaceAt(*beforeBuyPoint);
   Show(priceTag, true);
+  // A haggle may have changed the price since the tag was last written.
+  if (engine::SceneObject* tag = priceTag.get())
+    if (engine::SceneObject* line = tag->Find("PriceText"))
+      if (auto* text = line->GetComponent<engine::Text>()) text->SetText("$" + std::to_string(carPrice));
 }
 
 // ---- creation ------------------------------------------------------------------------------

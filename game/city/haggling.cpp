@@ -42,6 +42,8 @@ constexpr int kBubbleText = 1;
 constexpr int kCashExperience = 1;
 
 constexpr std::string_view kGetInCar = "GET IN CAR";
+// The purchase chat's line with the seller's price.
+constexpr std::string_view kAskingPriceLine = "AskingPriceTxt";
 constexpr std::string_view kFinalPrice = "CAR FINAL PRICE: ";
 
 // Draws are whole numbers from 1 to 9.
@@ -202,6 +204,11 @@ void Haggling::ShowChat(Side side) {
   if (!record) return;
   const ObjectRef& view = purchase ? record->carPurchasingChat : record->carSellingChat;
   Show(view, true);
+  // The seller asks the car's price as it stands now: a haggle with a buyer
+  // may have changed it since the chat was built.
+  if (purchase && view)
+    if (engine::SceneObject* line = view->Find(kAskingPriceLine))
+      if (auto* text = line->GetComponent<engine::Text>()) text->SetText("MY PRICE IS $" + std::to_string(record->carPrice));
 
   engine::Store& prefs = gm.prefs();
   const bool lesson = purchase

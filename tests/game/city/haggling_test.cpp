@@ -616,6 +616,16 @@ TEST(HagglingAnswer, TheBuyerAnswersTheSameWayAndTheSalePaysWhatWasAgreed) {
     ASSERT_TRUE(d.Click(d.View(Side::Sale) + "/SellBtn"));
     EXPECT_EQ(d.prefs().GetInt(keys::TotalCoins), cash + agreed);
     EXPECT_EQ(d.TextOf("**/incCoins"), "+" + std::to_string(agreed));
+
+    // Back at its seller, the car is offered at the price it now carries,
+    // on its tag and in the seller's chat alike.
+    const std::string price = "$" + std::to_string(d.R().carPrice);
+    EXPECT_EQ(d.R().priceTag->Find("PriceText")->GetComponent<engine::Text>()->text(), price);
+    d.Tick(Haggling::kChatCloseTime + 0.1);
+    d.WalkToSeller();
+    d.StartChat(Side::Purchase);
+    d.Tick(Haggling::kChatOpenDelay + 0.05);
+    EXPECT_EQ(d.TextOf(d.View(Side::Purchase) + "/AskingPriceTxt"), "MY PRICE IS " + price);
   }
 }
 
