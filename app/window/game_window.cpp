@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "app/window/render_list.h"
+#include "app/window/world_text.h"
 #include "engine/core/engine.h"
 
 namespace window {
@@ -335,6 +336,10 @@ void GameWindow::Draw() {
   io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
+  // Signs in the world first: every widget covers them.
+  if (!list.cameras.empty())
+    DrawWorldLabels(ImGui::GetBackgroundDrawList(), host_.fonts(),
+                    CollectWorldLabels(engine_, list.cameras.front(), width_, height_));
   widgets_.Draw(ImGui::GetBackgroundDrawList(), host_.fonts(), clock_);
   if (help_) DrawHelp(host_.fonts(), static_cast<float>(width_), static_cast<float>(height_));
   ImGui::Render();

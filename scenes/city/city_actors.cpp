@@ -163,7 +163,8 @@ void BuildCar(CityBuild& b, SceneObject* parent, SceneObject* pointsRoot, const 
   Node(sellerTrigger, "ChatPoint", {3.4f, 0, 0.5f});
   Node(sellerTrigger, "CamTarget", {5.5f, 2.2f, -3.f}, -60);
   SceneObject* tag = Block(car, "priceTag", {0, 2.0f, 0}, {1.2f, 0.5f, 0.05f}, Color(1.f, 0.9f, 0.2f), false);
-  tag->CreateChild("PriceText")->AddComponent<engine::Text>("$" + std::to_string(c.carPrice));
+  // Large enough to read across the yard.
+  tag->CreateChild("PriceText")->AddComponent<engine::Text>("$" + std::to_string(c.carPrice))->fontSize = 24;
   record->priceTag = tag;
   SceneObject* sign = Block(car, "forSale", {0, 2.0f, 0}, {1.4f, 0.5f, 0.05f}, Color(0.9f, 0.1f, 0.1f), false);
   Hide(sign);
