@@ -26,6 +26,7 @@
 #include "game/city/tutorial.h"
 #include "game/city/wash.h"
 #include "game/state/keys.h"
+#include "platform/character/third_person_camera.h"
 #include "platform/character/third_person_character.h"
 #include "platform/minimap/minimap.h"
 #include "platform/vehicle/car_controller.h"
@@ -305,6 +306,17 @@ engine::SceneObject* GameManager::FpActionItem(int index) {
   engine::SceneObject* controls = ChildOf(fp_Canvas, "fp_Canvas", 0);
   engine::SceneObject* row = controls ? ChildOf(ObjectRef(controls), "fp_Canvas/0", 0) : nullptr;
   return row ? ChildOf(ObjectRef(row), "fp_Canvas/0/0", index) : nullptr;
+}
+
+void GameManager::ShowActionRow(bool shown) {
+  engine::SceneObject* controls = ChildOf(fp_Canvas, "fp_Canvas", 0);
+  if (engine::SceneObject* row = controls ? ChildOf(ObjectRef(controls), "fp_Canvas/0", 0) : nullptr)
+    row->SetActive(shown);
+}
+
+void GameManager::HoldOrbitCamera(bool held) {
+  if (!playerCam) return;
+  if (auto* orbit = playerCam->GetComponent<character::ThirdPersonCamera>()) orbit->SetEnabled(!held);
 }
 
 engine::SceneObject* GameManager::GaugeItem(int index) {

@@ -226,6 +226,12 @@ class GameManager : public engine::Behaviour {
   // Child `index` of a HUD object, or null (logged once) when it has none.
   engine::SceneObject* ChildOf(const ObjectRef& parent, std::string_view field, int index);
   engine::SceneObject* FpActionItem(int index);  // the on-foot action row
+  // Shows or hides the on-foot action row as a whole.
+  void ShowActionRow(bool shown);
+  // The third-person camera orbits the character every frame and would pull
+  // the player camera straight back; it is held still while the camera
+  // glides to a chat or the computer and back.
+  void HoldOrbitCamera(bool held);
   engine::SceneObject* GaugeItem(int index);     // car_canvas child 7
   engine::SceneObject* ControlItem(int index);   // car_canvas child 8
   engine::SceneObject* CashChild(int index);     // cashCanvas

@@ -20,7 +20,6 @@
 #include "game/city/game_manager.h"
 #include "game/state/keys.h"
 #include "game/state/reward_pop_ups.h"
-#include "platform/character/third_person_camera.h"
 
 namespace city {
 
@@ -120,19 +119,6 @@ void FitChatToBubbles(const ObjectRef& view, std::initializer_list<const ObjectR
   if (half * 2.f > box.height) rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, half * 2.f);
 }
 
-void ShowActionRow(GameManager& gm, bool shown) {
-  engine::SceneObject* controls = gm.ChildOf(gm.fp_Canvas, "fp_Canvas", 0);
-  engine::SceneObject* row = controls ? gm.ChildOf(ObjectRef(controls), "fp_Canvas/0", 0) : nullptr;
-  if (row) row->SetActive(shown);
-}
-
-// The orbiting camera would pull the player camera straight back to the
-// character; it is held still while the camera glides to a chat and back.
-void HoldOrbitCamera(GameManager& gm, bool held) {
-  if (!gm.playerCam) return;
-  if (auto* orbit = gm.playerCam->GetComponent<character::ThirdPersonCamera>()) orbit->SetEnabled(!held);
-}
-
 void Design(const std::string& event) {
   if (GAManager* ga = GAManager::Instance()) ga->CustomDesignEvent(event);
 }
@@ -177,8 +163,8 @@ void Haggling::OpenChat(Side side) {
   // of the conversation; the player coming back into view is offered them
   // again by what he then stands in.
   for (const ObjectRef* b : {&gm.getIncarButton, &gm.putItOnSaleButton, &gm.removeItFromSaleButton}) Show(*b, false);
-  ShowActionRow(gm, false);
-  HoldOrbitCamera(gm, true);
+  gm.ShowActionRow(false);
+  gm.HoldOrbitCamera(true);
   Show(gm.player, false);
 
   if (purchase) {
@@ -261,9 +247,9 @@ void Haggling::StreetBack(Side side) {
   const bool purchase = side == Side::Purchase;
   engine::Store& prefs = gm.prefs();
   gm.is_Buy_Sell_CarCamOut = false;
-  ShowActionRow(gm, true);
+  gm.ShowActionRow(true);
   if (keys::IsSet(prefs, purchase ? keys::Tut_Map : keys::Tutorial)) Show(gm.map, true);
-  HoldOrbitCamera(gm, false);
+  gm.HoldOrbitCamera(false);
   if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->StartPopUps();
   if (purchase && !keys::IsSet(prefs, keys::Tut_GetLicense)) {
     gm.ShowBanner(kGetInCar);

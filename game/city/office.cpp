@@ -53,17 +53,6 @@ CarCustomizationProcess* Office::CurrentRecord(const char* action) {
   return record;
 }
 
-void Office::ShowActionRow(bool shown) {
-  engine::SceneObject* controls = gm.ChildOf(gm.fp_Canvas, "fp_Canvas", 0);
-  if (!controls) return;
-  Show(gm.ChildOf(GameManager::ObjectRef(controls), "fp_Canvas/0", 0), shown);
-}
-
-void Office::HoldOrbitCamera(bool held) {
-  if (!gm.playerCam) return;
-  if (auto* orbit = gm.playerCam->GetComponent<character::ThirdPersonCamera>()) orbit->SetEnabled(!held);
-}
-
 // ---- the computer --------------------------------------------------------------
 
 void Office::UseComputerBtn() {
@@ -79,9 +68,9 @@ void Office::UseComputerBtn() {
   gm.computerCamStartPos = cam->position();
   gm.computerCamStartRot = cam->rotation();
   gm.isComputerCamIn = true;
-  HoldOrbitCamera(true);
+  gm.HoldOrbitCamera(true);
   GameManager::SetShown(gm.useComputerButton, false);
-  ShowActionRow(false);
+  gm.ShowActionRow(false);
   GameManager::SetShown(gm.map, false);
   gm.Invoke(kComputerPanelOn, kComputerPanelDelay, [this] { ComputerPanelOn(); });
 }
@@ -101,9 +90,9 @@ void Office::ComputerPanelBackBtn() {
 
 void Office::ComputerCamHome() {
   gm.isComputerCamOut = false;
-  ShowActionRow(true);
+  gm.ShowActionRow(true);
   GameManager::SetShown(gm.map, true);
-  HoldOrbitCamera(false);
+  gm.HoldOrbitCamera(false);
   // Still at the desk: the computer is there to use again without walking
   // away from it and back.
   if (auto* onFoot = gm.player ? gm.player->GetComponent<FP_Col_Detection>() : nullptr;
@@ -163,7 +152,7 @@ void Office::PutItOnSaleButton() {
   GameManager::SetShown(gm.cashCanvas, false);
   GameManager::SetShown(gm.putItOnSaleButton, false);
   GameManager::SetShown(gm.getIncarButton, false);
-  ShowActionRow(false);
+  gm.ShowActionRow(false);
   GameManager::SetShown(gm.map, false);
   OpenPricePanel();
 }
@@ -173,7 +162,7 @@ void Office::PutPricePanelBackBtn() {
   // Opened from the computer's card, the list is still there behind it.
   if (GameManager::IsShown(gm.computerPanel_OwnedCars)) return;
   GameManager::SetShown(gm.cashCanvas, true);
-  ShowActionRow(true);
+  gm.ShowActionRow(true);
   if (keys::IsSet(gm.prefs(), keys::Tutorial)) GameManager::SetShown(gm.map, true);
   // The player still stands beside the parked car.
   if (CarCustomizationProcess* record = GameManager::RecordOf(gm.car.get());
@@ -210,7 +199,7 @@ void Office::EditOfcNameBtn() {
   GameManager::SetShown(gm.computerPanel, false);
 
   GameManager::SetShown(gm.changeOfcNamePanel, true);
-  ShowActionRow(false);
+  gm.ShowActionRow(false);
   GameManager::SetShown(gm.player, false);
   GameManager::SetShown(gm.playerCam, false);
   GameManager::SetShown(gm.map, false);
@@ -228,7 +217,7 @@ void Office::Call_Tut_AfterOfcNameCutScene() {
   GameManager::SetShown(gm.playerCam, true);
   GameManager::SetShown(gm.officeTxtChangeCamera, false);
   GameManager::SetShown(gm.tut_AfterOfcNameCutScene, false);
-  ShowActionRow(true);
+  gm.ShowActionRow(true);
   GameManager::SetShown(gm.cashCanvas, true);
   if (gm.playerCam)
     if (auto* orbit = gm.playerCam->GetComponent<character::ThirdPersonCamera>()) {

@@ -67,8 +67,6 @@ class Office : public Feature {
 
  private:
   CarCustomizationProcess* CurrentRecord(const char* action);
-  void ShowActionRow(bool shown);
-  void HoldOrbitCamera(bool held);
   void ComputerCamHome();
 
   bool reportedNoSaleManager_ = false;
