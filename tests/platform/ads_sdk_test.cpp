@@ -96,11 +96,16 @@ TEST_P(AdmobLoadTest, InterstitialAnswersAfterItsLatency) {
   }
 }
 
+constexpr const char* kLoadNames[] = {"Filled", "NoFill", "NoUnitId", "TestUnitFillsAnyway"};
 INSTANTIATE_TEST_SUITE_P(Outcomes, AdmobLoadTest,
                          ::testing::Values(LoadCase{"unit-a", true, std::nullopt},
                                            LoadCase{"unit-a", false, admob::kErrorNoFill},
                                            LoadCase{"", true, admob::kErrorInvalidRequest},
-                                           LoadCase{"admob-test/interstitial", false, std::nullopt}));
+                                           LoadCase{"admob-test/interstitial", false, std::nullopt}),
+                         [](const auto& info) {
+                           // The test unit always fills, whatever the fill setting says.
+                           return std::string(kLoadNames[info.index]);
+                         });
 
 
 TEST_F(AdsSdkTest, ShownAdTakesTheAppToTheBackgroundForItsLength) {

@@ -131,10 +131,14 @@ TEST_P(WindowPrimitive, FacesOutAndFillsTheModelsSize) {
   }
 }
 
+constexpr const char* kShapeNames[] = {"Cube", "Sphere", "Cylinder", "Capsule", "Plane", "Quad"};
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowPrimitive,
                          testing::Values(window::MeshShape::Cube, window::MeshShape::Sphere,
                                          window::MeshShape::Cylinder, window::MeshShape::Capsule,
-                                         window::MeshShape::Plane, window::MeshShape::Quad));
+                                         window::MeshShape::Plane, window::MeshShape::Quad),
+                         [](const auto& info) {
+                           return std::string(kShapeNames[info.index]);
+                         });
 
 TEST(WindowProjection, FacesTowardsTheCameraAreClockwiseOnScreen) {
   // The renderer culls with glFrontFace(GL_CW); this is why.

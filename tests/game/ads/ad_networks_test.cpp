@@ -7,9 +7,12 @@
 #include "engine/ui/button.h"
 #include "platform/remote_config_service/remote_config_service.h"
 #include "scenes/startup_scene.h"
+#include "tests/support/case_name.h"
 
 namespace ads_test {
 namespace {
+
+using test_support::CaseName;
 
 std::vector<std::string> Names(const AdNetworkList& list, AdNetworks& ads) {
   std::vector<std::string> out;
@@ -47,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, RemoteSequenceTest,
                                            SequenceCase{"static,applovin", {"applovin"}},
                                            SequenceCase{"ApplovinMax,ADMOB", {"applovin", "admob"}},
                                            SequenceCase{"admob,unity,admob", {"admob", "admob"}},
-                                           SequenceCase{"", {}}));
+                                           SequenceCase{"", {}}),
+                         [](const auto& info) { return CaseName(info.param.remote, "Empty"); });
 
 TEST_F(AdLayerTest, RemoteSequencesApplyOnlyWhenTheirSwitchIsOn) {
   Build();
@@ -97,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SituationCase{"admob,applovin", true, "(AdNetworks) ADMOB: Interstitial_Admob showing"},
                       SituationCase{"applovin,admob", true, "(AdNetworks) APPLOVIN: interstitial is ready and showing."},
                       SituationCase{"admob,applovin", false, "(AdNetworks) APPLOVIN: interstitial is ready and showing."},
-                      SituationCase{"static,admob", true, "(AdNetworks) ADMOB: InterstitialStatic_Admob showing"}));
+                      SituationCase{"static,admob", true, "(AdNetworks) ADMOB: InterstitialStatic_Admob showing"}),
+    [](const auto& info) {
+      return CaseName(info.param.sequence) + (info.param.admobFills ? "_AdmobFills" : "_AdmobEmpty");
+    });
 
 struct SlotCase {
   std::string sequence;
@@ -121,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SlotCase{"admob,static", {"Interstitial_Admob", "InterstitialStatic_Admob"}},
                       SlotCase{"static", {"InterstitialStatic_Admob"}},
                       SlotCase{"static,applovin", {"InterstitialStatic_Admob", "Interstitial_Applovin"}},
-                      SlotCase{"applovin,admob", {"Interstitial_Applovin", "Interstitial_Admob", "InterstitialStatic_Admob"}}));
+                      SlotCase{"applovin,admob", {"Interstitial_Applovin", "Interstitial_Admob", "InterstitialStatic_Admob"}}),
+    [](const auto& info) { return CaseName(info.param.sequence); });
 
 TEST_F(AdLayerTest, UnreadableSituationsDocumentKeepsDefaults) {
   Build();
@@ -376,7 +384,8 @@ TEST_P(RewardedPayoutTest, FilledRewardedAdPaysOnceOnTheMainThread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Networks, RewardedPayoutTest,
-                         ::testing::Values(RewardedCase{true, "APPLOVIN", 1}, RewardedCase{false, "ADMOB", 0}));
+                         ::testing::Values(RewardedCase{true, "APPLOVIN", 1}, RewardedCase{false, "ADMOB", 0}),
+                         [](const auto& info) { return info.param.adName; });
 
 TEST_F(AdLayerTest, SecondTapWhileWaitingStartsNoSecondAd) {
   Build();

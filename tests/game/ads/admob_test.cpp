@@ -99,6 +99,7 @@ TEST_P(AdmobMissingIdTest, MissingIdLeavesTheSlotEmpty) {
   EXPECT_EQ(admob().LoadRequestsFor(""), 0);
 }
 
+constexpr const char* kSlotNames[] = {"BannerSimple", "BannerRect", "AppOpen", "Interstitial", "InterstitialStatic", "Rewarded"};
 INSTANTIATE_TEST_SUITE_P(
     Slots, AdmobMissingIdTest,
     ::testing::Values(
@@ -107,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         MissingIdCase{&AdSettings::appOpenAdmobGoogleAdID, "(AdNetworks) ADMOB AppOpen: AppOpen_Admob ID is missing!"},
         MissingIdCase{&AdSettings::interstitialAdmobGoogleAdID, "(AdNetworks) Admob Interstitial: ID is missing!"},
         MissingIdCase{&AdSettings::interstitialStaticAdmobGoogleAdID, "(AdNetworks) Admob Interstitial: ID is missing!"},
-        MissingIdCase{&AdSettings::rewardedAdmobGoogleAdID, "(AdNetworks) Admob Rewarded: ID is missing!"}));
+        MissingIdCase{&AdSettings::rewardedAdmobGoogleAdID, "(AdNetworks) Admob Rewarded: ID is missing!"}),
+    [](const auto& info) {
+      return std::string(kSlotNames[info.index]);
+    });
 
 TEST_F(AdLayerTest, IPhoneTakesTheIosIds) {
   e.application().SetPlatform(engine::RuntimePlatform::IPhonePlayer);

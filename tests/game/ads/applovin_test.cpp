@@ -43,7 +43,8 @@ TEST_P(AppLovinStartTest, AdmobStartsOnlyAfterAppLovinAnswers) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, AppLovinStartTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Outcomes, AppLovinStartTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Succeeds" : "Fails"); });
 
 TEST_F(AdLayerTest, AmazonTakesTheAmazonIdsAndNoAppOpen) {
   Build();
@@ -105,7 +106,8 @@ TEST_P(ConsentTest, ConsentFlowReportsItsOutcome) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ConsentTest,
     ::testing::Values(ConsentCase{"", "APPLOVIN: Successfully shown GDPR consent to user!"},
-                      ConsentCase{"The form could not load", "APPLOVIN: GDPR consent error => The form could not load"}));
+                      ConsentCase{"The form could not load", "APPLOVIN: GDPR consent error => The form could not load"}),
+    [](const auto& info) { return std::string(info.param.error.empty() ? "Shown" : "FormFailed"); });
 
 struct DisplayFailureCase {
   bool rewarded;
@@ -138,7 +140,8 @@ TEST_P(DisplayFailureTest, DisplayFailureRaisesTheAdaptersEvent) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, DisplayFailureTest,
     ::testing::Values(DisplayFailureCase{false, "(AdNetworks) APPLOVIN: Interstitial ad failed to display.\n "},
-                      DisplayFailureCase{true, "(AdNetworks) APPLOVIN: Rewarded ad failed to display.\n "}));
+                      DisplayFailureCase{true, "(AdNetworks) APPLOVIN: Rewarded ad failed to display.\n "}),
+    [](const auto& info) { return std::string(info.param.rewarded ? "Rewarded" : "Interstitial"); });
 
 struct MissingIdCase {
   std::string AdSettings::*field;
@@ -156,6 +159,7 @@ TEST_P(AppLovinMissingIdTest, MissingIdLeavesTheSlotEmpty) {
   EXPECT_EQ(applovin().LoadRequestsFor(""), 0);
 }
 
+constexpr const char* kSlotNames[] = {"BannerSimple", "BannerRect", "AppOpen", "Interstitial", "Rewarded"};
 INSTANTIATE_TEST_SUITE_P(
     Slots, AppLovinMissingIdTest,
     ::testing::Values(
@@ -163,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
         MissingIdCase{&AdSettings::bannerRectApplovinGoogleAdID, "(AdNetworks) Applovin BannerRect: ID is missing!"},
         MissingIdCase{&AdSettings::appOpenApplovinGoogleAdID, "(AdNetworks) Applovin AppOpen: ID is missing!"},
         MissingIdCase{&AdSettings::interstitialApplovinGoogleAdID, "(AdNetworks) Applovin Interstitial: ID is missing!"},
-        MissingIdCase{&AdSettings::rewardedApplovinGoogleAdID, "(AdNetworks) Applovin Rewarded: ID is missing!"}));
+        MissingIdCase{&AdSettings::rewardedApplovinGoogleAdID, "(AdNetworks) Applovin Rewarded: ID is missing!"}),
+    [](const auto& info) {
+      return std::string(kSlotNames[info.index]);
+    });
 
 TEST_F(AdLayerTest, AppLovinAppOpenShowsAndReloadsAfterClose) {
   Build();
