@@ -1,5 +1,8 @@
 #include "game/cars/car_customization_process.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -17,6 +20,7 @@
 #include "game/cars/car_col_detection.h"
 #include "game/cars/parking_slot.h"
 #include "game/city/game_manager.h"
+#include "game/city/office.h"
 #include "game/city/tutorial.h"
 #include "game/state/keys.h"
 #include "game/state/reward_pop_ups.h"
@@ -192,12 +196,15 @@ void CarCustomizationProcess::Start() {
       JoinOwnedList(*gm);
     }
     isCarPurchased = true;
+    // The tag is the seller's: an owned car wears none (a listed one shows
+    // its for-sale sign instead).
+    Show(priceTag, false);
     const std::string listed = store.GetString(keys::CarOnSale(c), "");
     if (listed == keys::kTrue) {
       isOnSale = true;
       ShowListed(true, true);
       TagBody(kUntagged);
-      saleValue = store.GetInt(keys::CarSaleValue(c), 0);
+      saleValue = StoredPrice(keys::CarSaleValue(c), store.GetInt(keys::CarSaleValue(c), 0));
       Invoke("BuyerOn", kBuyerAfterStart);
     } else if (listed == keys::kFalse && engine().scenes().activeBuildIndex() != kGarageBuildIndex) {
       isOnSale = false;
@@ -302,6 +309,13 @@ void CarCustomizationProcess::PurchaseBtn() {
   if (MissingCity("the purchase")) return;
   GameManager& gm = *City();
   engine::Store& store = prefs();
+  // A car is paid for once: a second press (a chat left open on a car
+  // bought meanwhile, or a stale button) closes the chat and takes nothing.
+  if (isCarPurchased || store.GetInt(keys::CarMine(car_Index), 0) == 1) {
+    log().Infof("{}: already the player's; the purchase is refused", gameObject()->name());
+    NotPurchaseBtn();
+    return;
+  }
   if (!wallet::CanAfford(store, carPrice)) {
     GameManager::SetShown(gm.player_InsufficiantCash, true);
     return;
@@ -313,6 +327,7 @@ void CarCustomizationProcess::PurchaseBtn() {
   if (auto* xpGroup = gm.CashChild(1)) xpGroup->SetActive(true);
   Show(seller, false);
   Show(priceTag, false);
+  GameManager::SetShown(gm.buyCarButton, false);
   isCarPurchased = true;
   JoinOwnedList(gm);
   store.SetInt(keys::CarMine(car_Index), 1);
@@ -388,6 +403,7 @@ void CarCustomizationProcess::CarUnlocked() {
   // A given car is owned like a bought one, card on the computer included
   // (JoinOwnedList also counts it and sends its seller away).
   if (GameManager* gm = City()) JoinOwnedList(*gm);
+  Show(priceTag, false);
   isCarPurchased = true;
   SetKinematic(true);
   if (afterBuyGaragePoint) PlaceAt(*afterBuyGaragePoint);
@@ -463,6 +479,9 @@ void CarCustomizationProcess::OnSaleBtn(int yourPrice) {
     GameManager::SetShown(gm->getIncarButton, false);
     GameManager::SetShown(gm->map, true);
     GameManager::SetShown(gm->fp_Canvas, true);
+    // The price panel took the run, jump and crouch buttons away; the
+    // player walks off on foot from here.
+    gm->ShowActionRow(true);
     GameManager::SetShown(gm->cashCanvas, true);
   }
   if (!isBuyerOn) {
@@ -578,7 +597,18 @@ int CarCustomizationProcess::StandingOffer() const {
   int discount = 0;
   if (randomBuyerCarPriceNo >= 0 && static_cast<size_t>(randomBuyerCarPriceNo) < buyer_CarPrice.size())
     discount = buyer_CarPrice[static_cast<size_t>(randomBuyerCarPriceNo)];
-  return saleValue - discount;
+  // Taken wide: an offer is never below nothing, and never wraps.
+  return static_cast<int>(std::clamp<int64_t>(int64_t{saleValue} - discount, 0, std::numeric_limits<int>::max()));
+}
+
+int CarCustomizationProcess::StoredPrice(std::string_view key, int value) {
+  // The most a listing can ask: the car's price and the whole slider range.
+  const int64_t highest = std::max<int64_t>(0, int64_t{carPrice} + city::Office::kListingPriceRange);
+  const int kept = static_cast<int>(std::clamp<int64_t>(value, 0, highest));
+  if (kept != value)
+    log().Warningf("{}: stored {} of {} is outside 0 to {}; {} is used", gameObject()->name(), key, value, highest,
+                   kept);
+  return kept;
 }
 
 // ---- sale ----------------------------------------------------------------------------------
@@ -605,7 +635,7 @@ void CarCustomizationProcess::SellBtn() {
   }
 
   const bool haggled = withBuyer_Buyer_FinalBargainPriceMsg && withBuyer_Buyer_FinalBargainPriceMsg->activeSelf();
-  const int paid = haggled ? store.GetInt(keys::CarSellPrice(c), 0) : StandingOffer();
+  const int paid = haggled ? StoredPrice(keys::CarSellPrice(c), store.GetInt(keys::CarSellPrice(c), 0)) : StandingOffer();
   wallet::Earn(store, {gm.decCoins, gm.incCoins}, paid);
 
   GameManager::SetShown(gm.removeItFromSaleButton, false);

@@ -128,6 +128,9 @@ void FP_Col_Detection::Enter(GameManager& gm, const std::string& tag, engine::Sc
     if (volume->childCount() > 0) gm.computerCamTarget = volume->GetChild(0)->transform();
   } else if (tag == kSeller) {
     gm.car = point;
+    // The seller's volume stays by a car the player has bought (he stands
+    // in it when the purchase chat ends): there is nothing left to buy.
+    if (CarCustomizationProcess* record = GameManager::RecordOf(point); record && record->isCarPurchased) return;
     GameManager::SetShown(gm.buyCarButton, true);
     gm.buy_Sell_CarCamTarget = DealCamTarget(volume);
     if (!keys::IsSet(s, keys::Tut_SellCar) || !keys::IsSet(s, keys::Tut_PurchaseAnotherCar)) HideWalkButtons(gm);

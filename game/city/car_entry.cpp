@@ -9,6 +9,7 @@
 #include "game/city/game_manager.h"
 #include "game/city/parking.h"
 #include "game/state/keys.h"
+#include "game/state/reward_pop_ups.h"
 #include "game/ads/ad_networks.h"
 #include "platform/character/third_person_character.h"
 #include "platform/ik/hand_rig.h"
@@ -132,6 +133,12 @@ void CarEntry::GetInCarBtn() {
 
   gm.ignoreCarReset = false;
   SteeringIK();
+  // The on-foot offer that may be up goes with the on-foot HUD; the cycle
+  // starts afresh for the driving offers.
+  if (RewardPopUps* popUps = RewardPopUps::instance.get()) {
+    popUps->HideAllPopUps();
+    popUps->StartPopUps();
+  }
 }
 
 void CarEntry::TutorialHooksOnEntry() {
@@ -213,6 +220,8 @@ void CarEntry::ExitCarBtn() {
   vehicle::CarController* controller = GameManager::ControllerOf(car);
   engine::Store& prefs = gm.prefs();
 
+  // A driving offer does not follow the player onto the pavement.
+  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->HideAllPopUps();
   if (gm.playerInCar)
     if (auto* rig = gm.playerInCar->GetComponentInChildren<ik::HandRig>(true)) rig->SetEnabled(false);
   vehicle::CarCamera* camera = DrivingCamera(gm);
@@ -270,6 +279,8 @@ void CarEntry::ExitCarBtn() {
     GameManager::SetShown(gm.mapPoints, false);
   else if (record && record->isCarParked)
     GameManager::SetShown(gm.putItOnSaleButton, true);
+
+  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->StartPopUps();
 }
 
 void CarEntry::ResetCarBtn() {

@@ -141,9 +141,16 @@ void Haggling::purchaseChatPanelBackBtn() { CloseChat(Side::Purchase); }
 void Haggling::SellChatPanelBackBtn() { CloseChat(Side::Sale); }
 
 void Haggling::OpenChat(Side side) {
-  if (!CurrentRecord("opening a chat")) return;
+  CarCustomizationProcess* record = CurrentRecord("opening a chat");
+  if (!record) return;
   const bool purchase = side == Side::Purchase;
   engine::Store& prefs = gm.prefs();
+  // A car already bought has no seller to talk to: the button goes.
+  if (purchase && record->isCarPurchased) {
+    Show(gm.buyCarButton, false);
+    gm.log().Infof("Haggling: {} is already the player's; no purchase chat", gm.car->name());
+    return;
+  }
 
   if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->HideAllPopUps();
   Show(gm.map, false);

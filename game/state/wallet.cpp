@@ -1,5 +1,8 @@
 #include "game/state/wallet.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/log.h"
@@ -8,6 +11,12 @@
 
 namespace wallet {
 namespace {
+
+// The wallet holds 0 to the largest int: sums are taken wide and a total
+// past either end stops there instead of wrapping round.
+int Clamped(int64_t total) {
+  return static_cast<int>(std::clamp<int64_t>(total, 0, std::numeric_limits<int>::max()));
+}
 
 void Show(engine::Text* label, char sign, int amount) {
   if (!label) return;
@@ -23,17 +32,23 @@ int Balance(const engine::Store& store) { return store.GetInt(keys::TotalCoins);
 
 bool CanAfford(const engine::Store& store, int amount) { return Balance(store) >= amount; }
 
-void Credit(engine::Store& store, int amount) { store.SetInt(keys::TotalCoins, Balance(store) + amount); }
+int Credit(engine::Store& store, int amount) {
+  amount = std::max(amount, 0);
+  const int before = Balance(store);
+  const int after = Clamped(int64_t{before} + amount);
+  store.SetInt(keys::TotalCoins, after);
+  return static_cast<int>(std::clamp<int64_t>(int64_t{after} - before, 0, amount));
+}
 
 void Spend(engine::Store& store, const Labels& labels, int amount) {
-  store.SetInt(keys::TotalCoins, Balance(store) - amount);
-  ShowSpent(labels, amount);
+  amount = std::max(amount, 0);
+  const int before = Balance(store);
+  const int after = Clamped(int64_t{before} - amount);
+  store.SetInt(keys::TotalCoins, after);
+  ShowSpent(labels, static_cast<int>(std::clamp<int64_t>(int64_t{before} - after, 0, amount)));
 }
 
-void Earn(engine::Store& store, const Labels& labels, int amount) {
-  Credit(store, amount);
-  ShowEarned(labels, amount);
-}
+void Earn(engine::Store& store, const Labels& labels, int amount) { ShowEarned(labels, Credit(store, amount)); }
 
 void ShowSpent(const Labels& labels, int amount) { Show(labels.decCoins.get(), '-', amount); }
 void ShowEarned(const Labels& labels, int amount) { Show(labels.incCoins.get(), '+', amount); }

@@ -17,6 +17,11 @@
 // Spend does not refuse: the caller compares CanAfford first and shows its
 // own insufficient-cash panel, since that panel differs per feature. Analytics
 // resource events are sent by the features, which know the item.
+//
+// The balance never wraps and never goes below 0: it stops at 0 and at the
+// largest int, and an amount below 0 moves nothing (an earning never takes
+// cash away, a payment never gives any). The labels show what actually
+// moved.
 #include <string_view>
 
 #include "engine/core/behaviour.h"
@@ -40,8 +45,9 @@ void Spend(engine::Store& store, const Labels& labels, int amount);
 // "TotalCoins" += amount, and incCoins shows "+" + amount.
 void Earn(engine::Store& store, const Labels& labels, int amount);
 // Only the store, for credits whose label is shown at another moment (the
-// level-up bonus, shown when its panel is confirmed).
-void Credit(engine::Store& store, int amount);
+// level-up bonus, shown when its panel is confirmed). Returns what was
+// added.
+int Credit(engine::Store& store, int amount);
 
 // Only the labels.
 void ShowSpent(const Labels& labels, int amount);
