@@ -338,3 +338,33 @@ INSTANTIATE_TEST_SUITE_P(Selling, ASale, ::testing::ValuesIn(kStoredSales),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Seated in his new car the player is hidden too: the yard's cars stay
+// while he sits in it there, and go once he drives it out.
+TEST(Buying, TheYardsCarsStayWhileThePlayerSitsInHisCarThereAndGoWhenHeDrivesOut) {
+  Player p;
+  p.Arrive();
+  p.WalkToSeller(kSedan);
+  ASSERT_TRUE(p.Click("**/buyCarButton"));
+  p.Tick(city::Haggling::kChatOpenDelay + 0.05);
+  ASSERT_TRUE(p.Click(p.PurchaseView(kSedan) + "/PurchaseBtn"));
+  p.Tick(city::Haggling::kChatCloseTime + 0.2);
+
+  // Round the front of the car to its driver's door.
+  const Vector3 door = p.Record(kSedan)->carExitPoint->position();
+  ASSERT_TRUE(WalkRoute(p, {{-123.f, 0, -99.4f}, {-123.f, 0, door.z}, door}));
+  ASSERT_TRUE(p.Click("**/getIncarButton"));
+  p.Tick(2);
+  ASSERT_FALSE(p.IsShown("**/player"));
+  p.ExpectOnOffer(kPickup, "seated in his car in the yard");
+
+  ASSERT_TRUE(testing_support::DriveRoute(p, *p.Controller(kSedan),
+                                          {{-112, 0, -95}, {-104, 0, -90}, {-93, 0, -88}, {-93, 0, -80}, {-94, 0, -60}}));
+  p.Tick(0.2);
+  EXPECT_FALSE(p.Car(kPickup)->activeSelf()) << "driven out of the yard";
+  EXPECT_TRUE(p.Car(kSedan)->activeSelf());
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 // player, so a route that runs into one fails instead of passing through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "platform/character/third_person_character.h"
+#include "platform/vehicle/car_controller.h"
 #include "tests/support/game_harness.h"
 
 namespace testing_support {
@@ -77,6 +79,54 @@ inline bool WalkRoute(GameHarness& h, const std::vector<engine::Vector3>& route,
   }
   release();
   h.Frames(6);  // he comes to a stop
+  return true;
+}
+
+// Drives the car the player sits in along `route` by the same axes: the
+// throttle held to a walking pace, the wheel turned toward each point. False,
+// with the test failed, when the car does not get to a point in time.
+inline bool DriveRoute(GameHarness& h, vehicle::CarController& car, const std::vector<engine::Vector3>& route,
+                       float reach = 2.f, double secondsPerPoint = 40.0, float kmh = 18.f) {
+  engine::Input& in = h.engine().input();
+  auto release = [&] {
+    in.SetAxis("Horizontal", 0.f);
+    in.SetAxis("Vertical", 0.f);
+  };
+  constexpr double kFrame = 1.0 / 60.0;
+  for (const engine::Vector3& point : route) {
+    bool arrived = false;
+    for (double t = 0; t < secondsPerPoint; t += kFrame) {
+      const engine::Vector3 at = car.transform()->position();
+      engine::Vector3 d{point.x - at.x, 0.f, point.z - at.z};
+      const float distance = d.Magnitude();
+      if (distance <= reach) {
+        arrived = true;
+        break;
+      }
+      d = d * (1.f / distance);
+      engine::Vector3 forward = car.transform()->forward();
+      forward.y = 0.f;
+      forward = forward * (1.f / std::max(forward.Magnitude(), 1e-4f));
+      const engine::Vector3 right{forward.z, 0.f, -forward.x};
+      const float side = d.x * right.x + d.z * right.z;
+      const float ahead = d.x * forward.x + d.z * forward.z;
+      const float steer = ahead > 0.f ? std::clamp(side * 2.5f, -1.f, 1.f) : (side >= 0.f ? 1.f : -1.f);
+      in.SetAxis("Horizontal", steer);
+      in.SetAxis("Vertical", car.speed() < kmh ? 0.6f : 0.f);
+      h.Frames(1);
+    }
+    if (!arrived) {
+      release();
+      const engine::Vector3 at = car.transform()->position();
+      ADD_FAILURE() << "the car did not get to (" << point.x << ", " << point.z << "); it stands at (" << at.x << ", "
+                    << at.z << ")";
+      return false;
+    }
+  }
+  release();
+  in.SetButton("Brake", true);
+  h.Tick(1.5);
+  in.SetButton("Brake", false);
   return true;
 }
 
