@@ -309,11 +309,11 @@ void CarCustomizationProcess::PurchaseBtn() {
   if (MissingCity("the purchase")) return;
   GameManager& gm = *City();
   engine::Store& store = prefs();
-  // A car is paid for once: a second press (a chat left open on a car
-  // bought meanwhile, or a stale button) closes the chat and takes nothing.
+  // A car is paid for once: a second press (a stale button, or a chat still
+  // open on a car bought meanwhile) takes nothing and ends that chat.
   if (isCarPurchased || store.GetInt(keys::CarMine(car_Index), 0) == 1) {
     log().Infof("{}: already the player's; the purchase is refused", gameObject()->name());
-    NotPurchaseBtn();
+    if (GameManager::IsShown(gm.purchaseChatPanel)) NotPurchaseBtn();
     return;
   }
   if (!wallet::CanAfford(store, carPrice)) {
@@ -587,8 +587,7 @@ void CarCustomizationProcess::PremiumOffer() {
   buyer_CarPrice[static_cast<size_t>(randomBuyerCarPriceNo)] = kPremiumDiscount;
   if (engine::SceneObject* text = ChildAt(withBuyer_Seller_FinalBargainPriceMsg.get(), kBubbleText))
     if (auto* t = text->GetComponent<engine::Text>())
-      t->SetText(std::string(kPremiumOfferMessage) + "<color=#FF0000>$" + std::to_string(saleValue - kPremiumDiscount) +
-                 "</color>");
+      t->SetText(std::string(kPremiumOfferMessage) + "<color=#FF0000>$" + std::to_string(StandingOffer()) + "</color>");
   // What the conversation shows and stores is what the sale pays.
   ShowStandingOffer();
 }
