@@ -204,7 +204,7 @@ void CarCustomizationProcess::Start() {
       isOnSale = true;
       ShowListed(true, true);
       TagBody(kUntagged);
-      saleValue = StoredPrice(keys::CarSaleValue(c), store.GetInt(keys::CarSaleValue(c), 0));
+      saleValue = StoredPrice(keys::CarSaleValue(c), store.GetInt(keys::CarSaleValue(c), 0), true);
       Invoke("BuyerOn", kBuyerAfterStart);
     } else if (listed == keys::kFalse && engine().scenes().activeBuildIndex() != kGarageBuildIndex) {
       isOnSale = false;
@@ -600,9 +600,12 @@ int CarCustomizationProcess::StandingOffer() const {
   return static_cast<int>(std::clamp<int64_t>(int64_t{saleValue} - discount, 0, std::numeric_limits<int>::max()));
 }
 
-int CarCustomizationProcess::StoredPrice(std::string_view key, int value) {
-  // The most a listing can ask: the car's price and the whole slider range.
-  const int64_t highest = std::max<int64_t>(0, int64_t{carPrice} + city::Office::kListingPriceRange);
+int CarCustomizationProcess::StoredPrice(std::string_view key, int value, bool askingPrice) {
+  // An asking price comes from the listing slider: at most the car's price
+  // and the whole slider range. A buyer's offer also carries what washes and
+  // the garage have added since, which has no ceiling of its own.
+  const int64_t highest = askingPrice ? std::max<int64_t>(0, int64_t{carPrice} + city::Office::kListingPriceRange)
+                                      : int64_t{std::numeric_limits<int>::max()};
   const int kept = static_cast<int>(std::clamp<int64_t>(value, 0, highest));
   if (kept != value)
     log().Warningf("{}: stored {} of {} is outside 0 to {}; {} is used", gameObject()->name(), key, value, highest,
@@ -634,7 +637,7 @@ void CarCustomizationProcess::SellBtn() {
   }
 
   const bool haggled = withBuyer_Buyer_FinalBargainPriceMsg && withBuyer_Buyer_FinalBargainPriceMsg->activeSelf();
-  const int paid = haggled ? StoredPrice(keys::CarSellPrice(c), store.GetInt(keys::CarSellPrice(c), 0)) : StandingOffer();
+  const int paid = haggled ? StoredPrice(keys::CarSellPrice(c), store.GetInt(keys::CarSellPrice(c), 0), false) : StandingOffer();
   wallet::Earn(store, {gm.decCoins, gm.incCoins}, paid);
 
   GameManager::SetShown(gm.removeItFromSaleButton, false);

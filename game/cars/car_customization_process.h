@@ -201,10 +201,10 @@ class CarCustomizationProcess : public engine::Behaviour {
   void RestartRewardPopUps();
   // The sale conversation's texts and the stored standing offer.
   void ShowStandingOffer();
-  // A price read back from the store, kept within what a listing can
-  // produce (0 to the car's price plus the listing range); a value outside
-  // it is logged and clamped.
-  int StoredPrice(std::string_view key, int value);
+  // A price read back from the store, kept within what the game can
+  // produce (never below 0; an asking price at most the car's price plus the
+  // listing range); a value outside it is logged and clamped.
+  int StoredPrice(std::string_view key, int value, bool askingPrice);
   void WarnOnce(bool& flag, std::string_view what);
 
   bool reportedNoCity_ = false;
