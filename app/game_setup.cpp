@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/script/script_runner.h"
+#include "game/city/script_actors.h"
 #include "scenes/scene_list.h"
 
 namespace fs = std::filesystem;
@@ -68,6 +69,7 @@ int RunScriptFile(engine::Engine& game, const std::string& path, bool echo, std:
   engine::ScriptRunner runner(game, &out);
   runner.SetEcho(echo);
   runner.SetStartScene(0);
+  AttachScriptActors(runner);
   engine::ScriptResult r = runner.Run(text.str(), path);
   if (!r.ok()) err << r.message << "\n";
   return r.exitCode;

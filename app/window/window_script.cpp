@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "game/city/script_actors.h"
 
 namespace window {
 
@@ -154,6 +155,7 @@ class WindowCommands {
 int RunWindowScript(GameWindow& window, engine::Engine& game, std::string_view text, std::string_view source,
                     std::ostream& out, std::ostream& err) {
   engine::ScriptRunner runner(game, &out);
+  AttachScriptActors(runner);
   WindowCommands commands(window, game, runner);
   bool started = false;
   int number = 0;

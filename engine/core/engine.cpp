@@ -399,6 +399,7 @@ void Engine::RunLoop(F call) {
 
 void Engine::Frame(double realDelta) {
   time_.BeginFrame(realDelta);
+  pointer_.Publish(input_);
   scenes_.ProcessLoads();
 
   // Fixed steps: as many as the scaled time covers, at most a few a frame so

@@ -24,6 +24,7 @@
 #include "engine/media/quality.h"
 #include "engine/physics/physics_world.h"
 #include "engine/store/store.h"
+#include "engine/ui/pointer_router.h"
 
 namespace engine {
 
@@ -48,6 +49,8 @@ class Engine {
   Log& log() { return log_; }
   Store& prefs() { return *store_; }
   Input& input() { return input_; }
+  // Fingers (and the mouse) on their way to what lies under them.
+  PointerRouter& pointer() { return pointer_; }
   Application& application() { return application_; }
   SceneManager& scenes() { return scenes_; }
   PhysicsWorld& physics() { return *physics_; }
@@ -100,6 +103,7 @@ class Engine {
   Time time_;
   Random random_;
   Input input_;
+  PointerRouter pointer_{*this};
   Application application_;
   Scheduler scheduler_;
   std::unique_ptr<Store> store_;

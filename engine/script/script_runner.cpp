@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <ostream>
 #include <system_error>
 #include <type_traits>
 
 #include "engine/core/engine.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/media/audio_source.h"
+#include "engine/media/camera.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer_router.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
@@ -344,6 +351,7 @@ void ScriptRunner::Print(const std::string& text) {
 
 bool ScriptRunner::Frame() {
   if (engine_.application().quitRequested()) return false;
+  ApplyHeld();
   engine_.Frame(kFrameTime);
   return true;
 }
@@ -369,6 +377,28 @@ const std::vector<ScriptRunner::CommandInfo>& ScriptRunner::Commands() {
       {"expect-scene", &ScriptRunner::DoExpectScene, false},
       {"dump-scene", &ScriptRunner::DoDumpScene, false},
       {"dump-prefs", &ScriptRunner::DoDumpPrefs, true},
+      // The player's controls and what they show.
+      {"hold", &ScriptRunner::DoHold, false},
+      {"press", &ScriptRunner::DoPress, false},
+      {"stick", &ScriptRunner::DoStick, false},
+      {"drag", &ScriptRunner::DoDrag, false},
+      {"drive-to", &ScriptRunner::DoDriveTo, false},
+      {"walk-to", &ScriptRunner::DoWalkTo, false},
+      {"toggle", &ScriptRunner::DoToggle, false},
+      {"app-pause", &ScriptRunner::DoAppPause, false},
+      {"app-resume", &ScriptRunner::DoAppResume, false},
+      {"expect-near", &ScriptRunner::DoExpectNear, false},
+      {"expect-speed", &ScriptRunner::DoExpectSpeed, false},
+      {"expect-pref-range", &ScriptRunner::DoExpectPrefRange, true},
+      {"expect-no-pref", &ScriptRunner::DoExpectNoPref, true},
+      {"expect-interactable", &ScriptRunner::DoExpectInteractable, false},
+      {"expect-not-interactable", &ScriptRunner::DoExpectNotInteractable, false},
+      {"expect-value", &ScriptRunner::DoExpectValue, false},
+      {"expect-tag", &ScriptRunner::DoExpectTag, false},
+      {"expect-log", &ScriptRunner::DoExpectLog, false},
+      {"expect-event", &ScriptRunner::DoExpectEvent, false},
+      {"expect-muted", &ScriptRunner::DoExpectMuted, false},
+      {"expect-unmuted", &ScriptRunner::DoExpectUnmuted, false},
   };
   return table;
 }
@@ -521,8 +551,9 @@ ScriptResult ScriptRunner::Click(std::string_view path) {
   Button* b = nullptr;
   if (auto r = Widget(*this, path, "Button", b); !r.ok()) return r;
   if (std::string why = WhyNotOperable(*b); !why.empty()) return NotOperable("button", *b, why);
-  if (!b->Click()) return NotOperable("button", *b, "");
-  return ScriptResult::Ok();
+  if (!b->CanClick()) return NotOperable("button", *b, "");
+  // A tap at the button's place, as a finger would land there.
+  return TapAt(*b->gameObject(), "button");
 }
 
 ScriptResult ScriptRunner::Slide(std::string_view path, float value) {
@@ -704,8 +735,8 @@ ScriptResult ScriptRunner::DoFrames(ScriptArgs& a) {
 }
 
 ScriptResult ScriptRunner::DoClick(ScriptArgs& a) {
-  std::string path;
-  if (!a.Next(path) || !a.Empty()) return Usage(a, "PATH");
+  std::string path = a.Rest();
+  if (path.empty()) return Usage(a, "PATH");
   return Click(path);
 }
 
@@ -775,14 +806,14 @@ ScriptResult ScriptRunner::DoSetPref(ScriptArgs& a) {
 }
 
 ScriptResult ScriptRunner::DoExpectActive(ScriptArgs& a) {
-  std::string path;
-  if (!a.Next(path) || !a.Empty()) return Usage(a, "PATH");
+  std::string path = a.Rest();
+  if (path.empty()) return Usage(a, "PATH");
   return ExpectActive(path);
 }
 
 ScriptResult ScriptRunner::DoExpectInactive(ScriptArgs& a) {
-  std::string path;
-  if (!a.Next(path) || !a.Empty()) return Usage(a, "PATH");
+  std::string path = a.Rest();
+  if (path.empty()) return Usage(a, "PATH");
   return ExpectInactive(path);
 }
 
@@ -805,15 +836,684 @@ ScriptResult ScriptRunner::DoExpectScene(ScriptArgs& a) {
 }
 
 ScriptResult ScriptRunner::DoDumpScene(ScriptArgs& a) {
-  std::string path;
-  a.Next(path);
-  if (!a.Empty()) return Usage(a, "[PATH]");
-  return DumpScene(path);
+  // The rest of the line, so a name with spaces needs no quotes (quotes
+  // work too, as everywhere).
+  return DumpScene(a.Rest());
 }
 
 ScriptResult ScriptRunner::DoDumpPrefs(ScriptArgs& a) {
   if (!a.Empty()) return Usage(a, "");
   return DumpPrefs();
+}
+
+}  // namespace engine
+
+// ---- the player's controls ---------------------------------------------------
+//
+// Everything below plays the game through its controls: held axes and
+// buttons fed to Input before each frame, as the window's keys and sticks
+// are; fingers put down through the engine's pointer router, as the window's
+// mouse and touch screen are. Nothing here moves a body.
+
+namespace engine {
+
+namespace {
+
+constexpr float kKmhPerMetrePerSecond = 3.6f;
+
+bool IsAxisName(std::string_view name) {
+  return name == "Horizontal" || name == "Vertical" || name == "Mouse X" || name == "Mouse Y" || name == "Tilt";
+}
+
+Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+
+std::string VecText(Vector3 v) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+  return buf;
+}
+
+std::string Metres(float d) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.2f", d);
+  return buf;
+}
+
+Vector2 ScreenCentreOf(const SceneObject& o, Vector2 screen) { return ScreenRectOf(&o, screen).center(); }
+
+// Why a finger at the centre of `target` would not reach it: "" when it
+// would, else what lies there instead.
+std::string CoverOf(Engine& e, const SceneObject& target, Vector2 screen) {
+  const Rect r = ScreenRectOf(&target, screen);
+  if (r.width <= 0 || r.height <= 0) return "it having no size on screen";
+  const Vector2 c = r.center();
+  if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) return "it off the screen";
+  PointerPick hit = PickPointer(e, c, screen);
+  if (!hit) return "nothing that takes a finger at its place";
+  if (hit.object == &target || hit.object->IsChildOf(&target)) return "";
+  // A widget's own picture, label or handle belongs to it.
+  for (const SceneObject* o = hit.object; o; o = o->parent()) {
+    if (o == &target) return "";
+    if (o->GetComponent<Selectable>() || o->GetComponent<PointerHandler>()) break;
+  }
+  return "it covered by " + Quote(hit.object->Path());
+}
+
+SceneObject* FirstTagged(Engine& e, std::string_view tag) {
+  for (Scene* s : LoadedScenes(e)) {
+    for (int r = 0; r < s->rootCount(); ++r) {
+      std::vector<SceneObject*> all;
+      Collect(s->GetRoot(r), all);
+      for (SceneObject* o : InCreationOrder(all))
+        if (o->activeInHierarchy() && o->tag() == tag) return o;
+    }
+  }
+  return nullptr;
+}
+
+std::optional<double> NumberOf(const StoreValue& v) {
+  if (auto* i = std::get_if<int>(&v)) return *i;
+  if (auto* f = std::get_if<float>(&v)) return *f;
+  double d = 0;
+  if (ParseNumber(std::string_view(std::get<std::string>(v)), d)) return d;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void ScriptRunner::ApplyHeld() {
+  Input& in = engine_.input();
+  for (const HeldControl& h : releasing_) {
+    if (h.button)
+      in.SetButton(h.name, false);
+    else
+      in.SetAxis(h.name, 0.f);
+  }
+  releasing_.clear();
+  for (const HeldControl& h : held_) {
+    if (h.button)
+      in.SetButton(h.name, true);
+    else
+      in.SetAxis(h.name, h.value);
+  }
+}
+
+void ScriptRunner::HoldFor(double seconds, const std::function<bool()>& each) {
+  const int frames = std::max(1, static_cast<int>(std::ceil(seconds / kFrameTime - 1e-6)));
+  for (int i = 0; i < frames; ++i) {
+    if (each && !each()) break;
+    if (!Frame()) break;
+  }
+}
+
+ScriptResult ScriptRunner::FingerOn(SceneObject& target, int* finger) {
+  PointerRouter& router = engine_.pointer();
+  if (std::string why = CoverOf(engine_, target, router.screenSize()); !why.empty())
+    return ScriptResult::Failed("a finger on " + Quote(target.Path()), why);
+  *finger = router.FreeFinger();
+  router.Down(*finger, ScreenCentreOf(target, router.screenSize()));
+  return ScriptResult::Ok();
+}
+
+ScriptResult ScriptRunner::TapAt(SceneObject& target, std::string_view kind) {
+  if (!refuseCoveredTaps_ && !CoverOf(engine_, target, engine_.pointer().screenSize()).empty()) {
+    // Straight to the widget, past whatever lies over it.
+    bool done = false;
+    if (auto* b = target.GetComponent<Button>()) done = b->Click();
+    else if (auto* t = target.GetComponent<engine::Toggle>()) done = t->Press();
+    if (!done) return ScriptResult::Failed("a " + std::string(kind) + " the player can use at " + Quote(target.Path()), "it refusing the player");
+    return ScriptResult::Ok();
+  }
+  int finger = 0;
+  if (auto r = FingerOn(target, &finger); !r.ok()) {
+    r.expected = "a " + std::string(kind) + " the player can tap at " + Quote(target.Path());
+    r.message = "expected " + r.expected + ", found " + r.found;
+    return r;
+  }
+  // Down and up before the next frame: the game sees the tap's touch on it.
+  engine_.pointer().Up(finger);
+  return ScriptResult::Ok();
+}
+
+ScriptResult ScriptRunner::Hold(std::string_view name, double seconds, std::optional<float> value) {
+  if (!std::isfinite(seconds) || seconds < 0) return ScriptResult::Bad("hold needs a number of seconds of 0 or more");
+  if (name.find('/') != std::string_view::npos) {
+    SceneObject* o = Find(name);
+    if (!o) return NoObject(name);
+    if (!o->GetComponent<PointerHandler>()) return ScriptResult::Bad(Quote(name) + " is not an on-screen control");
+    int finger = 0;
+    if (auto r = FingerOn(*o, &finger); !r.ok()) return r;
+    HoldFor(seconds, {});
+    engine_.pointer().Up(finger);
+    Frame();
+    return ScriptResult::Ok();
+  }
+  const bool button = !value && !IsAxisName(name);
+  HeldControl h{std::string(name), value.value_or(1.f), button};
+  held_.push_back(h);
+  HoldFor(seconds, {});
+  std::erase_if(held_, [&](const HeldControl& x) { return x.name == h.name; });
+  releasing_.push_back(h);
+  return ScriptResult::Ok();
+}
+
+ScriptResult ScriptRunner::Press(std::string_view name) {
+  if (name.find('/') != std::string_view::npos) {
+    SceneObject* o = Find(name);
+    if (!o) return NoObject(name);
+    int finger = 0;
+    if (auto r = FingerOn(*o, &finger); !r.ok()) return r;
+    Frame();
+    engine_.pointer().Up(finger);
+    Frame();
+    return ScriptResult::Ok();
+  }
+  return Hold(name, kFrameTime, IsAxisName(name) ? std::optional<float>(1.f) : std::nullopt);
+}
+
+ScriptResult ScriptRunner::Stick(float x, float y, double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0) return ScriptResult::Bad("stick needs a number of seconds of 0 or more");
+  PointerRouter& router = engine_.pointer();
+  const Vector2 screen = router.screenSize();
+  // The stick the player can see and reach, topmost canvas first.
+  SceneObject* stick = nullptr;
+  PointerHandler* handler = nullptr;
+  std::string why = "no on-screen joystick shown";
+  auto canvases = Canvas::RootCanvases(engine_);
+  for (auto it = canvases.rbegin(); it != canvases.rend() && !stick; ++it) {
+    std::vector<SceneObject*> all;
+    Collect((*it)->gameObject(), all);
+    for (SceneObject* o : all) {
+      auto* h = o->GetComponent<PointerHandler>();
+      auto* b = dynamic_cast<Behaviour*>(h);
+      if (!h || !b || !b->isActiveAndEnabled() || !h->StickPoint({})) continue;
+      if (std::string cover = CoverOf(engine_, *o, screen); !cover.empty()) {
+        why = Quote(o->Path()) + " " + cover;
+        continue;
+      }
+      stick = o;
+      handler = h;
+      break;
+    }
+  }
+  if (!stick) return ScriptResult::Failed("an on-screen joystick the player can reach", why);
+  Canvas* root = ScreenRectOf(stick, screen).width > 0 ? stick->GetComponent<RectTransform>()->canvas()->rootCanvas() : nullptr;
+  if (!root) return ScriptResult::Bad(Quote(stick->Path()) + " is not on a canvas");
+  const int finger = router.FreeFinger();
+  router.Down(finger, ScreenCentreOf(*stick, screen));
+  if (router.ControlOf(finger) != handler) {
+    router.Up(finger);
+    return ScriptResult::Failed("the joystick " + Quote(stick->Path()) + " to take the finger", "it refusing it");
+  }
+  const Vector2 xy{std::clamp(x, -1.f, 1.f), std::clamp(y, -1.f, 1.f)};
+  router.Move(finger, root->CanvasToScreen(*handler->StickPoint(xy), screen));
+  HoldFor(seconds, {});
+  router.Up(finger);
+  Frame();
+  return ScriptResult::Ok();
+}
+
+ScriptResult ScriptRunner::Drag(std::string_view path, std::optional<Vector2> from, float dx, float dy, double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0) return ScriptResult::Bad("drag needs a number of seconds of 0 or more");
+  PointerRouter& router = engine_.pointer();
+  Vector2 start;
+  int finger = 0;
+  if (from) {
+    start = *from;
+    finger = router.FreeFinger();
+    router.Down(finger, start);
+  } else {
+    SceneObject* o = Find(path);
+    if (!o) return NoObject(path);
+    if (auto r = FingerOn(*o, &finger); !r.ok()) return r;
+    start = ScreenCentreOf(*o, router.screenSize());
+  }
+  const int frames = std::max(1, static_cast<int>(std::ceil(seconds / kFrameTime - 1e-6)));
+  int i = 0;
+  HoldFor(seconds, [&] {
+    ++i;
+    const float t = static_cast<float>(i) / frames;
+    router.Move(finger, {start.x + dx * t, start.y + dy * t});
+    return true;
+  });
+  router.Up(finger, {start.x + dx, start.y + dy});
+  Frame();
+  return ScriptResult::Ok();
+}
+
+ScriptResult ScriptRunner::DriveTo(std::string_view path, double timeout) {
+  SceneObject* target = Find(path);
+  if (!target) return NoObject(path);
+  SceneObject* car = carLocator_ ? carLocator_() : nullptr;
+  if (!car) return ScriptResult::Failed("a car the player drives", "none");
+  auto* body = car->GetComponent<Rigidbody>();
+  if (!body) return ScriptResult::Bad(Quote(car->Path()) + " has no Rigidbody");
+  // Arrived: on the spot (within a metre) and standing.
+  constexpr float kArrive = 1.0f;
+  constexpr float kTopSpeed = 9.f;     // m/s, a careful town speed
+  constexpr float kBraking = 2.5f;     // m/s^2 planned, well inside the brakes
+  constexpr float kFullLock = 35.f;    // degrees off the target for full steering
+  bool arrived = false;
+  Ref<SceneObject> carRef(car), targetRef(target);
+  HoldFor(timeout, [&] {
+    SceneObject* c = carRef.get();
+    SceneObject* t = targetRef.get();
+    if (!c || !t) return false;
+    const Transform& tr = *c->transform();
+    const Vector3 to = Flat(t->transform()->position() - tr.position());
+    const float dist = to.Magnitude();
+    const Vector3 v = body->velocity();
+    const Vector3 fwd = Flat(tr.forward()).Normalized();
+    const float speed = Vector3::Dot(v, fwd);
+    if (dist < kArrive && Flat(v).Magnitude() < 0.3f) {
+      arrived = true;
+      return false;
+    }
+    const Vector3 dir = dist > 1e-4f ? to * (1.f / dist) : fwd;
+    const float side = Vector3::Dot(dir, Flat(tr.right()).Normalized());
+    const float ahead = Vector3::Dot(dir, fwd);
+    const float angle = std::atan2(side, ahead) * kRad2Deg;
+    float wanted = std::min(kTopSpeed, std::sqrt(2.f * kBraking * std::max(0.f, dist - kArrive * 0.5f)));
+    wanted *= std::max(0.25f, std::cos(std::min(std::fabs(angle), 80.f) * kDeg2Rad));
+    Input& in = engine_.input();
+    in.SetAxis("Horizontal", std::clamp(angle / kFullLock, -1.f, 1.f));
+    const bool tooFast = speed > wanted + 0.5f;
+    in.SetAxis("Vertical", speed < wanted - 0.3f ? std::clamp((wanted - speed) * 0.5f, 0.3f, 1.f) : 0.f);
+    in.SetButton("Brake", tooFast || dist < kArrive);
+    return true;
+  });
+  Input& in = engine_.input();
+  in.SetAxis("Horizontal", 0.f);
+  in.SetAxis("Vertical", 0.f);
+  in.SetButton("Brake", false);
+  if (arrived) return ScriptResult::Ok();
+  SceneObject* c = carRef.get();
+  SceneObject* t = targetRef.get();
+  if (!c || !t) return ScriptResult::Failed("the car to reach " + Quote(path), "the car or the target gone");
+  const float left = Flat(t->transform()->position() - c->transform()->position()).Magnitude();
+  return ScriptResult::Failed("the car within " + Metres(kArrive) + " of " + Quote(t->Path()) + " and standing",
+                              Metres(left) + " left after " + Metres(static_cast<float>(timeout)) + " s, at " +
+                                  Metres(Flat(body->velocity()).Magnitude() * kKmhPerMetrePerSecond) + " km/h");
+}
+
+ScriptResult ScriptRunner::WalkTo(std::string_view path, double timeout) {
+  SceneObject* target = Find(path);
+  if (!target) return NoObject(path);
+  SceneObject* walker = walkerLocator_ ? walkerLocator_() : FirstTagged(engine_, "Player");
+  if (!walker) return ScriptResult::Failed("the player on foot", "none");
+  constexpr float kArrive = 0.6f;
+  bool arrived = false;
+  Ref<SceneObject> walkerRef(walker), targetRef(target);
+  HoldFor(timeout, [&] {
+    SceneObject* w = walkerRef.get();
+    SceneObject* t = targetRef.get();
+    if (!w || !t) return false;
+    const Vector3 to = Flat(t->transform()->position() - w->transform()->position());
+    const float dist = to.Magnitude();
+    if (dist < kArrive) {
+      arrived = true;
+      return false;
+    }
+    // The character walks relative to the camera it is seen through.
+    float heading = w->transform()->eulerAngles().y;
+    if (Camera* cam = Camera::Main(engine_)) heading = cam->transform()->eulerAngles().y;
+    const Vector3 local = Quaternion::Euler(0, -heading, 0) * (to * (1.f / dist));
+    // Slower for the last steps so it does not walk past.
+    const float push = std::clamp(dist / 1.5f, 0.35f, 1.f);
+    Input& in = engine_.input();
+    in.SetAxis("Horizontal", local.x * push);
+    in.SetAxis("Vertical", local.z * push);
+    return true;
+  });
+  Input& in = engine_.input();
+  in.SetAxis("Horizontal", 0.f);
+  in.SetAxis("Vertical", 0.f);
+  Frame();
+  if (arrived) return ScriptResult::Ok();
+  SceneObject* w = walkerRef.get();
+  SceneObject* t = targetRef.get();
+  if (!w || !t) return ScriptResult::Failed("the player to reach " + Quote(path), "the player or the target gone");
+  const float left = Flat(t->transform()->position() - w->transform()->position()).Magnitude();
+  return ScriptResult::Failed("the player within " + Metres(kArrive) + " of " + Quote(t->Path()),
+                              Metres(left) + " left after " + Metres(static_cast<float>(timeout)) + " s");
+}
+
+ScriptResult ScriptRunner::ToggleAt(std::string_view path) {
+  engine::Toggle* t = nullptr;
+  if (auto r = Widget(*this, path, "Toggle", t); !r.ok()) return r;
+  if (std::string why = WhyNotOperable(*t); !why.empty()) return NotOperable("toggle", *t, why);
+  const bool before = t->isOn();
+  if (auto r = TapAt(*t->gameObject(), "toggle"); !r.ok()) return r;
+  if (t->isOn() == before && !(before && t->group() && !t->group()->allowSwitchOff))
+    return NotOperable("toggle", *t, "");
+  return ScriptResult::Ok();
+}
+
+ScriptResult ScriptRunner::AppPause() {
+  Application& app = engine_.application();
+  engine_.pointer().CancelAll();
+  held_.clear();
+  app.SetFocus(false);
+  app.SetPaused(true);
+  Frame();
+  return ScriptResult::Ok();
+}
+
+ScriptResult ScriptRunner::AppResume() {
+  Application& app = engine_.application();
+  app.SetPaused(false);
+  app.SetFocus(true);
+  Frame();
+  return ScriptResult::Ok();
+}
+
+ScriptResult ScriptRunner::ExpectNear(std::string_view path, Vector3 at, float radius) {
+  SceneObject* o = Find(path);
+  if (!o) return NoObject(path);
+  const Vector3 p = o->transform()->position();
+  const float d = (p - at).Magnitude();
+  if (d <= radius) return ScriptResult::Ok();
+  return ScriptResult::Failed(Quote(o->Path()) + " within " + Metres(radius) + " of " + VecText(at),
+                              "it " + Metres(d) + " away, at " + VecText(p));
+}
+
+ScriptResult ScriptRunner::ExpectNear(std::string_view path, std::string_view other, float radius) {
+  SceneObject* o = Find(path);
+  if (!o) return NoObject(path);
+  SceneObject* to = Find(other);
+  if (!to) return NoObject(other);
+  const Vector3 p = o->transform()->position(), q = to->transform()->position();
+  const float d = (p - q).Magnitude();
+  if (d <= radius) return ScriptResult::Ok();
+  return ScriptResult::Failed(Quote(o->Path()) + " within " + Metres(radius) + " of " + Quote(to->Path()),
+                              "it " + Metres(d) + " away, at " + VecText(p) + " (the other at " + VecText(q) + ")");
+}
+
+ScriptResult ScriptRunner::ExpectSpeed(std::string_view path, float minKmh, float maxKmh) {
+  SceneObject* o = Find(path);
+  if (!o) return NoObject(path);
+  Rigidbody* body = o->GetComponent<Rigidbody>();
+  if (!body) body = o->GetComponentInParent<Rigidbody>();
+  if (!body) return ScriptResult::Bad(Quote(path) + " has no Rigidbody");
+  const float kmh = body->velocity().Magnitude() * kKmhPerMetrePerSecond;
+  if (kmh >= minKmh && kmh <= maxKmh) return ScriptResult::Ok();
+  return ScriptResult::Failed(Quote(o->Path()) + " at " + FloatText(minKmh) + " to " + FloatText(maxKmh) + " km/h",
+                              Metres(kmh) + " km/h");
+}
+
+ScriptResult ScriptRunner::ExpectPrefRange(std::string_view key, double min, double max) {
+  std::optional<StoreValue> stored;
+  for (auto& [k, v] : engine_.prefs().Snapshot())
+    if (k == key) stored = v;
+  const std::string want = Quote(key) + " from " + std::string(FloatText(static_cast<float>(min))) + " to " +
+                           FloatText(static_cast<float>(max));
+  if (!stored) return ScriptResult::Failed(want, Quote(key) + " absent");
+  std::optional<double> n = NumberOf(*stored);
+  if (n && *n >= min && *n <= max) return ScriptResult::Ok();
+  return ScriptResult::Failed(want, Quote(key) + " = " + DescribeValue(*stored));
+}
+
+ScriptResult ScriptRunner::ExpectNoPref(std::string_view key) {
+  for (auto& [k, v] : engine_.prefs().Snapshot())
+    if (k == key) return ScriptResult::Failed(Quote(key) + " absent", Quote(key) + " = " + DescribeValue(v));
+  return ScriptResult::Ok();
+}
+
+ScriptResult ScriptRunner::ExpectInteractable(std::string_view path, bool want) {
+  SceneObject* o = Find(path);
+  if (!o) return NoObject(path);
+  Selectable* s = o->GetComponent<Selectable>();
+  if (!s) return ScriptResult::Bad(Quote(path) + " has no widget the player operates");
+  const std::string why = WhyNotOperable(*s);
+  if (why.empty() == want) return ScriptResult::Ok();
+  if (want) return ScriptResult::Failed(Quote(o->Path()) + " interactable", why);
+  return ScriptResult::Failed(Quote(o->Path()) + " not interactable", "the player able to use it");
+}
+
+ScriptResult ScriptRunner::ExpectValue(std::string_view path, std::string_view value) {
+  SceneObject* o = Find(path);
+  if (!o) return NoObject(path);
+  std::string shown;
+  bool same = false;
+  if (auto* sl = o->GetComponent<Slider>()) {
+    float want = 0;
+    shown = FloatText(sl->value());
+    same = ParseNumber(Trim(value), want) && std::fabs(want - sl->value()) <= 1e-4f * std::max(1.f, std::fabs(want));
+  } else if (auto* t = o->GetComponent<engine::Toggle>()) {
+    shown = t->isOn() ? "on" : "off";
+    const bool on = value == "on" || value == "true" || value == "True" || value == "1";
+    const bool off = value == "off" || value == "false" || value == "False" || value == "0";
+    same = (on && t->isOn()) || (off && !t->isOn());
+  } else if (auto* f = o->GetComponent<InputField>()) {
+    shown = f->text();
+    same = shown == value;
+  } else if (auto* d = o->GetComponent<Dropdown>()) {
+    shown = std::to_string(d->value());
+    int want = 0;
+    same = ParseNumber(Trim(value), want) && want == d->value();
+  } else {
+    return ScriptResult::Bad(Quote(path) + " has no Slider, Toggle, InputField or Dropdown");
+  }
+  if (same) return ScriptResult::Ok();
+  return ScriptResult::Failed(Quote(o->Path()) + " at " + Quote(value), Quote(shown));
+}
+
+ScriptResult ScriptRunner::ExpectTag(std::string_view path, std::string_view tag) {
+  SceneObject* o = Find(path);
+  if (!o) return NoObject(path);
+  if (o->tag() == tag) return ScriptResult::Ok();
+  return ScriptResult::Failed(Quote(o->Path()) + " tagged " + Quote(tag), "tag " + Quote(o->tag()));
+}
+
+ScriptResult ScriptRunner::ExpectLog(std::string_view text) {
+  std::vector<LogEntry> entries = engine_.log().Entries();
+  const size_t from = std::min(logSeen_, entries.size());
+  logSeen_ = entries.size();
+  for (size_t i = from; i < entries.size(); ++i)
+    if (entries[i].text.find(text) != std::string::npos) return ScriptResult::Ok();
+  std::string last = from < entries.size() ? Quote(entries.back().text) : "no new line";
+  return ScriptResult::Failed("a log line with " + Quote(text) + " since the last check",
+                              std::to_string(entries.size() - from) + " new lines, the last " + last);
+}
+
+ScriptResult ScriptRunner::ExpectEvent(std::string_view name) {
+  std::string path = eventLogPath_;
+  if (path.empty()) {
+    std::string dir = engine_.application().persistentDataPath();
+    if (dir.empty()) return ScriptResult::Bad("no data folder, so no analytics.jsonl to read");
+    path = dir + "/analytics.jsonl";
+  }
+  std::vector<std::string> lines;
+  if (std::ifstream in(path); in) {
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) lines.push_back(line);
+  }
+  const size_t from = std::min(eventLinesSeen_, lines.size());
+  eventLinesSeen_ = lines.size();
+  // The event's name is a field of the line; an exact JSON string match.
+  const std::string needle = "\"" + std::string(name) + "\"";
+  for (size_t i = from; i < lines.size(); ++i)
+    if (lines[i].find(needle) != std::string::npos) return ScriptResult::Ok();
+  return ScriptResult::Failed("the analytics event " + Quote(name) + " sent since the last check",
+                              std::to_string(lines.size() - from) + " new events in " + Quote(path));
+}
+
+ScriptResult ScriptRunner::ExpectMuted(std::string_view path, bool want) {
+  SceneObject* o = Find(path);
+  if (!o) return NoObject(path);
+  auto* a = o->GetComponent<AudioSource>();
+  if (!a) return ScriptResult::Bad(Quote(path) + " has no AudioSource");
+  if (a->mute == want) return ScriptResult::Ok();
+  return ScriptResult::Failed(Quote(o->Path()) + (want ? " muted" : " not muted"), a->mute ? "it muted" : "it not muted");
+}
+
+// ---- their arguments -----------------------------------------------------------
+
+namespace {
+
+bool ReadNumbers(ScriptArgs& a, std::initializer_list<float*> out) {
+  std::string s;
+  for (float* f : out)
+    if (!a.Next(s) || !ParseNumber(std::string_view(s), *f)) return false;
+  return true;
+}
+
+}  // namespace
+
+ScriptResult ScriptRunner::DoHold(ScriptArgs& a) {
+  std::string name, s, v;
+  double seconds = 0;
+  if (!a.Next(name) || !a.Next(s) || !ParseNumber(std::string_view(s), seconds)) return Usage(a, "NAME SECONDS [VALUE]");
+  std::optional<float> value;
+  if (a.Next(v)) {
+    float f = 0;
+    if (!ParseNumber(std::string_view(v), f) || !a.Empty()) return Usage(a, "NAME SECONDS [VALUE]");
+    value = f;
+  }
+  return Hold(name, seconds, value);
+}
+
+ScriptResult ScriptRunner::DoPress(ScriptArgs& a) {
+  std::string name;
+  if (!a.Next(name) || !a.Empty()) return Usage(a, "NAME");
+  return Press(name);
+}
+
+ScriptResult ScriptRunner::DoStick(ScriptArgs& a) {
+  float x = 0, y = 0, seconds = 0;
+  if (!ReadNumbers(a, {&x, &y, &seconds}) || !a.Empty()) return Usage(a, "X Y SECONDS");
+  return Stick(x, y, seconds);
+}
+
+ScriptResult ScriptRunner::DoDrag(ScriptArgs& a) {
+  std::string from;
+  float dx = 0, dy = 0, seconds = 0;
+  if (!a.Next(from) || !ReadNumbers(a, {&dx, &dy, &seconds}) || !a.Empty()) return Usage(a, "PATH|X,Y DX DY SECONDS");
+  // "X,Y" is a point on the screen; anything else a path.
+  if (size_t comma = from.find(','); comma != std::string::npos && from.find('/') == std::string::npos) {
+    float x = 0, y = 0;
+    if (ParseNumber(std::string_view(from).substr(0, comma), x) && ParseNumber(std::string_view(from).substr(comma + 1), y))
+      return Drag({}, Vector2{x, y}, dx, dy, seconds);
+  }
+  return Drag(from, std::nullopt, dx, dy, seconds);
+}
+
+ScriptResult ScriptRunner::DoDriveTo(ScriptArgs& a) {
+  std::string path, s;
+  double timeout = 60;
+  if (!a.Next(path)) return Usage(a, "PATH [TIMEOUT]");
+  if (a.Next(s) && (!ParseNumber(std::string_view(s), timeout) || timeout < 0 || !a.Empty())) return Usage(a, "PATH [TIMEOUT]");
+  return DriveTo(path, timeout);
+}
+
+ScriptResult ScriptRunner::DoWalkTo(ScriptArgs& a) {
+  std::string path, s;
+  double timeout = 30;
+  if (!a.Next(path)) return Usage(a, "PATH [TIMEOUT]");
+  if (a.Next(s) && (!ParseNumber(std::string_view(s), timeout) || timeout < 0 || !a.Empty())) return Usage(a, "PATH [TIMEOUT]");
+  return WalkTo(path, timeout);
+}
+
+ScriptResult ScriptRunner::DoToggle(ScriptArgs& a) {
+  std::string path = a.Rest();
+  if (path.empty()) return Usage(a, "PATH");
+  return ToggleAt(path);
+}
+
+ScriptResult ScriptRunner::DoAppPause(ScriptArgs& a) {
+  if (!a.Empty()) return Usage(a, "");
+  return AppPause();
+}
+
+ScriptResult ScriptRunner::DoAppResume(ScriptArgs& a) {
+  if (!a.Empty()) return Usage(a, "");
+  return AppResume();
+}
+
+ScriptResult ScriptRunner::DoExpectNear(ScriptArgs& a) {
+  constexpr std::string_view kForm = "PATH X Y Z RADIUS | PATH OTHER_PATH RADIUS";
+  std::string path, second;
+  if (!a.Next(path) || !a.Next(second)) return Usage(a, kForm);
+  std::vector<std::string> more;
+  for (std::string s; a.Next(s);) more.push_back(s);
+  float x = 0, y = 0, z = 0, r = 0;
+  if (more.size() == 3 && ParseNumber(std::string_view(second), x) && ParseNumber(std::string_view(more[0]), y) &&
+      ParseNumber(std::string_view(more[1]), z) && ParseNumber(std::string_view(more[2]), r))
+    return ExpectNear(path, Vector3{x, y, z}, r);
+  if (more.size() == 1 && ParseNumber(std::string_view(more[0]), r)) return ExpectNear(path, second, r);
+  return Usage(a, kForm);
+}
+
+ScriptResult ScriptRunner::DoExpectSpeed(ScriptArgs& a) {
+  std::string path;
+  float lo = 0, hi = 0;
+  if (!a.Next(path) || !ReadNumbers(a, {&lo, &hi}) || !a.Empty()) return Usage(a, "PATH MIN MAX");
+  return ExpectSpeed(path, lo, hi);
+}
+
+ScriptResult ScriptRunner::DoExpectPrefRange(ScriptArgs& a) {
+  std::string key, s1, s2;
+  double lo = 0, hi = 0;
+  if (!a.Next(key) || !a.Next(s1) || !a.Next(s2) || !a.Empty() || !ParseNumber(std::string_view(s1), lo) ||
+      !ParseNumber(std::string_view(s2), hi))
+    return Usage(a, "KEY MIN MAX");
+  return ExpectPrefRange(key, lo, hi);
+}
+
+ScriptResult ScriptRunner::DoExpectNoPref(ScriptArgs& a) {
+  std::string key = a.Rest();
+  if (key.empty()) return Usage(a, "KEY");
+  return ExpectNoPref(key);
+}
+
+ScriptResult ScriptRunner::DoExpectInteractable(ScriptArgs& a) {
+  std::string path = a.Rest();
+  if (path.empty()) return Usage(a, "PATH");
+  return ExpectInteractable(path, true);
+}
+
+ScriptResult ScriptRunner::DoExpectNotInteractable(ScriptArgs& a) {
+  std::string path = a.Rest();
+  if (path.empty()) return Usage(a, "PATH");
+  return ExpectInteractable(path, false);
+}
+
+ScriptResult ScriptRunner::DoExpectValue(ScriptArgs& a) {
+  std::string path;
+  if (!a.Next(path)) return Usage(a, "PATH VALUE");
+  return ExpectValue(path, a.Rest());
+}
+
+ScriptResult ScriptRunner::DoExpectTag(ScriptArgs& a) {
+  std::string path;
+  if (!a.Next(path)) return Usage(a, "PATH TAG");
+  std::string tag = a.Rest();
+  if (tag.empty()) return Usage(a, "PATH TAG");
+  return ExpectTag(path, tag);
+}
+
+ScriptResult ScriptRunner::DoExpectLog(ScriptArgs& a) {
+  std::string text = a.Rest();
+  if (text.empty()) return Usage(a, "TEXT");
+  return ExpectLog(text);
+}
+
+ScriptResult ScriptRunner::DoExpectEvent(ScriptArgs& a) {
+  std::string name = a.Rest();
+  if (name.empty()) return Usage(a, "NAME");
+  return ExpectEvent(name);
+}
+
+ScriptResult ScriptRunner::DoExpectMuted(ScriptArgs& a) {
+  std::string path = a.Rest();
+  if (path.empty()) return Usage(a, "PATH");
+  return ExpectMuted(path, true);
+}
+
+ScriptResult ScriptRunner::DoExpectUnmuted(ScriptArgs& a) {
+  std::string path = a.Rest();
+  if (path.empty()) return Usage(a, "PATH");
+  return ExpectMuted(path, false);
 }
 
 }  // namespace engine

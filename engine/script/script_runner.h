@@ -49,11 +49,14 @@
 // scene that did not come); 2 the script cannot be played (unknown command,
 // unknown path or scene, a malformed argument).
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/math.h"
 
 namespace engine {
 
@@ -128,6 +131,45 @@ class ScriptRunner {
   ScriptResult DumpScene(std::string_view path = {});
   ScriptResult DumpPrefs();
 
+  // ---- the player's controls, held over simulated time
+  // NAME is an Input axis or button ("Vertical", "Jump"); with a '/' it is
+  // the path of an on-screen control, held by a finger through the router.
+  ScriptResult Hold(std::string_view name, double seconds, std::optional<float> value = {});
+  ScriptResult Press(std::string_view name);
+  ScriptResult Stick(float x, float y, double seconds);
+  // From `path`'s centre (or `from`, screen pixels) by (dx, dy) pixels.
+  ScriptResult Drag(std::string_view path, std::optional<Vector2> from, float dx, float dy, double seconds);
+  ScriptResult DriveTo(std::string_view path, double timeout);
+  ScriptResult WalkTo(std::string_view path, double timeout);
+  ScriptResult ToggleAt(std::string_view path);
+  ScriptResult AppPause();
+  ScriptResult AppResume();
+  ScriptResult ExpectNear(std::string_view path, Vector3 at, float radius);
+  ScriptResult ExpectNear(std::string_view path, std::string_view other, float radius);
+  ScriptResult ExpectSpeed(std::string_view path, float minKmh, float maxKmh);
+  ScriptResult ExpectPrefRange(std::string_view key, double min, double max);
+  ScriptResult ExpectNoPref(std::string_view key);
+  ScriptResult ExpectInteractable(std::string_view path, bool want);
+  ScriptResult ExpectValue(std::string_view path, std::string_view value);
+  ScriptResult ExpectTag(std::string_view path, std::string_view tag);
+  ScriptResult ExpectLog(std::string_view text);
+  ScriptResult ExpectEvent(std::string_view name);
+  ScriptResult ExpectMuted(std::string_view path, bool want);
+
+  // Who drive-to and walk-to move: the car the player drives now, and the
+  // figure on foot. The game sets them; by default the walker is the first
+  // active object tagged "Player" and there is no car.
+  using ActorLocator = std::function<SceneObject*()>;
+  void SetCarLocator(ActorLocator f) { carLocator_ = std::move(f); }
+  void SetWalkerLocator(ActorLocator f) { walkerLocator_ = std::move(f); }
+  // A tap on a button or toggle that another widget covers is refused,
+  // naming the cover (on by default). Off, such a tap still reaches the
+  // widget, as older tests that ignore overlays expect.
+  void SetRefuseCoveredTaps(bool on) { refuseCoveredTaps_ = on; }
+  // Where expect-event reads the analytics events (analytics.jsonl);
+  // empty: the data folder's.
+  void SetEventLogPath(std::string path) { eventLogPath_ = std::move(path); }
+
   // The object a PATH names, or null.
   SceneObject* Find(std::string_view path) const;
   // The text expect-text reads: a Text's, else an InputField's; nullopt
@@ -171,11 +213,52 @@ class ScriptRunner {
   ScriptResult DoExpectScene(ScriptArgs& a);
   ScriptResult DoDumpScene(ScriptArgs& a);
   ScriptResult DoDumpPrefs(ScriptArgs& a);
+  ScriptResult DoHold(ScriptArgs& a);
+  ScriptResult DoPress(ScriptArgs& a);
+  ScriptResult DoStick(ScriptArgs& a);
+  ScriptResult DoDrag(ScriptArgs& a);
+  ScriptResult DoDriveTo(ScriptArgs& a);
+  ScriptResult DoWalkTo(ScriptArgs& a);
+  ScriptResult DoToggle(ScriptArgs& a);
+  ScriptResult DoAppPause(ScriptArgs& a);
+  ScriptResult DoAppResume(ScriptArgs& a);
+  ScriptResult DoExpectNear(ScriptArgs& a);
+  ScriptResult DoExpectSpeed(ScriptArgs& a);
+  ScriptResult DoExpectPrefRange(ScriptArgs& a);
+  ScriptResult DoExpectNoPref(ScriptArgs& a);
+  ScriptResult DoExpectInteractable(ScriptArgs& a);
+  ScriptResult DoExpectNotInteractable(ScriptArgs& a);
+  ScriptResult DoExpectValue(ScriptArgs& a);
+  ScriptResult DoExpectTag(ScriptArgs& a);
+  ScriptResult DoExpectLog(ScriptArgs& a);
+  ScriptResult DoExpectEvent(ScriptArgs& a);
+  ScriptResult DoExpectMuted(ScriptArgs& a);
+  ScriptResult DoExpectUnmuted(ScriptArgs& a);
 
   ScriptResult Execute(std::string_view line, bool allowStartScene);
   ScriptResult ExpectActiveState(std::string_view path, bool wantActive);
   void Print(const std::string& text);
   bool Frame();  // one frame; false once the game has quit
+
+  // A finger of the script's on `target` (its centre), refused with the
+  // name of whatever covers it.
+  ScriptResult TapAt(SceneObject& target, std::string_view kind);
+  ScriptResult FingerOn(SceneObject& target, int* finger);
+  // Runs frames for `seconds`; `each` feeds the controls before every one
+  // and returns false to stop early.
+  void HoldFor(double seconds, const std::function<bool()>& each);
+  void ApplyHeld();
+  struct HeldControl {
+    std::string name;
+    float value;
+    bool button;
+  };
+  std::vector<HeldControl> held_, releasing_;
+  ActorLocator carLocator_, walkerLocator_;
+  std::string eventLogPath_;
+  bool refuseCoveredTaps_ = true;
+  size_t logSeen_ = 0;
+  size_t eventLinesSeen_ = 0;
 
   Engine& engine_;
   std::ostream* out_;

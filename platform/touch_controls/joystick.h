@@ -7,6 +7,7 @@
 // push reach full forward). Values inside deadZone count as 0. Releasing it
 // writes 0 to both axes and recentres the handle. The `handle` widget, when
 // wired, follows the finger.
+#include <optional>
 #include <string>
 
 #include "platform/touch_controls/touch_control.h"
@@ -33,6 +34,8 @@ class Joystick : public TouchControl {
   engine::Vector2 output() const;
   // Holds the stick at `v` (x, y each -1..1) as a finger would.
   bool HoldAt(engine::Vector2 v);
+
+  std::optional<engine::Vector2> StickPoint(engine::Vector2 xy) const override { return Center() + xy * radius; }
 
   void Update() override;
 

@@ -29,9 +29,25 @@ void TouchControl::Drag(engine::Vector2 canvasPoint) {
   if (pressed_) OnDrag(canvasPoint);
 }
 
+bool TouchControl::FingerDown(int finger, engine::Vector2 canvasPoint) {
+  if (pressed_) return false;
+  if (!PointerDown(canvasPoint)) return false;
+  finger_ = finger;
+  return true;
+}
+
+void TouchControl::FingerMove(int finger, engine::Vector2 canvasPoint) {
+  if (pressed_ && finger == finger_) Drag(canvasPoint);
+}
+
+void TouchControl::FingerUp(int finger) {
+  if (pressed_ && finger == finger_) PointerUp();
+}
+
 void TouchControl::PointerUp() {
   if (!pressed_) return;
   pressed_ = false;
+  finger_ = -1;
   OnRelease();
 }
 

@@ -17,11 +17,19 @@
 // finger's screen point with Canvas::ScreenToCanvas.
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
+#include "engine/ui/pointer_router.h"
 
 namespace touch_controls {
 
-class TouchControl : public engine::Behaviour {
+class TouchControl : public engine::Behaviour, public engine::PointerHandler {
  public:
+  // The finger router's way in: each control keeps the one finger that
+  // pressed it until that finger lifts.
+  bool FingerDown(int finger, engine::Vector2 canvasPoint) override;
+  void FingerMove(int finger, engine::Vector2 canvasPoint) override;
+  void FingerUp(int finger) override;
+  int heldFinger() const override { return pressed_ ? finger_ : -1; }
+
   // Whether a finger could press this control now.
   bool IsReachable() const;
   bool isPressed() const { return pressed_; }
@@ -43,6 +51,7 @@ class TouchControl : public engine::Behaviour {
   virtual void OnRelease() {}
   void OnDisable() override;
   bool pressed_ = false;
+  int finger_ = -1;
 };
 
 }  // namespace touch_controls

@@ -14,6 +14,7 @@
 #include "game/state/cash_update.h"
 #include "game/state/xp_manager.h"
 #include "platform/touch_controls/joystick.h"
+#include "platform/touch_controls/look_area.h"
 #include "platform/touch_controls/nitro_button.h"
 #include "platform/touch_controls/steering_wheel.h"
 #include "platform/touch_controls/touch_button.h"
@@ -76,7 +77,8 @@ void BuildOnFootHud(CityBuild& b) {
   SceneObject* controls = canvas->CreateChild("Controls");
   SceneObject* row = Widget(controls, "ActionRow", {700, -330}, {400, 300});
   HoldButton(row, "RunBtn", "RUN", {-120, 80}, {}, 0, "Run");                       // item 0
-  Panel(row, "LookAroundArea", {-600, 250}, {700, 400}, Color::Clear());      // item 1
+  Panel(row, "LookAroundArea", {-600, 250}, {700, 400}, Color::Clear())           // item 1
+      ->gameObject()->AddComponent<touch_controls::LookArea>();
   HoldButton(row, "JumpBtn", "JUMP", {60, -40}, {}, 0, "Jump");                     // item 2
   HoldButton(row, "CrouchBtn", "CROUCH", {-120, -100}, {}, 0, "Crouch");            // item 3
   Hand(row, "SellLessonHand", {-300, 150});                                         // item 4

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/button.h"
+#include "game/city/script_actors.h"
 #include "scenes/scene_list.h"
 
 namespace testing_support {
@@ -25,6 +26,8 @@ void GameHarness::Launch() {
   eo.openStore = [data = data_](engine::Log& log) { return engine::Store::InMemory(log, data); };
   engine_ = std::make_unique<engine::Engine>(std::move(eo));
   runner_ = std::make_unique<engine::ScriptRunner>(*engine_);
+  runner_->SetRefuseCoveredTaps(options_.refuseCoveredTaps);
+  AttachScriptActors(*runner_);
   if (options_.gameScenes) scenes::RegisterScenes(engine_->scenes());
   engine_->application().SetDataPath(DEALERSHIP_DATA_DIR);
   for (auto& s : extraScenes_) engine_->scenes().Register(s.buildIndex, s.name, s.builder);

@@ -25,6 +25,10 @@ struct HarnessOptions {
   std::shared_ptr<engine::MemoryData> data;
   // Registers the game's own scenes (scenes::RegisterScenes).
   bool gameScenes = true;
+  // Taps on a covered button are refused, naming the cover, as in scripts
+  // the program plays. Off by default for now: several older scenarios tap
+  // menu buttons through an ad's overlay or the profile form.
+  bool refuseCoveredTaps = false;
 };
 
 class GameHarness {

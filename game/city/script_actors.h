@@ -1,0 +1,8 @@
+#pragma once
+// Tells a script runner who the player is in the city: the car being driven
+// (for drive-to) and the figure on foot (for walk-to).
+namespace engine {
+class ScriptRunner;
+}
+
+void AttachScriptActors(engine::ScriptRunner& runner);
