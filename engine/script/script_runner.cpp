@@ -988,12 +988,21 @@ ScriptResult ScriptRunner::Hold(std::string_view name, double seconds, std::opti
     Frame();
     return ScriptResult::Ok();
   }
-  const bool button = !value && !IsAxisName(name);
-  HeldControl h{std::string(name), value.value_or(1.f), button};
-  held_.push_back(h);
+  // "Vertical+Horizontal": several at once, all at VALUE.
+  std::vector<HeldControl> now;
+  for (std::string_view rest = name; !rest.empty();) {
+    size_t plus = rest.find('+');
+    std::string_view one = Trim(rest.substr(0, plus));
+    rest = plus == std::string_view::npos ? std::string_view{} : rest.substr(plus + 1);
+    if (one.empty()) return ScriptResult::Bad("an empty name in " + Quote(name));
+    now.push_back({std::string(one), value.value_or(1.f), !value && !IsAxisName(one)});
+  }
+  held_.insert(held_.end(), now.begin(), now.end());
   HoldFor(seconds, {});
-  std::erase_if(held_, [&](const HeldControl& x) { return x.name == h.name; });
-  releasing_.push_back(h);
+  for (const HeldControl& h : now) {
+    std::erase_if(held_, [&](const HeldControl& x) { return x.name == h.name; });
+    releasing_.push_back(h);
+  }
   return ScriptResult::Ok();
 }
 
@@ -1081,9 +1090,42 @@ ScriptResult ScriptRunner::Drag(std::string_view path, std::optional<Vector2> fr
   return ScriptResult::Ok();
 }
 
+namespace {
+
+// Where drive-to and walk-to go: an object, followed as it moves, or a
+// fixed point written "X,Y,Z".
+struct Goal {
+  Ref<SceneObject> object;
+  std::optional<Vector3> point;
+  std::string name;
+  bool gone() const { return !point && !object; }
+  Vector3 position() const { return point ? *point : object->transform()->position(); }
+};
+
+std::optional<Vector3> PointText(std::string_view s) {
+  Vector3 v;
+  float* parts[] = {&v.x, &v.y, &v.z};
+  for (int i = 0; i < 3; ++i) {
+    size_t comma = i < 2 ? s.find(',') : s.size();
+    if (comma == std::string_view::npos || !ParseNumber(Trim(s.substr(0, comma)), *parts[i])) return std::nullopt;
+    s = i < 2 ? s.substr(comma + 1) : std::string_view{};
+  }
+  return v;
+}
+
+}  // namespace
+
 ScriptResult ScriptRunner::DriveTo(std::string_view path, double timeout) {
-  SceneObject* target = Find(path);
-  if (!target) return NoObject(path);
+  Goal goal;
+  goal.point = PointText(path);
+  if (!goal.point) {
+    SceneObject* target = Find(path);
+    if (!target) return NoObject(path);
+    goal.object = Ref<SceneObject>(target);
+    goal.name = Quote(target->Path());
+  } else {
+    goal.name = VecText(*goal.point);
+  }
   SceneObject* car = carLocator_ ? carLocator_() : nullptr;
   if (!car) return ScriptResult::Failed("a car the player drives", "none");
   auto* body = car->GetComponent<Rigidbody>();
@@ -1094,15 +1136,15 @@ ScriptResult ScriptRunner::DriveTo(std::string_view path, double timeout) {
   constexpr float kBraking = 2.5f;     // m/s^2 planned, well inside the brakes
   constexpr float kFullLock = 35.f;    // degrees off the target for full steering
   bool arrived = false;
-  Ref<SceneObject> carRef(car), targetRef(target);
+  Ref<SceneObject> carRef(car);
+  Ref<Rigidbody> bodyRef(body);
   HoldFor(timeout, [&] {
     SceneObject* c = carRef.get();
-    SceneObject* t = targetRef.get();
-    if (!c || !t) return false;
+    if (!c || !bodyRef || goal.gone()) return false;
     const Transform& tr = *c->transform();
-    const Vector3 to = Flat(t->transform()->position() - tr.position());
+    const Vector3 to = Flat(goal.position() - tr.position());
     const float dist = to.Magnitude();
-    const Vector3 v = body->velocity();
+    const Vector3 v = bodyRef->velocity();
     const Vector3 fwd = Flat(tr.forward()).Normalized();
     const float speed = Vector3::Dot(v, fwd);
     if (dist < kArrive && Flat(v).Magnitude() < 0.3f) {
@@ -1113,6 +1155,7 @@ ScriptResult ScriptRunner::DriveTo(std::string_view path, double timeout) {
     const float side = Vector3::Dot(dir, Flat(tr.right()).Normalized());
     const float ahead = Vector3::Dot(dir, fwd);
     const float angle = std::atan2(side, ahead) * kRad2Deg;
+    // As fast as still lets it stop on the spot, slower while it turns.
     float wanted = std::min(kTopSpeed, std::sqrt(2.f * kBraking * std::max(0.f, dist - kArrive * 0.5f)));
     wanted *= std::max(0.25f, std::cos(std::min(std::fabs(angle), 80.f) * kDeg2Rad));
     Input& in = engine_.input();
@@ -1128,27 +1171,34 @@ ScriptResult ScriptRunner::DriveTo(std::string_view path, double timeout) {
   in.SetButton("Brake", false);
   if (arrived) return ScriptResult::Ok();
   SceneObject* c = carRef.get();
-  SceneObject* t = targetRef.get();
-  if (!c || !t) return ScriptResult::Failed("the car to reach " + Quote(path), "the car or the target gone");
-  const float left = Flat(t->transform()->position() - c->transform()->position()).Magnitude();
-  return ScriptResult::Failed("the car within " + Metres(kArrive) + " of " + Quote(t->Path()) + " and standing",
+  if (!c || goal.gone()) return ScriptResult::Failed("the car to reach " + goal.name, "the car or the target gone");
+  const float left = Flat(goal.position() - c->transform()->position()).Magnitude();
+  const float kmh = bodyRef ? Flat(bodyRef->velocity()).Magnitude() * kKmhPerMetrePerSecond : 0.f;
+  return ScriptResult::Failed("the car within " + Metres(kArrive) + " of " + goal.name + " and standing",
                               Metres(left) + " left after " + Metres(static_cast<float>(timeout)) + " s, at " +
-                                  Metres(Flat(body->velocity()).Magnitude() * kKmhPerMetrePerSecond) + " km/h");
+                                  Metres(kmh) + " km/h, the car at " + VecText(c->transform()->position()));
 }
 
 ScriptResult ScriptRunner::WalkTo(std::string_view path, double timeout) {
-  SceneObject* target = Find(path);
-  if (!target) return NoObject(path);
+  Goal goal;
+  goal.point = PointText(path);
+  if (!goal.point) {
+    SceneObject* target = Find(path);
+    if (!target) return NoObject(path);
+    goal.object = Ref<SceneObject>(target);
+    goal.name = Quote(target->Path());
+  } else {
+    goal.name = VecText(*goal.point);
+  }
   SceneObject* walker = walkerLocator_ ? walkerLocator_() : FirstTagged(engine_, "Player");
   if (!walker) return ScriptResult::Failed("the player on foot", "none");
   constexpr float kArrive = 0.6f;
   bool arrived = false;
-  Ref<SceneObject> walkerRef(walker), targetRef(target);
+  Ref<SceneObject> walkerRef(walker);
   HoldFor(timeout, [&] {
     SceneObject* w = walkerRef.get();
-    SceneObject* t = targetRef.get();
-    if (!w || !t) return false;
-    const Vector3 to = Flat(t->transform()->position() - w->transform()->position());
+    if (!w || goal.gone()) return false;
+    const Vector3 to = Flat(goal.position() - w->transform()->position());
     const float dist = to.Magnitude();
     if (dist < kArrive) {
       arrived = true;
@@ -1171,11 +1221,11 @@ ScriptResult ScriptRunner::WalkTo(std::string_view path, double timeout) {
   Frame();
   if (arrived) return ScriptResult::Ok();
   SceneObject* w = walkerRef.get();
-  SceneObject* t = targetRef.get();
-  if (!w || !t) return ScriptResult::Failed("the player to reach " + Quote(path), "the player or the target gone");
-  const float left = Flat(t->transform()->position() - w->transform()->position()).Magnitude();
-  return ScriptResult::Failed("the player within " + Metres(kArrive) + " of " + Quote(t->Path()),
-                              Metres(left) + " left after " + Metres(static_cast<float>(timeout)) + " s");
+  if (!w || goal.gone()) return ScriptResult::Failed("the player to reach " + goal.name, "the player or the target gone");
+  const float left = Flat(goal.position() - w->transform()->position()).Magnitude();
+  return ScriptResult::Failed("the player within " + Metres(kArrive) + " of " + goal.name,
+                              Metres(left) + " left after " + Metres(static_cast<float>(timeout)) + " s, at " +
+                                  VecText(w->transform()->position()));
 }
 
 ScriptResult ScriptRunner::ToggleAt(std::string_view path) {

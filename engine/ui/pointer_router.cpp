@@ -320,7 +320,6 @@ void PointerRouter::Publish(Input& input) {
     return;
   }
   std::vector<Touch> touches;
-  bool mouseSeen = false;
   for (Finger& f : fingers_) {
     Touch t;
     t.fingerId = f.id;
@@ -336,11 +335,10 @@ void PointerRouter::Publish(Input& input) {
       t.phase = t.deltaPosition == Vector2{} ? TouchPhase::Stationary : TouchPhase::Moved;
     touches.push_back(t);
     if (f.id == 0) {
-      mouseSeen = true;
       input.SetMouse(t.position, !f.lifted || f.began, input.GetMouseButton(1), input.GetMouseButton(2));
     }
   }
-  (void)mouseSeen;
+  active_ = !touches.empty();
   input.SetTouches(std::move(touches));
   // A finger that went down and up between two frames still shows one frame
   // down and, on the next, lifted.
@@ -349,7 +347,6 @@ void PointerRouter::Publish(Input& input) {
     f.began = false;
     f.lastPublished = f.position;
   }
-  active_ = !touches.empty();
 
   bool looking = std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.target == Target::Look; });
   if (looking || look_ != Vector2{} || lookWritten_) {
