@@ -17,9 +17,29 @@ namespace window {
 
 using engine::Vector2;
 
-GameWindow::GameWindow(WindowHost& host, engine::Engine& engine) : host_(host), engine_(engine), widgets_(engine) {}
+// The window's widget layer behind the engine's finger router: it draws the
+// pressed states, opens lists and edits fields, so the router hands it the
+// fingers that land on widgets.
+class GameWindow::WidgetBridge : public engine::WidgetPointer {
+ public:
+  explicit WidgetBridge(WidgetView& w) : widgets_(w) {}
+  bool PointerDown(Vector2 p) override { return widgets_.PointerDown(p); }
+  void PointerMove(Vector2 p) override { widgets_.PointerMove(p); }
+  void PointerUp(Vector2 p) override { widgets_.PointerUp(p); }
 
-GameWindow::~GameWindow() = default;
+ private:
+  WidgetView& widgets_;
+};
+
+GameWindow::GameWindow(WindowHost& host, engine::Engine& engine)
+    : host_(host), engine_(engine), widgets_(engine), bridge_(std::make_unique<WidgetBridge>(widgets_)) {
+  engine_.pointer().SetWidgetPointer(bridge_.get());
+}
+
+GameWindow::~GameWindow() {
+  engine_.pointer().CancelAll();
+  engine_.pointer().SetWidgetPointer(nullptr);
+}
 
 bool GameWindow::Init(std::string* error) {
   if (!renderer_.Init(error)) return false;
@@ -28,6 +48,8 @@ bool GameWindow::Init(std::string* error) {
   samples_ = std::min(4, static_cast<int>(maxSamples));
   host_.DrawableSize(&width_, &height_);
   widgets_.SetScreenSize({static_cast<float>(width_), static_cast<float>(height_)});
+  // Script commands may put fingers down before the first frame is drawn.
+  engine_.pointer().SetScreenSize({static_cast<float>(width_), static_cast<float>(height_)});
   return true;
 }
 
@@ -51,6 +73,29 @@ void GameWindow::PumpEvents() {
 void GameWindow::ReleaseAllKeys() {
   controls_ = ControlState{};
   escapeHeld_ = false;
+  // Fingers and the mouse button lift too: nothing stays pressed while away.
+  engine_.pointer().CancelAll();
+  touchFingers_.clear();
+}
+
+int GameWindow::FingerOf(SDL_FingerID id, bool create) {
+  for (auto& [sdl, ours] : touchFingers_)
+    if (sdl == id) return ours;
+  if (!create) return -1;
+  // Touch-screen fingers are numbered apart from the mouse (0) and from the
+  // fingers a script puts down (1 up).
+  int next = kFirstTouchFinger;
+  for (;; ++next) {
+    bool used = false;
+    for (auto& [sdl, ours] : touchFingers_) used = used || ours == next;
+    if (!used) break;
+  }
+  touchFingers_.push_back({id, next});
+  return next;
+}
+
+void GameWindow::ForgetFinger(SDL_FingerID id) {
+  std::erase_if(touchFingers_, [&](const auto& f) { return f.first == id; });
 }
 
 void GameWindow::HandleEvent(const SDL_Event& e) {
@@ -85,8 +130,13 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
       }
       break;
     case SDL_MOUSEMOTION: {
+      // A touch screen's fingers come as finger events of their own.
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       Vector2 p = ToPixels(e.motion.x, e.motion.y);
-      widgets_.PointerMove(p);
+      if (engine_.pointer().IsDown(kMouseFinger))
+        engine_.pointer().Move(kMouseFinger, p);
+      else
+        widgets_.PointerMove(p);  // hover only
       if (lookDrag_) {
         Vector2 rel = ToPixels(e.motion.xrel, e.motion.yrel);
         dragAccum_ = dragAccum_ + rel;
@@ -95,14 +145,15 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
       break;
     }
     case SDL_MOUSEBUTTONDOWN: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
       Vector2 p = ToPixels(e.button.x, e.button.y);
       mouse_ = {p.x, height_ - p.y};
       if (e.button.button == SDL_BUTTON_LEFT) {
         left_ = true;
         leftPressedThisFrame_ = true;
-        touchLast_ = mouse_;
-        const bool onUi = widgets_.PointerDown(p);
-        lookDrag_ = !onUi || right_;
+        // The mouse is a finger: it goes to whatever lies under it.
+        engine_.pointer().Down(kMouseFinger, p);
+        lookDrag_ = right_;
       } else if (e.button.button == SDL_BUTTON_RIGHT) {
         right_ = true;
         lookDrag_ = true;
@@ -112,10 +163,11 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
       break;
     }
     case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
       Vector2 p = ToPixels(e.button.x, e.button.y);
       mouse_ = {p.x, height_ - p.y};
       if (e.button.button == SDL_BUTTON_LEFT) {
-        widgets_.PointerUp(p);
+        engine_.pointer().Up(kMouseFinger, p);
         // A press and release inside one frame still shows the game one
         // frame held and the next one released, as a quick tap would.
         if (leftPressedThisFrame_)
@@ -125,7 +177,7 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
         lookDrag_ = right_;
       } else if (e.button.button == SDL_BUTTON_RIGHT) {
         right_ = false;
-        lookDrag_ = left_ && !widgets_.pressOnUi();
+        lookDrag_ = false;
       } else if (e.button.button == SDL_BUTTON_MIDDLE) {
         middle_ = false;
       }
@@ -135,6 +187,24 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
       float notches = static_cast<float>(e.wheel.y);
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       widgets_.Wheel({mouse_.x, height_ - mouse_.y}, notches);
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Finger coordinates are shares of the window; the router counts pixels.
+      const Vector2 p{e.tfinger.x * static_cast<float>(width_), e.tfinger.y * static_cast<float>(height_)};
+      engine::PointerRouter& router = engine_.pointer();
+      if (e.type == SDL_FINGERDOWN) {
+        router.Down(FingerOf(e.tfinger.fingerId, true), p);
+      } else if (int f = FingerOf(e.tfinger.fingerId, false); f >= 0) {
+        if (e.type == SDL_FINGERMOTION) {
+          router.Move(f, p);
+        } else {
+          router.Up(f, p);
+          ForgetFinger(e.tfinger.fingerId);
+        }
+      }
       break;
     }
     case SDL_TEXTINPUT: widgets_.TextInput(e.text.text); break;
@@ -216,29 +286,8 @@ void GameWindow::HandleKey(const SDL_KeyboardEvent& k, bool down) {
 
 void GameWindow::FeedInput() {
   engine::Input& in = engine_.input();
+  // The fingers' touches come from the router at the start of the frame.
   in.SetMouse(mouse_, left_, right_, middle_);
-
-  if (left_) {
-    engine::Touch t;
-    t.fingerId = 0;
-    t.position = mouse_;
-    if (leftPressedThisFrame_) {
-      t.phase = engine::TouchPhase::Began;
-    } else {
-      t.deltaPosition = mouse_ - touchLast_;
-      t.phase = t.deltaPosition == Vector2{} ? engine::TouchPhase::Stationary : engine::TouchPhase::Moved;
-    }
-    in.SetTouches({t});
-    touchActive_ = true;
-  } else if (touchActive_) {
-    in.SetTouches({engine::Touch{0, mouse_, mouse_ - touchLast_, engine::TouchPhase::Ended}});
-    touchActive_ = false;
-    touchEnded_ = true;
-  } else if (touchEnded_) {
-    in.SetTouches({});
-    touchEnded_ = false;
-  }
-  touchLast_ = mouse_;
   leftPressedThisFrame_ = false;
   if (releaseNextFrame_) {
     left_ = false;
@@ -263,14 +312,25 @@ void GameWindow::FeedInput() {
     s.padRun = s.padRun || button(SDL_CONTROLLER_BUTTON_X) || button(SDL_CONTROLLER_BUTTON_LEFTSTICK);
   }
   AxisValues a = MapControls(s);
-  in.SetAxis("Horizontal", a.horizontal);
-  in.SetAxis("Vertical", a.vertical);
-  in.SetAxis("Mouse X", a.mouseX);
-  in.SetAxis("Mouse Y", a.mouseY);
-  in.SetButton("Run", a.run);
-  in.SetButton("Jump", a.jump);
-  in.SetButton("Brake", a.brake);
-  in.SetButton("Cancel", escapeHeld_);
+  // Written while in use and once more when let go, so that between them
+  // the on-screen controls (which feed the same names while a finger holds
+  // them) are not overwritten with zeros every frame.
+  auto axis = [&](const char* name, float v, float& last) {
+    if (v != 0.f || last != 0.f) in.SetAxis(name, v);
+    last = v;
+  };
+  auto button = [&](const char* name, bool held, bool& last) {
+    if (held || last) in.SetButton(name, held);
+    last = held;
+  };
+  axis("Horizontal", a.horizontal, fed_.horizontal);
+  axis("Vertical", a.vertical, fed_.vertical);
+  axis("Mouse X", a.mouseX, fed_.mouseX);
+  axis("Mouse Y", a.mouseY, fed_.mouseY);
+  button("Run", a.run, fed_.run);
+  button("Jump", a.jump, fed_.jump);
+  button("Brake", a.brake, fed_.brake);
+  button("Cancel", escapeHeld_, fedCancel_);
 }
 
 // ---- drawing ---------------------------------------------------------------
@@ -368,6 +428,7 @@ Pixels GameWindow::ReadFrame() const {
 }
 
 void GameWindow::Step(double delta) {
+  engine_.pointer().SetScreenSize({static_cast<float>(width_), static_cast<float>(height_)});
   PumpEvents();
   widgets_.Tidy();
   FeedInput();

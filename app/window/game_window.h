@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/window/controls.h"
 #include "app/window/gl_util.h"
@@ -30,6 +32,10 @@ struct RunConfig {
 class GameWindow {
  public:
   static constexpr double kFixedStep = 1.0 / 60.0;
+  // The mouse is finger 0 of the engine's pointer router; a touch screen's
+  // fingers are numbered from kFirstTouchFinger.
+  static constexpr int kMouseFinger = 0;
+  static constexpr int kFirstTouchFinger = 100;
 
   GameWindow(WindowHost& host, engine::Engine& engine);
   ~GameWindow();
@@ -67,11 +73,16 @@ class GameWindow {
   void FeedInput();
   void Draw();
   void ReleaseAllKeys();
+  int FingerOf(SDL_FingerID id, bool create);
+  void ForgetFinger(SDL_FingerID id);
+  class WidgetBridge;
 
   WindowHost& host_;
   engine::Engine& engine_;
   SceneRenderer renderer_;
   WidgetView widgets_;
+  std::unique_ptr<WidgetBridge> bridge_;
+  std::vector<std::pair<SDL_FingerID, int>> touchFingers_;
   RenderTarget scene_;  // multisampled 3D view
   RenderTarget frame_;  // the finished picture, read back for screenshots
   int width_ = 0, height_ = 0;
@@ -86,15 +97,14 @@ class GameWindow {
   bool left_ = false, right_ = false, middle_ = false;
   bool leftPressedThisFrame_ = false;
   bool releaseNextFrame_ = false;  // pressed and released within one frame
-  bool touchActive_ = false;
-  bool touchEnded_ = false;
   bool fixedPace_ = false;
-  engine::Vector2 touchLast_;
-  bool lookDrag_ = false;  // a drag that did not start on a widget
+  bool lookDrag_ = false;  // a right-button drag: looking around
   engine::Vector2 dragAccum_;
 
   ControlState controls_;
   bool escapeHeld_ = false;
+  AxisValues fed_;  // what the keys and pads fed last frame
+  bool fedCancel_ = false;
 };
 
 }  // namespace window

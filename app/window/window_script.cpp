@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
 #include <optional>
 #include <ostream>
 
@@ -11,6 +16,7 @@
 #include "engine/core/engine.h"
 #include "engine/script/script_runner.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/city/script_actors.h"
@@ -58,6 +64,27 @@ void PushMouse(Uint32 type, int x, int y) {
   SDL_PushEvent(&e);
 }
 
+void PushMouseAt(Uint32 type, engine::Vector2 windowPoint) {
+  PushMouse(type, static_cast<int>(std::lround(windowPoint.x)), static_cast<int>(std::lround(windowPoint.y)));
+}
+
+void PushText(std::string_view utf8) {
+  // One event holds a little text; longer text comes as several, split
+  // between characters.
+  constexpr size_t kMax = sizeof(SDL_TextInputEvent::text) - 1;
+  while (!utf8.empty()) {
+    size_t n = std::min(kMax, utf8.size());
+    while (n < utf8.size() && n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = WindowId();
+    std::memcpy(e.text.text, utf8.data(), n);
+    e.text.text[n] = '\0';
+    SDL_PushEvent(&e);
+    utf8.remove_prefix(n);
+  }
+}
+
 void PushKey(Uint32 type, SDL_Scancode sc) {
   SDL_Event e{};
   e.type = type;
@@ -79,6 +106,12 @@ class WindowCommands {
     if (word == "mouse-click") return MouseClick(Unquote(rest));
     if (word == "key") return Key(Unquote(rest));
     if (word == "screenshot") return Screenshot(Unquote(rest));
+    if (word == "hold") return Hold(rest);
+    if (word == "mouse-down") return MouseAt(SDL_MOUSEBUTTONDOWN, rest);
+    if (word == "mouse-move") return MouseAt(SDL_MOUSEMOTION, rest);
+    if (word == "mouse-up") return MouseAt(SDL_MOUSEBUTTONUP, rest);
+    if (word == "drag") return DragMouse(rest);
+    if (word == "text") return Text(Unquote(rest));
     return std::nullopt;
   }
 
@@ -137,9 +170,136 @@ class WindowCommands {
     return engine::ScriptResult::Ok();
   }
 
+  // Numbers of a command line; false when there are not exactly `n`.
+  static bool Numbers(std::string_view rest, size_t n, std::vector<double>& out) {
+    out.clear();
+    rest = Trim(rest);
+    while (!rest.empty()) {
+      size_t sp = rest.find_first_of(" \t");
+      std::string_view w = rest.substr(0, sp);
+      double v = 0;
+      auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+      if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v)) return false;
+      out.push_back(v);
+      rest = sp == std::string_view::npos ? std::string_view{} : Trim(rest.substr(sp));
+    }
+    return out.size() == n;
+  }
+
+  // Drawn pixels (top-left origin, as screenshots show them) to the window
+  // units SDL's mouse events carry.
+  engine::Vector2 ToWindow(engine::Vector2 px) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &ww, &wh);
+    const float sx = window_.width() > 0 && ww > 0 ? static_cast<float>(ww) / window_.width() : 1.f;
+    const float sy = window_.height() > 0 && wh > 0 ? static_cast<float>(wh) / window_.height() : 1.f;
+    return {px.x * sx, px.y * sy};
+  }
+
+  void RunFor(double seconds, const std::function<void(int, int)>& each = {}) {
+    const int n = std::max(1, static_cast<int>(std::ceil(seconds / GameWindow::kFixedStep - 1e-6)));
+    for (int i = 0; i < n && !game_.application().quitRequested(); ++i) {
+      if (each) each(i + 1, n);
+      Step();
+    }
+  }
+
+  engine::ScriptResult MouseAt(Uint32 type, std::string_view rest) {
+    std::vector<double> v;
+    if (!Numbers(rest, 2, v)) return Bad("needs X Y: pixels of the picture, from its top-left corner");
+    if (window_.framesDrawn() == 0) Step();
+    const engine::Vector2 at = ToWindow({static_cast<float>(v[0]), static_cast<float>(v[1])});
+    if (type != SDL_MOUSEMOTION) PushMouseAt(SDL_MOUSEMOTION, at);
+    PushMouseAt(type, at);
+    Step();
+    return engine::ScriptResult::Ok();
+  }
+
+  engine::ScriptResult DragMouse(std::string_view rest) {
+    std::vector<double> v;
+    if (!Numbers(rest, 5, v) || v[4] < 0) return Bad("drag needs X Y DX DY SECONDS");
+    if (window_.framesDrawn() == 0) Step();
+    const engine::Vector2 from{static_cast<float>(v[0]), static_cast<float>(v[1])};
+    const engine::Vector2 by{static_cast<float>(v[2]), static_cast<float>(v[3])};
+    PushMouseAt(SDL_MOUSEMOTION, ToWindow(from));
+    PushMouseAt(SDL_MOUSEBUTTONDOWN, ToWindow(from));
+    Step();
+    RunFor(v[4], [&](int i, int n) {
+      const float t = static_cast<float>(i) / n;
+      PushMouseAt(SDL_MOUSEMOTION, ToWindow(from + by * t));
+    });
+    PushMouseAt(SDL_MOUSEBUTTONUP, ToWindow(from + by));
+    Step();
+    return engine::ScriptResult::Ok();
+  }
+
+  engine::ScriptResult Text(std::string_view text) {
+    if (text.empty()) return Bad("text needs the text to type");
+    PushText(text);
+    Step();
+    return engine::ScriptResult::Ok();
+  }
+
+  // hold KEY SECONDS, hold NAME SECONDS [VALUE] for the game's own names
+  // (as the keyboard feeds them), hold PATH SECONDS for the mouse held on a
+  // widget or on-screen control.
+  engine::ScriptResult Hold(std::string_view rest) {
+    rest = Trim(rest);
+    std::string name;
+    if (!rest.empty() && rest.front() == '"') {
+      size_t close = rest.find('"', 1);
+      if (close == std::string_view::npos) return Bad("an unclosed quote");
+      name = rest.substr(1, close - 1);
+      rest = rest.substr(close + 1);
+    } else {
+      size_t sp = rest.find_first_of(" \t");
+      name = rest.substr(0, sp);
+      rest = sp == std::string_view::npos ? std::string_view{} : rest.substr(sp);
+    }
+    std::vector<double> v;
+    if (name.empty() || !(Numbers(rest, 1, v) || Numbers(rest, 2, v)) || v[0] < 0)
+      return Bad("hold needs NAME SECONDS [VALUE]");
+    const double seconds = v[0];
+    const double value = v.size() > 1 ? v[1] : 1.0;
+    if (window_.framesDrawn() == 0) Step();
+    if (name.find('/') != std::string::npos) {
+      engine::SceneObject* o = runner_.Find(name);
+      if (!o) return Bad("no object at " + name);
+      const engine::Vector2 screen{static_cast<float>(window_.width()), static_cast<float>(window_.height())};
+      const engine::Vector2 at = ToWindow(engine::ScreenRectOf(o, screen).center());
+      PushMouseAt(SDL_MOUSEMOTION, at);
+      PushMouseAt(SDL_MOUSEBUTTONDOWN, at);
+      RunFor(seconds);
+      PushMouseAt(SDL_MOUSEBUTTONUP, at);
+      Step();
+      return engine::ScriptResult::Ok();
+    }
+    // The game's names, as the keys that feed them.
+    struct Named {
+      const char* name;
+      SDL_Scancode positive, negative;
+    };
+    static constexpr Named kNames[] = {
+        {"Vertical", SDL_SCANCODE_W, SDL_SCANCODE_S}, {"Horizontal", SDL_SCANCODE_D, SDL_SCANCODE_A},
+        {"Jump", SDL_SCANCODE_SPACE, SDL_SCANCODE_SPACE}, {"Brake", SDL_SCANCODE_SPACE, SDL_SCANCODE_SPACE},
+        {"Run", SDL_SCANCODE_LSHIFT, SDL_SCANCODE_LSHIFT}, {"Cancel", SDL_SCANCODE_ESCAPE, SDL_SCANCODE_ESCAPE}};
+    SDL_Scancode sc = SDL_SCANCODE_UNKNOWN;
+    for (const Named& n : kNames)
+      if (name == n.name) sc = value < 0 ? n.negative : n.positive;
+    if (sc == SDL_SCANCODE_UNKNOWN) sc = SDL_GetScancodeFromName(name.c_str());
+    if (sc == SDL_SCANCODE_UNKNOWN) return Bad("unknown key or control " + name);
+    PushKey(SDL_KEYDOWN, sc);
+    RunFor(seconds);
+    PushKey(SDL_KEYUP, sc);
+    Step();
+    return engine::ScriptResult::Ok();
+  }
+
   engine::ScriptResult Screenshot(std::string_view file) {
     if (file.empty()) return Bad("screenshot needs a file");
-    if (window_.framesDrawn() == 0) Step();
+    // A fresh picture: what the game looks like now, not at the last
+    // drawn frame (undrawn script frames may have run since).
+    Step();
     std::string error;
     if (!WritePng(std::string(file), window_.ReadFrame(), &error)) return Bad(error);
     return engine::ScriptResult::Ok();

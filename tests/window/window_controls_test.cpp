@@ -1,0 +1,166 @@
+// The on-screen controls in the window, played with the mouse as a finger:
+// real SDL events through the real window loop on the real game. The
+// joystick walks the player, the GAS pedal drives the car and the speedometer
+// reads it, the steering wheel turns the car. Run through run_under_xvfb.sh.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "app/game_setup.h"
+#include "app/options.h"
+#include "app/window/game_window.h"
+#include "app/window/window_host.h"
+#include "app/window/window_script.h"
+#include "engine/core/engine.h"
+#include "engine/script/script_runner.h"
+#include "engine/ui/pointer_router.h"
+#include "engine/ui/text.h"
+#include "tests/window/window_test_support.h"
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+using namespace window_test;
+
+// The city in free play with the lessons done and cash for the sedan.
+constexpr const char* kCity =
+    "set-pref Tut_Controls int 1\nset-pref Tut_GoToBusStop int 1\nset-pref Tut_PurchaseCar int 1\n"
+    "set-pref Tut_CarWash int 1\nset-pref Tut_Customize int 1\nset-pref Tut_GetLicense int 1\n"
+    "set-pref Tut_Racing int 1\nset-pref Tut_SellCar int 1\nset-pref Tut_PurchaseAnotherCar int 1\n"
+    "set-pref Tut_Map int 1\nset-pref Tut_Stunt int 1\nset-pref Tut_TowTruck int 1\nset-pref Tutorial int 1\n"
+    "set-pref TotalCoins int 15000\n";
+
+// On from kCity: the player walks up to the junkyard's seller, buys the
+// sedan, walks round it to the driver's door and gets in.
+constexpr const char* kInTheSedan =
+    "load DADodi\nwait 0.5\n"
+    "place **/player -120 0 -101 270\nwait 0.3\n"
+    "walk-to **/Car_1_Sedan/SellerTrigger/ChatPoint 10\nwait 0.3\n"
+    "click **/buyCarButton\nwait 2\n"
+    "click **/purchaseChatPanel/Car_1_Sedan/carPurchasingChat/PurchaseBtn\nwait 2.2\n"
+    "walk-to -123.5,0,-98 10\nwalk-to -123.5,0,-93.8 10\nwalk-to **/Car_1_Sedan/carExitPoint 10\nwait 0.3\n"
+    "click **/getIncarButton\nwait 0.5\nexpect-active **/car_canvas\n";
+
+struct Game {
+  std::string dir = TempDir("window-controls");
+  std::unique_ptr<window::WindowHost> host;
+  std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<window::GameWindow> window;
+
+  bool Open() {
+    window::OpenStatus status;
+    std::string message;
+    host = window::WindowHost::Open({}, &status, &message);
+    if (!host) {
+      ADD_FAILURE() << "no window: " << message;
+      return false;
+    }
+    AppOptions options;
+    options.dataDir = dir + "/data";
+    options.seed = 7;
+    options.script = dir + "/unused.txt";  // a script session: no start-up scene of its own
+    engine = CreateGame(options);
+    window = std::make_unique<window::GameWindow>(*host, *engine);
+    std::string error;
+    if (!window->Init(&error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    return true;
+  }
+  ~Game() {
+    window.reset();
+    if (engine) ShutDown(*engine);
+    engine.reset();
+    host.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  // Plays window-script lines; fails the test when one does not hold.
+  bool Play(const std::string& script) {
+    std::ostringstream out, err;
+    const int code = window::RunWindowScript(*window, *engine, script, "controls.txt", out, err);
+    EXPECT_EQ(code, 0) << err.str();
+    return code == 0;
+  }
+  engine::SceneObject* Find(const std::string& path) const { return engine::ScriptRunner(*engine).Find(path); }
+  // The middle of a widget on the window's picture.
+  Vector2 Centre(const std::string& path) const {
+    engine::SceneObject* o = Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    const Vector2 screen{static_cast<float>(window->width()), static_cast<float>(window->height())};
+    return o ? engine::ScreenRectOf(o, screen).center() : Vector2{};
+  }
+  float Scale() const { return static_cast<float>(window->height()) / 1080.f; }
+};
+
+std::string Num(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
+
+float Yaw(const engine::SceneObject* o) { return o->transform()->eulerAngles().y; }
+float SignedTurn(float from, float to) { return std::fmod(to - from + 540.f, 360.f) - 180.f; }
+
+TEST(XvfbControls, AMouseDragOnTheJoystickWalksThePlayer) {
+  Game g;
+  ASSERT_TRUE(g.Open());
+  ASSERT_TRUE(g.Play(std::string(kCity) + "load DADodi\nwait 0.5\nframes 2\n"));
+  engine::SceneObject* player = g.Find("**/player");
+  ASSERT_NE(player, nullptr);
+  const Vector3 before = player->transform()->position();
+  const Vector2 c = g.Centre("**/fp_Canvas/Controls/Joystick");
+  // Pressed on the pad, pushed up (forward) by most of its radius and held
+  // there for two seconds, then let go.
+  const std::string x = Num(c.x), up = Num(c.y - 90 * g.Scale());
+  ASSERT_TRUE(g.Play("mouse-down " + x + " " + Num(c.y) + "\nmouse-move " + x + " " + up + "\nframes 120\n"));
+  EXPECT_GT(g.engine->input().GetAxis("Vertical"), 0.5f) << "the stick pushes forward while held";
+  ASSERT_TRUE(g.Play("mouse-up " + x + " " + up + "\nframes 2\n"));
+  const float walked = Vector3::Distance(before, player->transform()->position());
+  EXPECT_GT(walked, 3.f) << "the player hardly moved";
+  EXPECT_EQ(g.engine->input().GetAxis("Vertical"), 0.f) << "let go, the stick stops";
+}
+
+TEST(XvfbControls, HoldingGasMakesTheSpeedometerReadAboveTwentyWithinThreeSeconds) {
+  Game g;
+  ASSERT_TRUE(g.Open());
+  ASSERT_TRUE(g.Play(std::string(kCity) + kInTheSedan + "frames 2\n"));
+  auto* speedo = g.Find("**/GaugeGroup/Speedometer")->GetComponent<engine::Text>();
+  ASSERT_NE(speedo, nullptr);
+  EXPECT_EQ(speedo->text(), "0");
+  ASSERT_TRUE(g.Play("hold **/ControlGroup/AccelBtn 3\n"));
+  EXPECT_GT(std::stoi(speedo->text()), 20) << speedo->text();
+  // The pedal let go with the mouse button.
+  EXPECT_FALSE(g.engine->pointer().IsDown(window::GameWindow::kMouseFinger));
+  EXPECT_EQ(g.engine->input().GetAxis("Vertical"), 0.f);
+}
+
+TEST(XvfbControls, TurningTheOnScreenWheelTurnsTheCar) {
+  struct Case {
+    const char* name;
+    float dx;  // the drag across the wheel's top, in canvas units
+    float sign;
+  };
+  for (const Case c : {Case{"right", 300, 1.f}, Case{"left", -300, -1.f}}) {
+    SCOPED_TRACE(c.name);
+    Game g;
+    ASSERT_TRUE(g.Open());
+    ASSERT_TRUE(g.Play(std::string(kCity) + "set-pref Controls string Steering\n" + kInTheSedan + "frames 2\n"));
+    ASSERT_TRUE(g.Find("**/steeringControls")->activeInHierarchy());
+    engine::SceneObject* car = g.Find("**/allCars/Car_1_Sedan");
+    // Rolling first (the W key), then the wheel grabbed at its top and
+    // turned while the car coasts.
+    ASSERT_TRUE(g.Play("hold Vertical 1.5\n"));
+    const float before = Yaw(car);
+    const Vector2 w = g.Centre("**/steeringControls");
+    const float top = w.y - 100 * g.Scale();
+    ASSERT_TRUE(g.Play("drag " + Num(w.x) + " " + Num(top) + " " + Num(c.dx * g.Scale()) + " 0 1.5\n"));
+    const float turned = SignedTurn(before, Yaw(car));
+    EXPECT_GT(turned * c.sign, 10.f) << "turned " << turned << " degrees";
+  }
+}
+
+}  // namespace
