@@ -40,6 +40,8 @@ std::unique_ptr<engine::Engine> CreateGame(const AppOptions& options) {
                 seed);
   e.application().SetDataPath(DEALERSHIP_DATA_DIR);
   if (!options.remoteConfig.empty()) e.application().SetSetting("remote-config", Absolute(options.remoteConfig));
+  if (!options.remoteConfigOutcome.empty()) e.application().SetSetting("remote-config-outcome", options.remoteConfigOutcome);
+  if (options.offline) e.application().SetInternetReachability(engine::NetworkReachability::NotReachable);
 
   scenes::RegisterScenes(e.scenes());
   if (options.script.empty() && !options.autoplay) e.scenes().LoadNow(0);

@@ -32,6 +32,9 @@ std::string Usage(std::string_view program) {
          "  --autoplay            headless: play the opening of the game, printing each step\n"
          "  --screenshot FILE     window: save the last frame as a PNG picture\n"
          "  --remote-config FILE  use FILE as the remote configuration\n"
+         "  --remote-config-outcome ok|fail|never\n"
+         "                        how the remote configuration's fetch answers\n"
+         "  --offline             start with no internet connection\n"
          "  --help                show this help\n"
          "  --version             show the version\n";
 }
@@ -103,6 +106,12 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
     } else if (name == "--remote-config") {
       if (!value(v) || v.empty()) return fail("--remote-config needs a file");
       o.remoteConfig = std::string(v);
+    } else if (name == "--remote-config-outcome") {
+      if (!value(v) || (v != "ok" && v != "fail" && v != "never"))
+        return fail("--remote-config-outcome needs ok, fail or never");
+      o.remoteConfigOutcome = std::string(v);
+    } else if (name == "--offline") {
+      if (!flag(o.offline)) return fail("--offline takes no value");
     } else {
       return fail("unknown option " + Quoted(arg));
     }

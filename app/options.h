@@ -17,6 +17,8 @@ struct AppOptions {
   bool autoplay = false;             // headless: play the bundled opening script
   std::string screenshot;            // window: save a picture of the last frame
   std::string remoteConfig;          // a remote-configuration document to use
+  std::string remoteConfigOutcome;   // "ok", "fail" or "never": how its fetch answers
+  bool offline = false;              // the device reports no internet
   bool help = false;
   bool version = false;
 };

@@ -143,15 +143,25 @@ void RemoteConfigService::Update() {
   mainThread_.Drain();
 }
 
+FetchOutcome RemoteConfigService::Outcome() const {
+  // The launch may say how the server answers (ok, fail, never), so the
+  // fetch's failure and time-out can be played.
+  const std::string launch = application().GetSetting(kOutcomeSetting);
+  if (launch == "ok") return FetchOutcome::Success;
+  if (launch == "fail") return FetchOutcome::Failure;
+  if (launch == "never") return FetchOutcome::NeverAnswers;
+  return settings_.fetchOutcome;
+}
+
 void RemoteConfigService::Answer() {
   ConfigResponse r;
   r.requestStatus = ConfigRequestStatus::Failed;
   nlohmann::json doc;
   if (!CheckForInternetConnection()) {
     r.error = "the network is unreachable";
-  } else if (settings_.fetchOutcome == FetchOutcome::NeverAnswers) {
+  } else if (Outcome() == FetchOutcome::NeverAnswers) {
     return;  // the request hangs; the status stays Pending
-  } else if (settings_.fetchOutcome == FetchOutcome::Failure) {
+  } else if (Outcome() == FetchOutcome::Failure) {
     r.error = "the server answered with an error";
   } else if (!signedIn_) {
     r.error = "the device is not signed in";

@@ -87,6 +87,8 @@ class RemoteConfigService final : public engine::Behaviour {
   static constexpr std::string_view kDataDirFileName = "remote_config.json";
   static constexpr std::string_view kCacheFileName = "remote_config_cache.json";
   static constexpr std::string_view kFileSetting = "remote-config";
+  // Application setting: "ok", "fail" or "never" overrides settings().fetchOutcome.
+  static constexpr std::string_view kOutcomeSetting = "remote-config-outcome";
 
   // The service of this engine, created on first use.
   static RemoteConfigService& Of(engine::Engine& e);
@@ -149,6 +151,7 @@ class RemoteConfigService final : public engine::Behaviour {
   // Reads the document; false (and `error`) when it cannot be used.
   bool ReadDocument(nlohmann::json& out, std::string& source, std::string& error) const;
   void Answer();
+  FetchOutcome Outcome() const;
   void WriteCache(const nlohmann::json& doc);
   // The values an earlier launch's successful fetch left, read on first use.
   void LoadCache() const;

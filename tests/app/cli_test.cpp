@@ -145,7 +145,7 @@ TEST_F(CliTest, HelpAndVersionPrintAndExit0) {
   Outcome help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   for (const char* option : {"--headless", "--data-dir", "--seed", "--frames", "--script", "--autoplay", "--screenshot",
-                             "--remote-config", "--version"})
+                             "--remote-config", "--remote-config-outcome", "--offline", "--version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   Outcome version = Run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
@@ -156,4 +156,29 @@ TEST_F(CliTest, OptionValuesMayFollowAnEqualsSign) {
   Outcome o = Run({"--headless", "--frames=2", "--data-dir=" + (dir / "eq").string()});
   EXPECT_EQ(o.exitCode, 0) << o.err;
   EXPECT_TRUE(fs::exists(dir / "eq" / "prefs.db"));
+}
+
+TEST_F(CliTest, TheNetworkAndTheRemoteConfigurationsAnswerAreChosenAtLaunch) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string script;
+  } cases[] = {
+      {{"--offline"}, "frames 30\nexpect-active **/internetNACanvas\n"},
+      {{}, "frames 30\nexpect-inactive **/internetNACanvas\n"},
+      {{"--remote-config-outcome", "ok"}, "wait 3\nexpect-log Request status: Success\n"},
+      {{"--remote-config-outcome", "fail"}, "wait 3\nexpect-log Request status: Failed\n"},
+      {{"--remote-config-outcome", "never"}, "wait 3\nexpect-no-pref Nothing\nwait 9\nexpect-log fetch timed out\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::vector<std::string> args = c.args;
+    args.push_back("--script");
+    args.push_back(WriteScript("net.txt", c.script).string());
+    fs::remove_all(dir / "data");
+    Outcome o = Run(Headless(args));
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+  }
+  Outcome bad = Run(Headless({"--remote-config-outcome", "maybe", "--frames", "1"}));
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("ok, fail or never"), std::string::npos) << bad.err;
 }

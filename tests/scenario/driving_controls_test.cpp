@@ -131,6 +131,15 @@ TEST(DriveToLot, TheProgramDrivesTheSedanOntoTheFirstSlotAndTheStoreKeepsItParke
   fs::remove_all(dir, ec);
 }
 
+TEST(DriveToLot, AStraightRunEastHitsTheYardsFenceAndTheCollisionLogSeesIt) {
+  testing_support::GameHarness h;
+  ASSERT_TRUE(h.RunScript(InTheCar(), "drive_to_lot.txt").ok());
+  auto* log = Sedan()->AddComponent<CollisionLog>();
+  ASSERT_TRUE(h.RunScript("hold Vertical 8 1\n", "crash").ok());
+  ASSERT_FALSE(log->hits.empty());
+  EXPECT_NE(log->hits.front().find("FenceEast"), std::string::npos) << log->hits.front();
+}
+
 TEST(DriveToLot, TheCarTouchesNoBuildingOnTheWayAndEndsUndamagedInTheSlot) {
   testing_support::GameHarness h;
   ASSERT_TRUE(h.RunScript(InTheCar(), "drive_to_lot.txt").ok());
