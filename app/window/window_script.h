@@ -7,7 +7,22 @@
 //                         drawn frames; fails when something else lies on top
 //   key NAME              a key pressed and released ("Escape", "F1", "Space")
 //                         as real window events, then a drawn frame
-//   screenshot FILE       the last drawn frame saved as a PNG picture
+//   hold NAME SECONDS [VALUE]
+//                         a key ("W", "Left Shift") held as window events
+//                         for that long, drawn; the game's names play by
+//                         their keys (Vertical W / S by VALUE's sign,
+//                         Horizontal D / A, Jump and Brake Space, Run Shift);
+//                         a PATH holds the mouse on that widget or control
+//   mouse-down X Y, mouse-move X Y, mouse-up X Y
+//                         the left button at a point of the picture (pixels
+//                         from its top-left corner), then a drawn frame
+//   drag X Y DX DY SECONDS
+//                         pressed at (X, Y), moved by (DX, DY) over the time,
+//                         released
+//   text STRING           typed through SDL's text input
+//   screenshot FILE       a fresh frame drawn and saved as a PNG picture
+// A PATH with spaces is written in double quotes; mouse-click, whose only
+// argument is a PATH, also takes it unquoted.
 // A script whose first game command is not `load` plays from the start-up
 // scene, as a launch does.
 #include <iosfwd>

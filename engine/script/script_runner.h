@@ -32,6 +32,43 @@
 //   dump-prefs                    every stored key
 //   # comment                     (blank lines are ignored too)
 //
+// Playing by the controls: held input is fed to Input before each frame as
+// the keys and sticks feed it; fingers go through the engine's pointer
+// router, as the window's mouse and touch screen do. `click` and `toggle`
+// are a finger's tap at the widget's place, refused (naming the cover) when
+// another widget lies over it.
+//   hold NAME SECONDS [VALUE]     an axis (VALUE, default 1) or button held,
+//                                 then let go; "A+B" holds several; a NAME
+//                                 with '/' is the PATH of an on-screen
+//                                 control, held by a finger
+//   press NAME                    the same for one frame
+//   stick X Y SECONDS             the on-screen joystick pushed to (X, Y)
+//   drag PATH|X,Y DX DY SECONDS   a finger from PATH's centre (or the screen
+//                                 point X,Y) moved by DX, DY pixels (y down)
+//   drive-to PATH|X,Y,Z [TIMEOUT] the car being driven steered there by
+//                                 throttle, steering and brake until it
+//                                 stands within a metre (60 s)
+//   walk-to PATH|X,Y,Z [TIMEOUT]  the player on foot walked there (30 s)
+//   toggle PATH                   a tap on a toggle
+//   app-pause / app-resume        the app losing / regaining focus
+//   expect-near PATH X Y Z RADIUS, expect-near PATH OTHER_PATH RADIUS
+//   expect-speed PATH MIN MAX     km/h of its body
+//   expect-pref-range KEY MIN MAX, expect-no-pref KEY
+//   expect-interactable PATH, expect-not-interactable PATH
+//   expect-value PATH VALUE       a slider's value, a toggle's on/off, a
+//                                 field's text, a drop-down's index
+//   expect-tag PATH TAG
+//   expect-log TEXT               a log line holding TEXT since the last check
+//   expect-event NAME             an analytics event in analytics.jsonl
+//                                 since the last check
+//   expect-muted PATH, expect-unmuted PATH   an AudioSource
+// Screen points are pixels of the router's screen (1920x1080 headless, the
+// window's size in the window), origin top-left.
+//
+// Names with spaces: a PATH or KEY with spaces is written in double quotes
+// in every command; a command whose only argument is a PATH also takes the
+// rest of the line unquoted.
+//
 // PATH: object names separated by '/', from a root of the active scene, or
 // of the persistent scene ("DontDestroyOnLoad/Services/Ads", or just
 // "Services/Ads"). Among siblings of the same name the first one in child

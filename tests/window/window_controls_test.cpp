@@ -56,7 +56,12 @@ struct Game {
   bool Open() {
     window::OpenStatus status;
     std::string message;
-    host = window::WindowHost::Open({}, &status, &message);
+    // A small window: the controls answer the same, and the software
+    // renderer of a test display draws it quickly.
+    window::WindowConfig config;
+    config.width = 640;
+    config.height = 360;
+    host = window::WindowHost::Open(config, &status, &message);
     if (!host) {
       ADD_FAILURE() << "no window: " << message;
       return false;
@@ -139,6 +144,12 @@ TEST(XvfbControls, HoldingGasMakesTheSpeedometerReadAboveTwentyWithinThreeSecond
 }
 
 TEST(XvfbControls, TurningTheOnScreenWheelTurnsTheCar) {
+  Game g;
+  ASSERT_TRUE(g.Open());
+  ASSERT_TRUE(g.Play(std::string(kCity) + "set-pref Controls string Steering\n" + kInTheSedan + "frames 2\n"));
+  ASSERT_TRUE(g.Find("**/steeringControls")->activeInHierarchy());
+  engine::SceneObject* car = g.Find("**/allCars/Car_1_Sedan");
+  ASSERT_TRUE(g.Play("hold Vertical 1.2\n"));  // rolling, by the W key
   struct Case {
     const char* name;
     float dx;  // the drag across the wheel's top, in canvas units
@@ -146,20 +157,14 @@ TEST(XvfbControls, TurningTheOnScreenWheelTurnsTheCar) {
   };
   for (const Case c : {Case{"right", 300, 1.f}, Case{"left", -300, -1.f}}) {
     SCOPED_TRACE(c.name);
-    Game g;
-    ASSERT_TRUE(g.Open());
-    ASSERT_TRUE(g.Play(std::string(kCity) + "set-pref Controls string Steering\n" + kInTheSedan + "frames 2\n"));
-    ASSERT_TRUE(g.Find("**/steeringControls")->activeInHierarchy());
-    engine::SceneObject* car = g.Find("**/allCars/Car_1_Sedan");
-    // Rolling first (the W key), then the wheel grabbed at its top and
-    // turned while the car coasts.
-    ASSERT_TRUE(g.Play("hold Vertical 1.5\n"));
+    // The wheel grabbed at its top and turned while the car coasts.
     const float before = Yaw(car);
     const Vector2 w = g.Centre("**/steeringControls");
     const float top = w.y - 100 * g.Scale();
-    ASSERT_TRUE(g.Play("drag " + Num(w.x) + " " + Num(top) + " " + Num(c.dx * g.Scale()) + " 0 1.5\n"));
+    ASSERT_TRUE(g.Play("drag " + Num(w.x) + " " + Num(top) + " " + Num(c.dx * g.Scale()) + " 0 1\n"));
     const float turned = SignedTurn(before, Yaw(car));
     EXPECT_GT(turned * c.sign, 10.f) << "turned " << turned << " degrees";
+    ASSERT_TRUE(g.Play("hold Vertical 0.5\n"));
   }
 }
 
