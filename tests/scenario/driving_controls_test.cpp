@@ -104,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"ExpectSpeedNamesTheSpeedSeen", InTheCar, "expect-speed **/allCars/Car_1_Sedan 20 120\n", 1,
                     "found 0.0"},
         ProgramCase{"DriveToOutOfTimeNamesWhatIsLeft", InTheCar, "drive-to **/ParkingSlot_0 2\n", 1, "left after 2.00 s"},
+        ProgramCase{"ExpectEventReadsTheAnalyticsLog", InTheCar, "expect-event ad_impression\n", 0, ""},
+        ProgramCase{"ExpectEventSaysWhatWasSentInstead", InTheCar, "expect-event no_such_event\n", 1,
+                    "new events in"},
         ProgramCase{"WalkToReachesTheSeller", AtTheGate,
                     "walk-to **/Car_1_Sedan/SellerTrigger/ChatPoint 30\n"
                     "wait 0.3\n"

@@ -19,7 +19,10 @@
 #include "engine/core/engine.h"
 #include "engine/script/script_runner.h"
 #include "engine/ui/pointer_router.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui.h"
 #include "tests/window/window_test_support.h"
 
 namespace {
@@ -94,6 +97,27 @@ struct Game {
     EXPECT_EQ(code, 0) << err.str();
     return code == 0;
   }
+  // A scene of the test's own instead of the game.
+  bool OpenWith(engine::SceneBuilder build) {
+    window::OpenStatus status;
+    std::string message;
+    window::WindowConfig config;
+    config.width = 640;
+    config.height = 360;
+    host = window::WindowHost::Open(config, &status, &message);
+    if (!host) {
+      ADD_FAILURE() << "no window: " << message;
+      return false;
+    }
+    engine = EngineWith(std::move(build));
+    window = std::make_unique<window::GameWindow>(*host, *engine);
+    std::string error;
+    if (!window->Init(&error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    return true;
+  }
   engine::SceneObject* Find(const std::string& path) const { return engine::ScriptRunner(*engine).Find(path); }
   // The middle of a widget on the window's picture.
   Vector2 Centre(const std::string& path) const {
@@ -166,6 +190,44 @@ TEST(XvfbControls, TurningTheOnScreenWheelTurnsTheCar) {
     EXPECT_GT(turned * c.sign, 10.f) << "turned " << turned << " degrees";
     ASSERT_TRUE(g.Play("hold Vertical 0.5\n"));
   }
+}
+
+TEST(XvfbControls, WindowScriptsTypeTextDragSlidersAndPhotographTheGameAsItIsNow) {
+  Game g;
+  ASSERT_TRUE(g.OpenWith([](engine::Scene& s) {
+    engine::SceneObject* canvas = MakeCanvas(s, "Canvas");
+    engine::SceneObject* field = Place(canvas, "Name Field", {100, 800, 800, 120});
+    field->AddComponent<engine::Image>(engine::Color::White());
+    field->AddComponent<engine::InputField>();
+    engine::SceneObject* bar = Place(canvas, "Price", {100, 500, 1000, 60});
+    bar->AddComponent<engine::Image>(engine::Color::Gray());
+    bar->AddComponent<engine::Slider>()->maxValue = 100;
+    engine::Ref<engine::SceneObject> banner(
+        Panel(canvas, "Banner", {1300, 100, 500, 400}, engine::Color(1, 0, 0, 1))->gameObject());
+    MakeButton(canvas, "HideBannerBtn", {1300, 800, 300, 150}, engine::Color::Gray())
+        ->onClick.AddListener([banner] {
+          if (engine::SceneObject* b = banner.get()) b->SetActive(false);
+        });
+  }));
+  ASSERT_TRUE(g.Play("frames 2\nmouse-click \"Canvas/Name Field\"\ntext Ann Lee \u00e9\nkey Return\n"));
+  EXPECT_EQ(g.Find("Canvas/Name Field")->GetComponent<engine::InputField>()->text(), "Ann Lee \u00e9");
+
+  // Pressed a twentieth in from the bar's left end and dragged three
+  // quarters of its width along it: the value follows to 80 of 100.
+  const float s = g.Scale();
+  const Vector2 left{150 * s, (1080 - 530) * s};
+  ASSERT_TRUE(g.Play("drag " + Num(left.x) + " " + Num(left.y) + " " + Num(750 * s) + " 0 0.3\n"));
+  EXPECT_NEAR(g.Find("Canvas/Price")->GetComponent<engine::Slider>()->value(), 80.f, 2.f);
+
+  // The banner hidden by undrawn script frames: the screenshot still shows
+  // the game as it is now.
+  const std::string png = g.dir + "/now.png";
+  ASSERT_TRUE(g.Play("click Canvas/HideBannerBtn\nscreenshot " + png + "\n"));
+  Picture pic = LoadPng(png);
+  ASSERT_TRUE(pic.ok());
+  const Vector2 banner{1550 * s, (1080 - 300) * s};
+  EXPECT_FALSE(Near(pic.at(static_cast<int>(banner.x), static_cast<int>(banner.y)), {255, 0, 0}, 30))
+      << "the banner is gone from the picture";
 }
 
 }  // namespace
