@@ -865,6 +865,14 @@ bool IsAxisName(std::string_view name) {
   return name == "Horizontal" || name == "Vertical" || name == "Mouse X" || name == "Mouse Y" || name == "Tilt";
 }
 
+// The buttons the game and its packages read; held as buttons even when a
+// script gives them a value.
+bool IsButtonName(std::string_view name) {
+  for (std::string_view b : {"Jump", "Run", "Brake", "Nitro", "Crouch", "Cancel", "Fire1", "Submit"})
+    if (name == b) return true;
+  return false;
+}
+
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
 std::string VecText(Vector3 v) {
@@ -995,7 +1003,7 @@ ScriptResult ScriptRunner::Hold(std::string_view name, double seconds, std::opti
     std::string_view one = Trim(rest.substr(0, plus));
     rest = plus == std::string_view::npos ? std::string_view{} : rest.substr(plus + 1);
     if (one.empty()) return ScriptResult::Bad("an empty name in " + Quote(name));
-    now.push_back({std::string(one), value.value_or(1.f), !value && !IsAxisName(one)});
+    now.push_back({std::string(one), value.value_or(1.f), IsButtonName(one) || (!value && !IsAxisName(one))});
   }
   held_.insert(held_.end(), now.begin(), now.end());
   HoldFor(seconds, {});
@@ -1046,7 +1054,8 @@ ScriptResult ScriptRunner::Stick(float x, float y, double seconds) {
     }
   }
   if (!stick) return ScriptResult::Failed("an on-screen joystick the player can reach", why);
-  Canvas* root = ScreenRectOf(stick, screen).width > 0 ? stick->GetComponent<RectTransform>()->canvas()->rootCanvas() : nullptr;
+  auto* rt = stick->GetComponent<RectTransform>();
+  Canvas* root = rt && rt->canvas() ? rt->canvas()->rootCanvas() : nullptr;
   if (!root) return ScriptResult::Bad(Quote(stick->Path()) + " is not on a canvas");
   const int finger = router.FreeFinger();
   router.Down(finger, ScreenCentreOf(*stick, screen));

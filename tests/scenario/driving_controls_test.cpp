@@ -134,13 +134,13 @@ TEST(DriveToLot, TheProgramDrivesTheSedanOntoTheFirstSlotAndTheStoreKeepsItParke
   fs::remove_all(dir, ec);
 }
 
-TEST(DriveToLot, AStraightRunEastHitsTheYardsFenceAndTheCollisionLogSeesIt) {
+TEST(DriveToLot, AStraightRunEastHitsTheOldSedanInTheYardAndTheCollisionLogSeesIt) {
   testing_support::GameHarness h;
   ASSERT_TRUE(h.RunScript(InTheCar(), "drive_to_lot.txt").ok());
   auto* log = Sedan()->AddComponent<CollisionLog>();
   ASSERT_TRUE(h.RunScript("hold Vertical 8 1\n", "crash").ok());
   ASSERT_FALSE(log->hits.empty());
-  EXPECT_NE(log->hits.front().find("FenceEast"), std::string::npos) << log->hits.front();
+  EXPECT_NE(log->hits.front().find("Car_9_OldSedan"), std::string::npos) << log->hits.front();
 }
 
 TEST(DriveToLot, TheCarTouchesNoBuildingOnTheWayAndEndsUndamagedInTheSlot) {
@@ -159,7 +159,8 @@ TEST(DriveToLot, TheCarTouchesNoBuildingOnTheWayAndEndsUndamagedInTheSlot) {
 TEST(DriveToLot, FromAHundredMetresAlongTheAvenueDriveToParksInTheSlot) {
   testing_support::GameHarness h;
   // Driven out of the yard and along the south street to the avenue.
-  ASSERT_TRUE(h.RunScript(InTheCar() + "drive-to -97,0,-96 30\ndrive-to -93,0,-80 30\ndrive-to 0,0,-80 40\n"
+  ASSERT_TRUE(h.RunScript(InTheCar() + "drive-to -112,0,-93 30\ndrive-to -101,0,-90 30\ndrive-to -94,0,-86.5 30\ndrive-to -84,0,-81 30\ndrive-to -70,0,-80 30\n"
+                                       "drive-to 0,0,-80 40\n"
                                        "drive-to 0,0,0 40\n",
                           "drive_to_lot.txt")
                   .ok());

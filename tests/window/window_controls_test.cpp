@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -190,6 +191,49 @@ TEST(XvfbControls, TurningTheOnScreenWheelTurnsTheCar) {
     EXPECT_GT(turned * c.sign, 10.f) << "turned " << turned << " degrees";
     ASSERT_TRUE(g.Play("hold Vertical 0.5\n"));
   }
+}
+
+// SDL's finger events, as a touch screen sends them: one finger holds GAS
+// while another turns the wheel.
+TEST(XvfbControls, TwoFingersOnATouchScreenDriveAndSteerAtOnce) {
+  Game g;
+  ASSERT_TRUE(g.Open());
+  ASSERT_TRUE(g.Play(std::string(kCity) + "set-pref Controls string Steering\n" + kInTheSedan + "frames 2\n"));
+  engine::SceneObject* car = g.Find("**/allCars/Car_1_Sedan");
+  const float before = Yaw(car);
+  const float w = static_cast<float>(g.window->width()), h = static_cast<float>(g.window->height());
+  auto finger = [&](Uint32 type, SDL_FingerID id, Vector2 px) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = px.x / w;
+    e.tfinger.y = px.y / h;
+    e.tfinger.pressure = 1.f;
+    SDL_PushEvent(&e);
+  };
+  const Vector2 gas = g.Centre("**/ControlGroup/AccelBtn");
+  const Vector2 wheel = g.Centre("**/steeringControls");
+  const Vector2 top{wheel.x, wheel.y - 100 * g.Scale()};
+  finger(SDL_FINGERDOWN, 21, gas);
+  finger(SDL_FINGERDOWN, 22, top);
+  g.window->Step(window::GameWindow::kFixedStep);
+  EXPECT_EQ(g.engine->pointer().TargetOf(window::GameWindow::kFirstTouchFinger),
+            engine::PointerRouter::Target::Control);
+  EXPECT_EQ(g.engine->input().touchCount(), 2);
+  for (int i = 1; i <= 90; ++i) {
+    finger(SDL_FINGERMOTION, 22, {top.x + std::min(i, 30) * 10 * g.Scale(), top.y});
+    g.window->Step(window::GameWindow::kFixedStep);
+  }
+  auto* speedo = g.Find("**/GaugeGroup/Speedometer")->GetComponent<engine::Text>();
+  EXPECT_GT(std::stoi(speedo->text()), 10) << "GAS held by the first finger";
+  EXPECT_GT(SignedTurn(before, Yaw(car)), 10.f) << "turned right by the second";
+  finger(SDL_FINGERUP, 21, gas);
+  finger(SDL_FINGERUP, 22, top);
+  g.window->Step(window::GameWindow::kFixedStep);
+  g.window->Step(window::GameWindow::kFixedStep);
+  EXPECT_EQ(g.engine->input().touchCount(), 0);
+  EXPECT_EQ(g.engine->input().GetAxis("Vertical"), 0.f);
 }
 
 TEST(XvfbControls, WindowScriptsTypeTextDragSlidersAndPhotographTheGameAsItIsNow) {
