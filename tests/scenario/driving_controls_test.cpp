@@ -214,6 +214,13 @@ TEST(OnFootControls, TheStickWalksTheDragTurnsTheCameraAndJumpIsSeen) {
   EXPECT_GT(TurnBetween(yaw0, yaw1), 15.f);
   h.Tick(0.5);
   EXPECT_LT(TurnBetween(yaw1, Yaw(cam)), 1.f) << "the camera holds once the finger is up";
+
+  // The look-around area beside the buttons turns it the same way.
+  ASSERT_TRUE(h.IsShown("**/ActionRow/LookAroundArea"));
+  const float yaw2 = Yaw(cam);
+  const engine::ScriptResult area = h.RunScript("drag **/ActionRow/LookAroundArea -400 0 1\n", "look");
+  ASSERT_TRUE(area.ok()) << area.message;
+  EXPECT_GT(TurnBetween(yaw2, Yaw(cam)), 15.f);
 }
 
 TEST(ScriptFingers, ATapCountsAsATouchAndACoveredButtonIsRefusedByName) {
