@@ -78,6 +78,7 @@ void BuildCityScene(engine::Scene& scene) {
   city::BuildMessages(b);
   city::BuildPanels(b);
   city::BuildTutorialObjects(b);
+  city::BuildPauseWiring(b);
   city::BuildRewards(b);
   city::BuildOnFootPoints(b);
   city::BuildCarVolumes(b);

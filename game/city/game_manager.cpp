@@ -22,6 +22,7 @@
 #include "game/city/map_panel.h"
 #include "game/city/office.h"
 #include "game/city/parking.h"
+#include "game/city/pause.h"
 #include "game/city/races.h"
 #include "game/city/tutorial.h"
 #include "game/city/wash.h"
@@ -63,7 +64,8 @@ GameManager::GameManager()
       wash_(std::make_unique<city::Wash>(*this)),
       races_(std::make_unique<city::Races>(*this)),
       haggling_(std::make_unique<city::Haggling>(*this)),
-      office_(std::make_unique<city::Office>(*this)) {}
+      office_(std::make_unique<city::Office>(*this)),
+      pause_(std::make_unique<city::Pause>(*this)) {}
 
 GameManager::~GameManager() = default;
 
@@ -225,6 +227,10 @@ void GameManager::CheckUI() {
   if (instructionText && !IsBlank(instructionText->text())) SetShown(instructionPanel, true);
 }
 
+// ---- quitting -----------------------------------------------------------------
+
+void GameManager::OnApplicationQuit() { pause_->OnApplicationQuit(); }
+
 // ---- once per frame -----------------------------------------------------------
 
 void GameManager::Update() {
@@ -365,6 +371,13 @@ void GameManager::SendTutorialStart(analytics_events::TutorialLesson lesson) {
   if (!ga) return;
   ga->NewProgressionEvent(
       analytics_events::progression::Tutorial(analytics_sdk::GAProgressionStatus::Start, lesson));
+}
+
+void GameManager::SendTutorialComplete(analytics_events::TutorialLesson lesson) {
+  GAManager* ga = GAManager::Instance();
+  if (!ga) return;
+  ga->NewProgressionEvent(
+      analytics_events::progression::Tutorial(analytics_sdk::GAProgressionStatus::Complete, lesson));
 }
 
 void GameManager::PlayMissionComplete() {

@@ -56,6 +56,7 @@ class Haggling;
 class MapPanel;
 class Office;
 class Parking;
+class Pause;
 class Races;
 class Tutorial;
 class Wash;
@@ -197,6 +198,7 @@ class GameManager : public engine::Behaviour {
   city::Races& races() { return *races_; }
   city::Haggling& haggling() { return *haggling_; }
   city::Office& office() { return *office_; }
+  city::Pause& pause() { return *pause_; }
 
   // ---- operations
   // Makes the player's body dynamic again after a placement.
@@ -247,6 +249,7 @@ class GameManager : public engine::Behaviour {
   void SetCarDirty(engine::SceneObject* carRoot, bool dirty);
   // Sends an analytics progression event when the analytics service runs.
   void SendTutorialStart(analytics_events::TutorialLesson lesson);
+  void SendTutorialComplete(analytics_events::TutorialLesson lesson);
   void PlayMissionComplete();
   void HideRewardPopups();
 
@@ -265,6 +268,7 @@ class GameManager : public engine::Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnApplicationQuit() override;
 
  private:
   // Creation.
@@ -295,5 +299,6 @@ class GameManager : public engine::Behaviour {
   std::unique_ptr<city::Races> races_;
   std::unique_ptr<city::Haggling> haggling_;
   std::unique_ptr<city::Office> office_;
+  std::unique_ptr<city::Pause> pause_;
   std::vector<std::string> reportedMissing_;
 };

@@ -37,7 +37,6 @@ constexpr float kFirstLaunchDust = 0.275f;
 constexpr float kClean = 1.f;
 
 namespace texts {
-constexpr std::string_view GoToBusStop = "GO TO BUS STOP";
 constexpr std::string_view BuyFirstCar = "GO TO THE JUNKYARD & BUY YOUR FIRST CAR";
 constexpr std::string_view GetInCar = "GET IN CAR";
 constexpr std::string_view Customize = "YOUR CAR IS LOOKING NICE AND SHINY. NOW LET'S CUSTOMIZE YOUR CAR";
@@ -57,6 +56,7 @@ void GameManager::Start() {
   InitOfficeName();
   InitLevelKeys();
   if (auto* minimap = minimap::Minimap::Main(engine())) mapPanel_->currentMapItemMultiplier = minimap->globalMarkerSize;
+  tutorial_->HookCharacterInput();
   Arrive();
   StartAdTimers();
 }
@@ -187,9 +187,6 @@ void GameManager::ResumeTutorial(Lesson lesson) {
 
   switch (lesson) {
     case Lesson::Controls: {
-      if (fp_Canvas)
-        if (auto* joystick = fp_Canvas->GetComponentInChildren<touch_controls::Joystick>(true))
-          joystick->verticalMoveScale = 1.f;
       SetShown(tut_GoToBusStopArrows, false);
       makeCar9Current();
       if (car9) {
@@ -197,18 +194,14 @@ void GameManager::ResumeTutorial(Lesson lesson) {
         if (auto* world = WorldOf(car9)) world->SetDirt(kFirstLaunchMud, kFirstLaunchDust);
       }
       placeAndRelease(tut_OfcSpawnPoint);
-      SetShown(tut_MoveJoystickHand, true);
-      SetShown(tut_MoveJoystickTxt, true);
-      if (auto* item = FpActionItem(1)) item->SetActive(false);
-      if (auto* item = FpActionItem(2)) item->SetActive(false);
-      SendTutorialStart(TutorialLesson::Controls);
+      tutorial_->StartControlsLesson();
       break;
     }
     case Lesson::GoToBusStop:
       makeCar9Current();
       dirty9();
       SetShown(tut_GoToBusStopArrows, true);
-      ShowBanner(texts::GoToBusStop);
+      ShowBanner(city::Tutorial::kGoToBusStopText);
       placeAndRelease(tut_OfcSpawnPoint);
       break;
     case Lesson::PurchaseCar:

@@ -12,11 +12,11 @@
 #include "game/city/car_sale_manager.h"
 #include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
+#include "game/city/tutorial.h"
 #include "game/state/keys.h"
 #include "game/state/reward_pop_ups.h"
 #include "platform/character/character_input.h"
 #include "platform/character/third_person_camera.h"
-#include "platform/touch_controls/joystick.h"
 
 namespace city {
 
@@ -26,11 +26,7 @@ namespace {
 constexpr int kButtonHand = 1;
 constexpr int kPriceWayOut = 1;
 // Items of the on-foot action row.
-constexpr int kLookAroundItem = 1;
-constexpr int kJumpItem = 2;
 constexpr int kSellLessonPointer = 4;
-// The controls lesson starts with the stick at its normal reach.
-constexpr float kLessonMoveScale = 1.f;
 
 // Names of the controller's timed calls.
 constexpr std::string_view kComputerPanelOn = "ComputerPanelOn";
@@ -235,14 +231,7 @@ void Office::Call_Tut_AfterOfcNameCutScene() {
   if (keys::IsSet(store, keys::Tut_Controls)) return;
   if (engine::SceneObject* car9 = gm.CarAt(layout::kFirstTutorialCar, "the controls lesson"))
     gm.SetCarDirty(car9, true);
-  if (gm.fp_Canvas)
-    if (auto* joystick = gm.fp_Canvas->GetComponentInChildren<touch_controls::Joystick>(true))
-      joystick->verticalMoveScale = kLessonMoveScale;
-  GameManager::SetShown(gm.tut_MoveJoystickHand, true);
-  GameManager::SetShown(gm.tut_MoveJoystickTxt, true);
-  Show(gm.FpActionItem(kLookAroundItem), false);
-  Show(gm.FpActionItem(kJumpItem), false);
-  gm.SendTutorialStart(analytics_events::TutorialLesson::Controls);
+  gm.tutorial().StartControlsLesson();
 }
 
 }  // namespace city

@@ -1,8 +1,176 @@
 #include "game/city/tutorial.h"
 
+#include <string_view>
+
+#include "engine/core/engine.h"
+#include "game/ads/analytics_events.h"
 #include "game/city/game_manager.h"
+#include "game/state/keys.h"
+#include "platform/character/character_input.h"
+#include "platform/touch_controls/joystick.h"
 
 namespace city {
+
+namespace {
+
+using analytics_events::TutorialLesson;
+
+// Items of the on-foot action row the controls lesson shows one by one.
+constexpr int kRunItem = 0;
+constexpr int kLookAroundItem = 1;
+constexpr int kJumpItem = 2;
+
+// The stick's vertical reach: normal while the player learns to walk, then
+// longer, so a shorter push already runs at full speed.
+constexpr float kWalkMoveScale = 1.f;
+constexpr float kRunMoveScale = 1.3f;
+// "Fully forward": the axis is clamped at 1; a whisker below still counts,
+// so a stick that reports 0.9999 at its stop is not refused.
+constexpr float kFullForward = 0.999f;
+
+// Each step shows a moment after the player did what the last one asked.
+constexpr float kStepDelay = 1.f;
+
+constexpr std::string_view kRunHintCall = "Tut_RunHint";
+constexpr std::string_view kLookAroundCall = "Tut_LookAroundHint";
+constexpr std::string_view kJumpHintCall = "Tut_JumpHint";
+constexpr std::string_view kBusLessonCall = "Tut_GoToBusStop";
+
+void Show(engine::SceneObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+
+}  // namespace
+
+Tutorial::~Tutorial() { Unhook(); }
+
+// ---- the controls lesson ------------------------------------------------------
+
+void Tutorial::HookCharacterInput() {
+  Unhook();
+  if (!gm.player) return;
+  auto* in = gm.player->GetComponent<character::CharacterInput>();
+  if (!in) {
+    gm.log().Error("Tutorial: the player has no character input; the controls lesson cannot follow the controls");
+    return;
+  }
+  // The listeners outlive nothing: they reach the lesson through the city
+  // controller, which may be gone before the character is.
+  engine::Ref<GameManager> city(&gm);
+  moveToken_ = in->onMove.AddListener([city](engine::Vector2 v) {
+    if (GameManager* g = city.get()) g->tutorial().OnMoveInput(v);
+  });
+  lookToken_ = in->onLook.AddListener([city](engine::Vector2) {
+    if (GameManager* g = city.get()) g->tutorial().OnLookInput();
+  });
+  jumpToken_ = in->onJump.AddListener([city] {
+    if (GameManager* g = city.get()) g->tutorial().OnJumpInput();
+  });
+  hookedInput_ = in;
+}
+
+void Tutorial::Unhook() {
+  if (character::CharacterInput* in = hookedInput_.get()) {
+    in->onMove.RemoveListener(moveToken_);
+    in->onLook.RemoveListener(lookToken_);
+    in->onJump.RemoveListener(jumpToken_);
+  }
+  hookedInput_.reset();
+}
+
+void Tutorial::StartControlsLesson() {
+  for (std::string_view call : {kRunHintCall, kLookAroundCall, kJumpHintCall, kBusLessonCall}) gm.CancelInvoke(call);
+  if (gm.fp_Canvas)
+    if (auto* joystick = gm.fp_Canvas->GetComponentInChildren<touch_controls::Joystick>(true))
+      joystick->verticalMoveScale = kWalkMoveScale;
+  GameManager::SetShown(gm.tut_MoveJoystickHand, true);
+  GameManager::SetShown(gm.tut_MoveJoystickTxt, true);
+  for (const auto* hint : {&gm.tut_MoveJoystickFastHand, &gm.tut_MoveJoystickFastTxt, &gm.tut_LookAroundHand,
+                           &gm.tut_LookAroundTxt, &gm.tut_JumpHand, &gm.tut_JumpTxt})
+    GameManager::SetShown(*hint, false);
+  Show(gm.FpActionItem(kRunItem), true);
+  Show(gm.FpActionItem(kLookAroundItem), false);
+  Show(gm.FpActionItem(kJumpItem), false);
+  controlsStep_ = ControlsStep::Move;
+  gm.SendTutorialStart(TutorialLesson::Controls);
+}
+
+bool Tutorial::ControlsLessonOpen() const {
+  return controlsStep_ != ControlsStep::Off && controlsStep_ != ControlsStep::Done &&
+         !keys::IsSet(gm.prefs(), keys::Tut_Controls);
+}
+
+void Tutorial::OnMoveInput(engine::Vector2 move) {
+  if (!ControlsLessonOpen()) return;
+  if (controlsStep_ == ControlsStep::Move) {
+    controlsStep_ = ControlsStep::ToRun;
+    Show(gm.FpActionItem(kRunItem), false);
+    gm.Invoke(kRunHintCall, kStepDelay, [this] { ShowRunHint(); });
+  } else if (controlsStep_ == ControlsStep::Run && move.y >= kFullForward) {
+    controlsStep_ = ControlsStep::ToLook;
+    gm.Invoke(kLookAroundCall, kStepDelay, [this] { ShowLookAroundHint(); });
+  }
+}
+
+void Tutorial::ShowRunHint() {
+  Show(gm.FpActionItem(kRunItem), true);
+  if (gm.fp_Canvas)
+    if (auto* joystick = gm.fp_Canvas->GetComponentInChildren<touch_controls::Joystick>(true))
+      joystick->verticalMoveScale = kRunMoveScale;
+  GameManager::SetShown(gm.tut_MoveJoystickHand, false);
+  GameManager::SetShown(gm.tut_MoveJoystickTxt, false);
+  GameManager::SetShown(gm.tut_MoveJoystickFastHand, true);
+  GameManager::SetShown(gm.tut_MoveJoystickFastTxt, true);
+  controlsStep_ = ControlsStep::Run;
+}
+
+void Tutorial::ShowLookAroundHint() {
+  GameManager::SetShown(gm.tut_MoveJoystickFastHand, false);
+  GameManager::SetShown(gm.tut_MoveJoystickFastTxt, false);
+  Show(gm.FpActionItem(kRunItem), false);
+  Show(gm.FpActionItem(kLookAroundItem), true);
+  GameManager::SetShown(gm.tut_LookAroundHand, true);
+  GameManager::SetShown(gm.tut_LookAroundTxt, true);
+  controlsStep_ = ControlsStep::Look;
+}
+
+void Tutorial::OnLookInput() {
+  if (!ControlsLessonOpen() || controlsStep_ != ControlsStep::Look) return;
+  controlsStep_ = ControlsStep::ToJump;
+  gm.Invoke(kJumpHintCall, kStepDelay, [this] { ShowJumpHint(); });
+}
+
+void Tutorial::ShowJumpHint() {
+  GameManager::SetShown(gm.tut_LookAroundHand, false);
+  GameManager::SetShown(gm.tut_LookAroundTxt, false);
+  Show(gm.FpActionItem(kLookAroundItem), false);
+  Show(gm.FpActionItem(kJumpItem), true);
+  GameManager::SetShown(gm.tut_JumpHand, true);
+  GameManager::SetShown(gm.tut_JumpTxt, true);
+  controlsStep_ = ControlsStep::Jump;
+}
+
+void Tutorial::OnJumpInput() {
+  if (!ControlsLessonOpen() || controlsStep_ != ControlsStep::Jump) return;
+  Show(gm.FpActionItem(kJumpItem), false);
+  gm.prefs().SetInt(keys::Tut_Controls, 1);
+  GameManager::SetShown(gm.tut_JumpHand, false);
+  GameManager::SetShown(gm.tut_JumpTxt, false);
+  gm.SendTutorialComplete(TutorialLesson::Controls);
+  controlsStep_ = ControlsStep::Done;
+  gm.Invoke(kBusLessonCall, kStepDelay, [this] { StartBusLesson(); });
+}
+
+void Tutorial::StartBusLesson() {
+  Show(gm.FpActionItem(kRunItem), true);
+  Show(gm.FpActionItem(kLookAroundItem), true);
+  Show(gm.FpActionItem(kJumpItem), true);
+  GameManager::SetShown(gm.tut_GoToBusStopArrows, true);
+  gm.ShowBanner(kGoToBusStopText);
+  gm.SendTutorialStart(TutorialLesson::BusStop);
+}
+
+// ---- the map lesson -----------------------------------------------------------
 
 void Tutorial::MapIconsTutorial() {}
 

@@ -75,6 +75,10 @@ void BuildMessages(CityBuild& b);    // banner, message box, alerts, floating ca
 void BuildPanels(CityBuild& b);      // every panel, hidden
 void BuildTutorialObjects(CityBuild& b);
 
+// ---- the pause menu, the switches beside it and the insufficient-cash
+// panels' buttons (city_pause.cpp)
+void BuildPauseWiring(CityBuild& b);  // after the panels and the HUD
+
 // ---- reward pop-ups and their offer panels (city_rewards.cpp)
 void BuildRewards(CityBuild& b);
 
