@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/quit_signals.h"
 #include "engine/core/engine.h"
 #include "engine/script/script_runner.h"
 #include "game/city/script_actors.h"
@@ -94,9 +95,13 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
     return engine::ScriptResult::kBadScript;
   }
   std::unique_ptr<engine::Engine> game = CreateGame(options);
+  InstallQuitSignals(*game);
   int code = 0;
   if (!script.empty()) code = RunScriptFile(*game, script, options.autoplay, out, err);
   if (code == 0 && options.frames) game->RunFrames(*options.frames, engine::ScriptRunner::kFrameTime);
   ShutDown(*game);
+  // A run cut short by a signal did not do all it was asked: it says so the
+  // way a shell expects (128 + the signal), after the game has quit cleanly.
+  if (const int signal = QuitSignal()) return 128 + signal;
   return code;
 }

@@ -43,7 +43,7 @@ const std::vector<std::pair<std::string, std::string>>& ControlsHelp() {
       {"W A S D / arrows", "Walk, drive and steer"},
       {"Shift", "Run"},
       {"Space", "Jump / brake"},
-      {"Escape", "Pause"},
+      {"Escape", "Pause and resume; the exit question on the main menu"},
       {"F11", "Full screen"},
       {"F1", "This help"},
       {"Gamepad", "Left stick move, right stick look, triggers drive, A jump, B brake, X run, Start pause"},

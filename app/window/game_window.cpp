@@ -76,6 +76,7 @@ void GameWindow::ReleaseAllKeys() {
   // Fingers and the mouse button lift too: nothing stays pressed while away.
   engine_.pointer().CancelAll();
   touchFingers_.clear();
+  keysHeld_.reset();
 }
 
 int GameWindow::FingerOf(SDL_FingerID id, bool create) {
@@ -222,6 +223,7 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
 
 void GameWindow::HandleKey(const SDL_KeyboardEvent& k, bool down) {
   const SDL_Scancode sc = k.keysym.scancode;
+  if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) keysHeld_.set(sc, down);
   const bool editing = widgets_.editing();
   if (down) {
     switch (sc) {
@@ -240,7 +242,7 @@ void GameWindow::HandleKey(const SDL_KeyboardEvent& k, bool down) {
           help_ = false;
           return;
         }
-        widgets_.PressPause();
+        widgets_.PressBack();
         return;
       case SDL_SCANCODE_BACKSPACE:
         if (editing) widgets_.Backspace();
@@ -294,6 +296,7 @@ void GameWindow::FeedInput() {
     releaseNextFrame_ = false;
   }
 
+  bool padButtonHeld = false;
   ControlState s = controls_;
   s.dragDx = dragAccum_.x;
   s.dragDy = dragAccum_.y;
@@ -310,7 +313,10 @@ void GameWindow::FeedInput() {
     s.padJump = s.padJump || button(SDL_CONTROLLER_BUTTON_A);
     s.padBrake = s.padBrake || button(SDL_CONTROLLER_BUTTON_B);
     s.padRun = s.padRun || button(SDL_CONTROLLER_BUTTON_X) || button(SDL_CONTROLLER_BUTTON_LEFTSTICK);
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+      padButtonHeld = padButtonHeld || button(static_cast<SDL_GameControllerButton>(b));
   }
+  in.SetAnyKeyHeld(keysHeld_.any() || padButtonHeld);
   AxisValues a = MapControls(s);
   // Written while in use and once more when let go, so that between them
   // the on-screen controls (which feed the same names while a finger holds

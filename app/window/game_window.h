@@ -5,6 +5,7 @@
 // the picture.
 #include <SDL.h>
 
+#include <bitset>
 #include <memory>
 #include <string>
 #include <utility>
@@ -105,6 +106,9 @@ class GameWindow {
   bool escapeHeld_ = false;
   AxisValues fed_;  // what the keys and pads fed last frame
   bool fedCancel_ = false;
+  // Every key held down, mapped to a control or not: the ad layer's idle
+  // count takes any of them for the player's touch.
+  std::bitset<SDL_NUM_SCANCODES> keysHeld_;
 };
 
 }  // namespace window

@@ -400,6 +400,27 @@ bool WidgetView::PressPause() {
   return false;
 }
 
+bool WidgetView::PressVisible(std::string_view name) {
+  auto canvases = Canvas::RootCanvases(engine_);
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    std::vector<engine::Button*> buttons;
+    (*it)->gameObject()->GetComponentsInChildren<engine::Button>(buttons, false);
+    for (engine::Button* b : buttons) {
+      if (b->gameObject()->name() != name || !b->CanClick()) continue;
+      Rect r = ScreenRectOf(b->gameObject());
+      if (r.width <= 0 || r.height <= 0 || engine::CanvasGroup::EffectiveAlpha(b->gameObject()) <= 0.f) continue;
+      return b->Click();
+    }
+  }
+  return false;
+}
+
+bool WidgetView::PressBack() {
+  if (PressVisible("ResumeBtn") || PressVisible("ExitNoBtn")) return true;
+  if (PressPause()) return true;
+  return PressVisible("ExitBtn");
+}
+
 // ---- drawing ---------------------------------------------------------------
 
 Color WidgetView::TintOf(const engine::Selectable* s) const {

@@ -91,6 +91,10 @@ class WidgetView {
   // named "PauseBtn" / "pauseBtn", else one whose name contains "Pause",
   // topmost canvas first. False when there is none.
   bool PressPause();
+  // Escape, the desktop's back key: resumes a paused game, pauses a running
+  // one, closes the exit question or asks it where there is no pause button.
+  // False when none of these can be pressed.
+  bool PressBack();
 
   // Paints every canvas (and an open drop-down list) into `draw`.
   void Draw(ImDrawList* draw, const FontSet& fonts, double time);
@@ -105,6 +109,9 @@ class WidgetView {
   std::string editBuffer() const { return editBuffer_; }
 
  private:
+  // Clicks the first button called `name` that the player can see and reach,
+  // topmost canvas first.
+  bool PressVisible(std::string_view name);
   void BeginEdit(engine::InputField* field);
   void EndEdit(bool commit);
   void SlideTo(engine::Slider* slider, const engine::Rect& rect, engine::Vector2 p);

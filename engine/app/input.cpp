@@ -38,7 +38,19 @@ void Input::SetMouse(Vector2 pos, bool left, bool right, bool middle) {
     if (!now[i] && mouseHeld_[i]) mouseUp_[i] = true;
     mouseHeld_[i] = now[i];
   }
+  mouseMoved_ = mouseMoved_ || pos != mouse_;
   mouse_ = pos;
+}
+
+bool Input::anyPlayerInput() const {
+  if (!touches_.empty() || mouseMoved_ || anyKeyHeld_) return true;
+  for (int i = 0; i < 3; ++i)
+    if (mouseHeld_[i]) return true;
+  for (const auto& [_, v] : axes_)
+    if (v != 0.f) return true;
+  for (const auto& [_, b] : buttons_)
+    if (b.held || b.down) return true;
+  return false;
 }
 
 void Input::Tap(Vector2 pos) {
@@ -49,6 +61,7 @@ void Input::Tap(Vector2 pos) {
 void Input::EndFrame() {
   for (auto& [_, b] : buttons_) b.down = b.up = false;
   for (int i = 0; i < 3; ++i) mouseDown_[i] = mouseUp_[i] = false;
+  mouseMoved_ = false;
   if (pendingTapEnd_) {
     // The tap's finger lifts on the next frame, then the touch is gone.
     for (auto& t : touches_) t.phase = TouchPhase::Ended;

@@ -36,12 +36,19 @@ class Input {
   bool GetButtonDown(std::string_view name) const;
   bool GetButtonUp(std::string_view name) const;
   bool anyTouchOrClick() const { return !touches_.empty() || mouseDown_[0]; }
+  // The player is doing something this frame: a finger on the screen, a
+  // mouse button held or the mouse moved, a key held (named or not), a stick
+  // or any axis off centre. On the desktop each of these is the player's
+  // touch.
+  bool anyPlayerInput() const;
 
   // Feeding.
   void SetAxis(std::string_view name, float v);
   void SetButton(std::string_view name, bool held);
   void SetMouse(Vector2 pos, bool left, bool right = false, bool middle = false);
   void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+  // Whether any key of the keyboard is held, mapped to a control or not.
+  void SetAnyKeyHeld(bool held) { anyKeyHeld_ = held; }
   // One tap: a touch that begins this frame and ends the next.
   void Tap(Vector2 pos);
   void EndFrame();
@@ -54,6 +61,8 @@ class Input {
   bool pendingTapEnd_ = false;
   bool tapEnding_ = false;
   Vector2 mouse_;
+  bool mouseMoved_ = false;
+  bool anyKeyHeld_ = false;
   bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
   std::unordered_map<std::string, float> axes_;
   std::unordered_map<std::string, ButtonState> buttons_;

@@ -557,8 +557,9 @@ engine::Routine AdNetworks::IdleTimeCounter(float seconds) {
   float idle = 0;
   while (idle <= seconds) {
     co_await engine::NextFrame();
-    // A finger on the screen (the mouse button in the window) is a touch.
-    bool touched = input().touchCount() > 0 || input().GetMouseButton(0);
+    // A finger on the screen is a touch; on the desktop so is any key, stick
+    // or mouse input: a player driving with the keyboard is not idle.
+    bool touched = input().anyPlayerInput();
     if (touched)
       idle = 0;
     else
