@@ -214,6 +214,49 @@ TEST_F(AdLayerTest, TouchAtNineteenSecondsRestartsTheIdleCount) {
   EXPECT_TRUE(Logged("AdNetworks: Idle Time Completed"));
 }
 
+// On the desktop the player plays with keys, sticks and the mouse: each of
+// them, held through the count, keeps the idle interstitial away; let go,
+// the count runs out 20 seconds later.
+struct DesktopInput {
+  const char* name;
+  std::function<void(engine::Input&, bool)> hold;
+};
+
+class DesktopInputKeepsTheIdleCountAtZero : public AdLayerTest,
+                                            public testing::WithParamInterface<DesktopInput> {};
+
+TEST_P(DesktopInputKeepsTheIdleCountAtZero, HeldForThirtySecondsThenLetGo) {
+  Build();
+  StartAndLoad();
+  ads->StartIdleTimeCounting();
+  engine::Input& in = e.input();
+  for (int i = 0; i < 30 * 60; ++i) {
+    GetParam().hold(in, true);
+    e.Frame(1.0 / 60.0);
+  }
+  EXPECT_FALSE(Logged("AdNetworks: Idle Time Completed"));
+  GetParam().hold(in, false);
+  Tick(19.5);
+  EXPECT_FALSE(Logged("AdNetworks: Idle Time Completed"));
+  Tick(1.0);
+  EXPECT_TRUE(Logged("AdNetworks: Idle Time Completed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Held, DesktopInputKeepsTheIdleCountAtZero,
+    testing::Values(
+        DesktopInput{"DrivingKey", [](engine::Input& in, bool on) { in.SetAxis("Vertical", on ? 1.f : 0.f); }},
+        DesktopInput{"UnmappedKey", [](engine::Input& in, bool on) { in.SetAnyKeyHeld(on); }},
+        DesktopInput{"Stick", [](engine::Input& in, bool on) { in.SetAxis("Horizontal", on ? -0.4f : 0.f); }},
+        DesktopInput{"JumpButton", [](engine::Input& in, bool on) { in.SetButton("Jump", on); }},
+        DesktopInput{"MouseMoving",
+                     [](engine::Input& in, bool on) {
+                       static float x = 0;
+                       if (on) in.SetMouse({x += 1.f, 300.f}, false);
+                     }},
+        DesktopInput{"MouseButton", [](engine::Input& in, bool on) { in.SetMouse({300, 300}, on); }}),
+    [](const testing::TestParamInfo<DesktopInput>& i) { return std::string(i.param.name); });
+
 TEST_F(AdLayerTest, BreakTimerAndIdleTimerTakeTurns) {
   Build();
   StartAndLoad();
