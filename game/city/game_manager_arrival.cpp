@@ -18,7 +18,6 @@
 #include "game/state/keys.h"
 #include "platform/character/third_person_character.h"
 #include "platform/minimap/minimap.h"
-#include "platform/touch_controls/joystick.h"
 #include "platform/vehicle/car_controller.h"
 
 namespace {
