@@ -6,8 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -23,6 +32,8 @@
 #include "engine/ui/text.h"
 #include "game/ads/ad_networks.h"
 #include "tests/window/window_test_support.h"
+
+extern char** environ;
 
 namespace {
 
@@ -313,6 +324,58 @@ TEST(XvfbCityPlay, AKeyHeldForHalfAMinuteIsPlayNotIdleness) {
   p.Key(SDL_KEYUP, SDL_SCANCODE_W);
   for (int i = 0; i < 22 * 10 && !p.game->log().Contains("AdNetworks: Idle Time Completed"); ++i) p.Frames(1, step);
   EXPECT_TRUE(p.game->log().Contains("AdNetworks: Idle Time Completed"));
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream text;
+  text << f.rdbuf();
+  return text.str();
+}
+
+// The program in its own window, ended from outside while the city runs:
+// SIGTERM reaches it as the window's quit, which runs the city's quit writes
+// and the store's last commit.
+TEST(XvfbCityPlay, SigtermToTheWindowInTheCityQuitsWithTheCitysWrites) {
+  const std::string dir = TempDir("city-sigterm");
+  const std::string script = dir + "/visit.txt", out = dir + "/out.txt", data = dir + "/data";
+  std::ofstream(script) << kFreePlay
+                        << "set-pref Stunt int 1\nset-pref EndlessMode int 1\nload DADodi\nwait 0.5\n"
+                           "dump-prefs\nframes 1000000\n";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> all{DEALERSHIP_BINARY, "--data-dir", data, "--seed", "5", "--script", script};
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, DEALERSHIP_BINARY, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  bool up = false;
+  for (int i = 0; i < 600 && !up; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    up = Slurp(out).find("Stunt = int 1") != std::string::npos;
+  }
+  // A few drawn frames, then the signal.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, up ? SIGTERM : SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(up) << Slurp(dir + "/err.txt");
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by quitting";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(dir + "/err.txt");
+
+  AppOptions again;
+  again.dataDir = data;
+  again.script = "-";
+  std::unique_ptr<engine::Engine> next = CreateGame(again);
+  EXPECT_EQ(next->prefs().GetInt("Stunt", -1), 0);
+  EXPECT_EQ(next->prefs().GetInt("EndlessMode", -1), 0);
+  EXPECT_EQ(next->prefs().GetInt("ComesFromGarage", -1), 0);
+  next.reset();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
