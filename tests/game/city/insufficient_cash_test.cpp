@@ -4,14 +4,13 @@
 // start-up scene), which pays 2500 and takes the panel away.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
 #include <string>
 
 #include "engine/core/engine.h"
 #include "game/city/game_manager.h"
 #include "game/state/keys.h"
 #include "tests/support/city_harness.h"
+#include "tests/support/city_walk.h"
 #include "tests/support/game_harness.h"
 
 namespace {
@@ -30,31 +29,6 @@ class Buyer : public testing_support::GameHarness {
   Vector3 CarLocal(float x, float z) {
     const engine::Transform* t = Car()->transform();
     return t->position() + t->right() * x + t->forward() * z;
-  }
-  // Walks by the stick towards `target` (steered against the camera's
-  // heading, as a player does) until `until` holds; false if it never did.
-  bool WalkTo(Vector3 target, const std::function<bool()>& until) {
-    engine::Input& in = engine().input();
-    bool reached = false;
-    for (int i = 0; i < 600 && !reached; ++i) {
-      const engine::Transform* cam = gm().playerCam->transform();
-      Vector3 d = target - PlayerAt();
-      d.y = 0;
-      const float len = d.Magnitude();
-      if (len > 0.05f) d = d * (1.f / len);
-      Vector3 f = cam->forward(), r = cam->right();
-      f.y = r.y = 0;
-      f = f * (1.f / f.Magnitude());
-      r = r * (1.f / r.Magnitude());
-      in.SetAxis("Horizontal", Vector3::Dot(d, r));
-      in.SetAxis("Vertical", Vector3::Dot(d, f));
-      Frames(1);
-      reached = until();
-    }
-    in.SetAxis("Horizontal", 0.f);
-    in.SetAxis("Vertical", 0.f);
-    Frames(1);
-    return reached;
   }
   int Cash() { return prefs().GetInt(keys::TotalCoins); }
   // Up to the seller and into the purchase chat, then BUY.
@@ -88,7 +62,8 @@ TEST(InsufficientCash, CloseOnlyClosesAndTheAdPaysTwentyFiveHundredAndTakesThePa
   ASSERT_TRUE(h.Place("**/player", start.x, start.y, start.z));
   h.Tick(0.3);
   ASSERT_FALSE(h.IsShown("**/buyCarButton"));
-  ASSERT_TRUE(h.WalkTo(h.CarLocal(2.6f, 0.5f), [&] { return h.IsShown("**/buyCarButton"); }));
+  ASSERT_TRUE(testing_support::WalkRoute(h, {h.CarLocal(2.6f, 0.5f)}));
+  ASSERT_TRUE(h.IsShown("**/buyCarButton"));
 
   // Too little: the panel, nothing paid, the car not the player's.
   h.TryToBuy();
