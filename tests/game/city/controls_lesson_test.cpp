@@ -115,7 +115,9 @@ const Controls kTouchScreen{
     [](FirstLaunch& h, float forward) {
       touch_controls::Joystick& stick = h.Stick();
       const Vector2 at = stick.Center() + Vector2{0.f, stick.radius * forward};
-      if (!stick.isPressed()) ASSERT_TRUE(stick.PointerDown(stick.Center()));
+      if (!stick.isPressed()) {
+        ASSERT_TRUE(stick.PointerDown(stick.Center()));
+      }
       stick.Drag(at);
     },
     [](FirstLaunch& h) { h.Stick().PointerUp(); },

@@ -177,7 +177,9 @@ TEST_P(Switches, EachIconTurnsItsSoundOverStoresItAndTheNextVisitKeepsIt) {
   h.Enter();
   EXPECT_TRUE(h.Find(std::string("**/") + c.appears)->activeSelf());
   EXPECT_FALSE(h.Find(std::string("**/") + c.press)->activeSelf());
-  if (c.key == keys::Music) EXPECT_EQ(h.Music().audible(), !off);
+  if (c.key == keys::Music) {
+    EXPECT_EQ(h.Music().audible(), !off);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
