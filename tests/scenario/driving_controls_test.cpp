@@ -228,6 +228,8 @@ TEST(ScriptFingers, ATapCountsAsATouchAndACoveredButtonIsRefusedByName) {
   options.refuseCoveredTaps = true;
   testing_support::GameHarness h(options);
   ASSERT_TRUE(h.RunScript(ScriptUpTo("# The walk was long enough"), "drive_to_lot.txt").ok());
+  // A minute into the visit the gameplay break's interstitial comes up.
+  h.Tick(10);
   // The interstitial lies over the street: the tap is refused, naming it.
   const engine::ScriptResult covered = h.runner().Click("**/buyCarButton");
   EXPECT_EQ(covered.exitCode, engine::ScriptResult::kFailed);
