@@ -1,6 +1,6 @@
-// scripts/first_launch.txt: the city on an empty store, played by the real
-// program and, for what a script cannot read (where the player stands),
-// through the harness.
+// scripts/first_launch.txt: the city on an empty store and its first lesson
+// played by the controls, played by the real program and, for what a script
+// cannot read (where the player stands), through the harness.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -33,13 +33,18 @@ TEST(FirstLaunchScript, TheProgramPlaysItOnAnEmptyStore) {
   // The dump of the store at the end shows the level keys written.
   EXPECT_NE(o.out.find("ParkingLevels = int 1"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("tut_MoveJoystickHand\n"), std::string::npos) << "the move hint shows" << o.out;
+  // Played by the controls to its end.
+  EXPECT_NE(o.out.find("Tut_Controls = int 1\n"), std::string::npos) << o.out;
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
 
 TEST(FirstLaunchScript, ThePlayerStandsAtTheTutorialOfficePoint) {
   testing_support::GameHarness h;
-  engine::ScriptResult r = h.RunScript(ReadFile(kScript), "first_launch.txt");
+  // Up to where the player starts to walk.
+  const std::string script = ReadFile(kScript);
+  engine::ScriptResult r = h.RunScript(script.substr(0, script.find("# The lesson, played by the controls.")),
+                                       "first_launch.txt");
   ASSERT_TRUE(r.ok()) << r.message;
   GameManager* gm = GameManager::instance.get();
   ASSERT_TRUE(gm);
