@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "app/window/drawings.h"
 #include "app/window/fill_shape.h"
 #include "app/window/text_layout.h"
 #include "app/window/window_host.h"
@@ -500,7 +501,21 @@ void WidgetView::DrawNode(ImDrawList* d, const FontSet& fonts, const UiNode& n, 
       Color c = Multiply(img->color, tint);
       if (c.a <= 0.001f) continue;
       const ImU32 col = ToImColor(c);
-      if (img->type == engine::ImageType::Filled) {
+      const Drawing* picture = img->sprite.empty() ? nullptr : GameDrawings().Find(img->sprite);
+      if (picture && img->type == engine::ImageType::Filled) {
+        // A filled picture shows the part of it the fill uncovers.
+        FillShape shape = ComputeFill(img->fillMethod, img->fillOrigin, img->fillClockwise, img->fill());
+        if (shape.empty) continue;
+        Rect part = r;
+        if (shape.isRect)
+          part = {r.x + shape.rect.x * r.width, r.y + (1.f - shape.rect.yMax()) * r.height, shape.rect.width * r.width,
+                  shape.rect.height * r.height};
+        d->PushClipRect(V(part.x, part.y), V(part.xMax(), part.yMax()), true);
+        PaintDrawing(d, *picture, r, c, img->preserveAspect);
+        d->PopClipRect();
+      } else if (picture) {
+        PaintDrawing(d, *picture, r, c, img->preserveAspect);
+      } else if (img->type == engine::ImageType::Filled) {
         FillShape shape = ComputeFill(img->fillMethod, img->fillOrigin, img->fillClockwise, img->fill());
         if (shape.empty) continue;
         // The unit square has y up; the screen has it down.
