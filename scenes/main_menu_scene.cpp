@@ -426,7 +426,9 @@ void BuildStorePanel(Build& b) {
     const auto title = b.data.cashOffers.find(offer.name);
     const Vector2 pos{-460 + 460.f * static_cast<float>(i % 3), i < 3 ? 120.f : -120.f};
     engine::Button* btn =
-        MakeButton(cash, std::string(offer.name), title->second + "\nWATCH AD FOR FREE CASH", pos, {420, 210}, kGreen, 28);
+        MakeButton(cash, std::string(offer.name),
+                   title->second + "\n+$" + std::to_string(MainMenu::kMenuAdCash) + "\nWATCH AD FOR FREE CASH", pos,
+                   {420, 210}, kGreen, 28);
     OnClick(btn, store, offer.handler);
   }
   // Sections 2 to 4: what the store will sell later.

@@ -115,13 +115,13 @@ void BuildDrivingHud(CityBuild& b) {
   engine::Image* timer = Panel(canvas, "timerImage", {0, 440}, {240, 80}, kBarBack);                      // 3
   Label(timer->gameObject(), "timerTxt", "0Sec", {0, 0}, {240, 80}, 36);
   Hide(timer->gameObject());
-  engine::Image* crashes = Panel(canvas, "crashesImage", {300, 440}, {220, 80}, kBarBack);                // 4
-  Label(crashes->gameObject(), "crashesTxt", "0/3", {0, 0}, {220, 80}, 36);
+  engine::Image* crashes = Panel(canvas, "crashesImage", {-560, 415}, {200, 70}, kBarBack);               // 4
+  Label(crashes->gameObject(), "crashesTxt", "0/3", {0, 0}, {200, 70}, 34);
   Hide(crashes->gameObject());
   engine::Image* levelNo = Panel(canvas, "parking_LvlNoImage", {0, 0}, {500, 140}, kBarBack);             // 5
   Label(levelNo->gameObject(), "parking_LvlNoTxt", "LEVEL : 1", {0, 0}, {500, 140}, 56);
   Hide(levelNo->gameObject());
-  Label(canvas, "CarNameLabel", "", {-600, 470}, {400, 50}, 24);                                          // 6
+  Label(canvas, "CarNameLabel", "", {-560, 495}, {400, 50}, 24);                                          // 6
 
   // Child 7: the gauges. Entry 0 the speedometer, entry 1 the further items.
   SceneObject* gauges = Widget(canvas, "GaugeGroup", {0, -440}, {600, 180});
@@ -154,11 +154,28 @@ void BuildDrivingHud(CityBuild& b) {
   engine::Image* nitro = Panel(pads, "NitroBtn", {820, -200}, {130, 130}, kControlGrey);  // 6
   engine::Image* charge = Panel(nitro->gameObject(), "Charge", {0, 0}, {120, 120}, Color(0.2f, 0.6f, 1.f, 0.8f));
   charge->type = engine::ImageType::Filled;
+  Label(nitro->gameObject(), "Text", "NITRO", {0, 0}, {130, 130}, 26);
   nitro->gameObject()->AddComponent<touch_controls::NitroButton>();
-  const char* more[] = {"HornBtn", "LightsBtn", "ChangeCameraBtn", "LookBackBtn", "IndicatorLeftBtn", "IndicatorRightBtn",
-                        "HazardBtn"};
-  for (int i = 0; i < 7; ++i)                                                             // 7..13
-    Button(pads, more[i], "", {-300.f + 90.f * i, 470}, {80, 60}, kControlGrey);
+  // The car's own switches, a column down the left edge under EXIT, clear of
+  // the wallet bar and of the steering controls below.
+  struct Switch {
+    const char* name;
+    const char* icon;
+  };
+  const Switch more[] = {{"HornBtn", "ui/horn"},
+                         {"LightsBtn", "ui/lights"},
+                         {"ChangeCameraBtn", "ui/camera"},
+                         {"LookBackBtn", "ui/look_back"},
+                         {"IndicatorLeftBtn", "ui/indicator_left"},
+                         {"IndicatorRightBtn", "ui/indicator_right"},
+                         {"HazardBtn", "ui/hazard"}};
+  for (int i = 0; i < 7; ++i) {                                                           // 7..13
+    engine::Button* sw = Button(pads, more[i].name, "", {-885, 290.f - 75.f * i}, {80, 64}, kControlGrey);
+    engine::Image* icon = Panel(sw->gameObject(), "Icon", {0, 0}, {48, 48}, Color::White());
+    icon->sprite = more[i].icon;
+    icon->preserveAspect = true;
+    icon->raycastTarget = false;
+  }
   Widget(pads, "DriveExtras", {820, 300}, {200, 200});                                    // 14
   SceneObject* freePlay = Widget(pads, "FreePlayExtras", {820, 120}, {200, 100});         // 15
   Hide(freePlay);
@@ -182,7 +199,8 @@ void BuildWalletBar(CityBuild& b) {
   fill->type = engine::ImageType::Filled;
   fill->fillMethod = engine::FillMethod::Horizontal;
   fill->fillAmount = 0.f;
-  engine::Text* level = Label(xpBack->gameObject(), "CurrentXpLvlNoTxt", "0", {-150, 0}, {60, 80}, 40);
+  Label(xpBack->gameObject(), "XpLvlCaption", "LEVEL", {-150, 24}, {90, 26}, 18, Color(0.95f, 0.75f, 0.1f));
+  engine::Text* level = Label(xpBack->gameObject(), "CurrentXpLvlNoTxt", "0", {-150, -10}, {60, 56}, 34);
   engine::Text* counter = Label(xpBack->gameObject(), "xpLvlCounterTxt", "0/0", {30, 0}, {280, 30}, 22);
 
   SceneObject* manager = b.scene.CreateObject("XPManager");

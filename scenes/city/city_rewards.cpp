@@ -252,11 +252,11 @@ void BuildRewards(CityBuild& b) {
   p->rewarded_UnlockCar2_Panel = Confirmation(canvas, "rewarded_UnlockCar2_Panel", "A reward car is yours");
 
   // Offered by the car dealing beside a listed car.
-  engine::Button* instant = build::Button(canvas, "instantClientBtn", "INSTANT CLIENT", {-700, -200});
+  engine::Button* instant = build::Button(canvas, "instantClientBtn", "INSTANT CLIENT", {-700, -30});
   OnClick(instant, [p] { p->GetInstantClientBtn(); });
   p->instantClientBtn = instant->gameObject();
   build::Hide(instant->gameObject());
-  engine::Button* premium = build::Button(canvas, "premiumBuyerBtn", "PREMIUM BUYER", {-700, -300});
+  engine::Button* premium = build::Button(canvas, "premiumBuyerBtn", "PREMIUM BUYER", {-700, -140});
   OnClick(premium, [p] { p->GetPremiumBuyerBtn(); });
   p->premiumBuyerBtn = premium->gameObject();
   build::Hide(premium->gameObject());

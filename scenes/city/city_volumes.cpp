@@ -187,7 +187,15 @@ void BuildCarHud(CityBuild& b) {
     parking.comeCloserTxt = hint;
   }
   if (hud && !parking.crashesTxt) {
-    engine::Text* crashes = Label(hud, "crashesTxt", "0/3", {-760, 380}, {240, 60}, 34);
+    // The counter inside the crash image, which a parking test shows; a
+    // counter of its own would stand on the HUD in free driving.
+    SceneObject* inImage = hud->FindDeep("crashesImage");
+    inImage = inImage ? inImage->FindDeep("crashesTxt") : nullptr;
+    engine::Text* crashes = inImage ? inImage->GetComponent<engine::Text>() : nullptr;
+    if (!crashes) {
+      crashes = Label(hud, "crashesTxt", "0/3", {-560, 415}, {200, 70}, 34);
+      Hide(crashes->gameObject());
+    }
     auto* pulse = crashes->gameObject()->AddComponent<tween::TweenScale>();
     pulse->from = {1, 1, 1};
     pulse->to = {1.4f, 1.4f, 1.4f};
