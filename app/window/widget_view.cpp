@@ -219,9 +219,12 @@ bool WidgetView::PointerDown(Vector2 p) {
   if (auto* sl = dynamic_cast<engine::Slider*>(handler)) {
     pressed_ = engine::Ref<engine::Selectable>(sl);
     if (sl->IsReachable()) {
+      // The press itself leaves the value alone: a drag moves it by the
+      // distance dragged, a tap that does not wander sets it where it lands.
       sliding_ = engine::Ref<engine::Slider>(sl);
       slideRect_ = ScreenRectOf(sl->gameObject());
-      SlideTo(sl, slideRect_, p);
+      slideStart_ = sl->normalizedValue();
+      slideMoved_ = false;
     }
     return true;
   }
@@ -239,7 +242,8 @@ void WidgetView::PointerMove(Vector2 p) {
   Vector2 delta = p - lastPos_;
   lastPos_ = p;
   if (auto* sl = sliding_.get()) {
-    SlideTo(sl, slideRect_, p);
+    if ((p - pressPos_).Length() > kDragThreshold) slideMoved_ = true;
+    if (slideMoved_) sl->SlideNormalized(sl->FractionAfterDrag(slideStart_, slideRect_, pressPos_, p));
     return;
   }
   if (!scrolling_ && scroll_ && (p - pressPos_).Length() > kDragThreshold) {
@@ -271,6 +275,7 @@ void WidgetView::PointerUp(Vector2 p) {
     return;
   }
   engine::Selectable* pressed = pressed_.get();
+  if (auto* sl = sliding_.get(); sl && !slideMoved_) sl->SlideNormalized(sl->FractionAt(slideRect_, p));
   const bool wasSliding = sliding_.get() != nullptr;
   const bool wasScrolling = scrolling_;
   pressed_.reset();
@@ -306,18 +311,6 @@ void WidgetView::Activate(engine::Selectable* s) {
     // A second tap on the field being edited keeps what was typed so far.
     if (f->IsReachable() && !f->readOnly && editing_.get() != f) BeginEdit(f);
   }
-}
-
-void WidgetView::SlideTo(engine::Slider* slider, const Rect& r, Vector2 p) {
-  using D = engine::Slider::Direction;
-  float t = 0;
-  switch (slider->direction) {
-    case D::LeftToRight: t = r.width > 0 ? (p.x - r.x) / r.width : 0; break;
-    case D::RightToLeft: t = r.width > 0 ? (r.xMax() - p.x) / r.width : 0; break;
-    case D::BottomToTop: t = r.height > 0 ? (r.yMax() - p.y) / r.height : 0; break;
-    case D::TopToBottom: t = r.height > 0 ? (p.y - r.y) / r.height : 0; break;
-  }
-  slider->SlideNormalized(std::clamp(t, 0.f, 1.f));
 }
 
 // ---- keyboard into an input field ------------------------------------------

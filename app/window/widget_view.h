@@ -114,7 +114,6 @@ class WidgetView {
   bool PressVisible(std::string_view name);
   void BeginEdit(engine::InputField* field);
   void EndEdit(bool commit);
-  void SlideTo(engine::Slider* slider, const engine::Rect& rect, engine::Vector2 p);
   void Activate(engine::Selectable* s);
   engine::Color TintOf(const engine::Selectable* s) const;
   void DrawNode(ImDrawList* draw, const FontSet& fonts, const UiNode& node, double time);
@@ -138,6 +137,8 @@ class WidgetView {
   bool scrolling_ = false;
   engine::Ref<engine::Slider> sliding_;
   engine::Rect slideRect_;
+  float slideStart_ = 0;     // the slider's fraction when the finger went down
+  bool slideMoved_ = false;  // the finger wandered: a drag, not a tap
   int pressedOption_ = -1;
   bool pressedDropdownItself_ = false;
 

@@ -70,6 +70,10 @@ void Slider::UpdateVisuals() {
   bool reverse = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
   auto setAxis = [&](Vector2& v, float f) { (vertical ? v.y : v.x) = f; };
   if (auto* fill = fillRect.get()) {
+    // Its anchors alone give its extent along the slider: an offset or a
+    // size of its own there would run the bar past the slider's ends.
+    setAxis(fill->sizeDelta, 0);
+    setAxis(fill->anchoredPosition, 0);
     Vector2 mn = fill->anchorMin, mx = fill->anchorMax;
     if (reverse) {
       setAxis(mn, 1 - t);
@@ -83,12 +87,35 @@ void Slider::UpdateVisuals() {
   }
   if (auto* handle = handleRect.get()) {
     float f = reverse ? 1 - t : t;
+    setAxis(handle->anchoredPosition, 0);
     Vector2 mn = handle->anchorMin, mx = handle->anchorMax;
     setAxis(mn, f);
     setAxis(mx, f);
     handle->anchorMin = mn;
     handle->anchorMax = mx;
   }
+}
+
+float Slider::FractionAt(const Rect& r, Vector2 p) const {
+  float t = 0;
+  switch (direction) {
+    case Direction::LeftToRight: t = r.width > 0 ? (p.x - r.x) / r.width : 0; break;
+    case Direction::RightToLeft: t = r.width > 0 ? (r.xMax() - p.x) / r.width : 0; break;
+    case Direction::BottomToTop: t = r.height > 0 ? (r.yMax() - p.y) / r.height : 0; break;
+    case Direction::TopToBottom: t = r.height > 0 ? (p.y - r.y) / r.height : 0; break;
+  }
+  return mathf::Clamp01(t);
+}
+
+float Slider::FractionAfterDrag(float startFraction, const Rect& r, Vector2 from, Vector2 to) const {
+  float along = 0;
+  switch (direction) {
+    case Direction::LeftToRight: along = r.width > 0 ? (to.x - from.x) / r.width : 0; break;
+    case Direction::RightToLeft: along = r.width > 0 ? (from.x - to.x) / r.width : 0; break;
+    case Direction::BottomToTop: along = r.height > 0 ? (from.y - to.y) / r.height : 0; break;
+    case Direction::TopToBottom: along = r.height > 0 ? (to.y - from.y) / r.height : 0; break;
+  }
+  return mathf::Clamp01(startFraction + along);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/ui/rect.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
@@ -44,8 +45,20 @@ class Slider : public Selectable {
   bool Slide(float v);
   bool SlideNormalized(float t);
 
-  // Re-positions fillRect and handleRect for the current value.
+  // Re-positions fillRect and handleRect for the current value: the fill
+  // spans exactly from the start of the slider's rectangle to the value
+  // (whatever size it was built with), the handle is centred on the value.
   void UpdateVisuals();
+
+  // The finger on the slider, in the pixels of the screen it is drawn on
+  // (y down), `track` being the slider's own rectangle there.
+  // The fraction of the track at `p`, 0 at the start of its direction.
+  float FractionAt(const Rect& track, Vector2 p) const;
+  // The fraction a drag from `from` to `to` leaves when it started at
+  // `startFraction`: moved by the distance dragged along the track, so a
+  // drag of a quarter of the track's length moves a quarter of the range,
+  // wherever on the slider the finger went down.
+  float FractionAfterDrag(float startFraction, const Rect& track, Vector2 from, Vector2 to) const;
 
  protected:
   void OnEnable() override { UpdateVisuals(); }

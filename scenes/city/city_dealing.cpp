@@ -1,5 +1,6 @@
 #include "scenes/city/city_dealing.h"
 
+#include <cctype>
 #include <functional>
 #include <string>
 
@@ -46,6 +47,13 @@ engine::Text* Line(SceneObject* parent, std::string name, Vector2 pos, std::stri
   return Label(parent, std::move(name), std::move(text), pos, {900, 56}, size);
 }
 
+// The car's name as the player reads it: "Car_1_Sedan" is the "SEDAN".
+std::string ShownName(const std::string& objectName) {
+  std::string s = objectName.substr(objectName.find_last_of('_') + 1);
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 // A chat bubble, hidden: child 0 its frame, child 1 its text.
 SceneObject* Bubble(SceneObject* parent, std::string name, Vector2 pos, Color frame) {
   SceneObject* o = Widget(parent, std::move(name), pos, {900, 56});
@@ -67,6 +75,7 @@ void PurchaseView(GameManager& gm, CarCustomizationProcess& r, const std::string
   engine::Button* buy = Button(chat, "PurchaseBtn", "BUY", {-300, -200}, {240, 90}, kGreen);              // 4
   engine::Button* ad = Button(chat, "WatchAdForBargain", "WATCH AD", {0, -80}, {240, 80}, kBlue);
   Hide(ad->gameObject());
+  Line(chat, "CarNameTxt", {0, 310}, ShownName(carName), 34)->color = Color(1.f, 0.85f, 0.3f, 1.f);
   r.buyer_FinalBargainPriceMsg = Bubble(chat, "buyer_FinalBargainPriceMsg", {0, 60}, kPlayerBubble);
   r.seller_FinalBargainPriceMsg = Bubble(chat, "seller_FinalBargainPriceMsg", {0, 0}, kOtherBubble);
   Bind(buy, &r, &CarCustomizationProcess::PurchaseBtn);
@@ -92,6 +101,7 @@ void SaleView(GameManager& gm, CarCustomizationProcess& r, const std::string& ca
   r.sellerPriceText = Line(chat, "sellerPriceText", {0, 195});
   engine::Button* ad = Button(chat, "WatchAdForBargain", "WATCH AD", {0, -80}, {240, 80}, kBlue);
   Hide(ad->gameObject());
+  Line(chat, "CarNameTxt", {0, 310}, ShownName(carName), 34)->color = Color(1.f, 0.85f, 0.3f, 1.f);
   r.withBuyer_Buyer_FinalBargainPriceMsg = Bubble(chat, "withBuyer_Buyer_FinalBargainPriceMsg", {0, 0}, kOtherBubble);
   r.withBuyer_Seller_FinalBargainPriceMsg = Bubble(chat, "withBuyer_Seller_FinalBargainPriceMsg", {0, 60}, kPlayerBubble);
   Bind(sell, &r, &CarCustomizationProcess::SellBtn);

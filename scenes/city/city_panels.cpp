@@ -49,7 +49,13 @@ engine::Slider* PriceSlider(SceneObject* parent, std::string name, Vector2 pos) 
   engine::Image* track = Panel(parent, std::move(name), pos, {700, 40}, Color(0.3f, 0.3f, 0.35f));
   auto* slider = track->gameObject()->AddComponent<engine::Slider>();
   engine::Image* fill = Panel(track->gameObject(), "Fill", {0, 0}, {700, 40}, Color(0.2f, 0.65f, 0.3f));
+  fill->raycastTarget = false;
   slider->fillRect = fill->gameObject()->GetComponent<engine::RectTransform>();
+  // The knob the finger takes; it stands on the value.
+  engine::Image* handle = Panel(track->gameObject(), "Handle", {0, 0}, {64, 64}, Color::White());
+  handle->sprite = "ui/slider_handle";
+  handle->preserveAspect = true;
+  slider->handleRect = handle->gameObject()->GetComponent<engine::RectTransform>();
   slider->wholeNumbers = true;
   return slider;
 }
@@ -79,14 +85,25 @@ engine::Image* ChanceBar(SceneObject* parent, std::string name, Vector2 pos) {
 }
 
 // A haggling panel: the slider, the chance bar, four figures and the
-// place-price button.
+// place-price button. It opens over a conversation, so it stands above the
+// conversation's own buttons and inside its BACK, and has a way back of its
+// own to the conversation.
 SceneObject* ChancePanel(SceneObject* parent, std::string name, std::string title, const char* slider,
                          const char* chance, const FigureRow (&figures)[4]) {
-  SceneObject* p = Dialog(parent, std::move(name), std::move(title));
-  PriceSlider(p, slider, {0, 150});
-  ChanceBar(p, chance, {0, 90});
-  Figures(p, figures, 4, 20, 60);
-  Button(p, "PlaceYourPriceBtn", "PLACE YOUR PRICE", {0, -245}, {360, 90}, kButtonGreen);
+  constexpr Vector2 kSize{800, 560};
+  engine::Image* panel = Panel(parent, std::move(name), {0, 95}, kSize, kPanelColor);
+  SceneObject* p = panel->gameObject();
+  Label(p, "Title", std::move(title), {40, 220}, {600, 80}, 44);
+  engine::Button* back = Button(p, "BargainPanelBackBtn", "BACK", {-310, 220}, {140, 64}, kButtonRed);
+  engine::Ref<SceneObject> self(p);
+  back->onClick.AddListener([self] {
+    if (SceneObject* o = self.get()) o->SetActive(false);
+  });
+  PriceSlider(p, slider, {0, 135});
+  ChanceBar(p, chance, {0, 80});
+  Figures(p, figures, 4, 20, 52);
+  Button(p, "PlaceYourPriceBtn", "PLACE YOUR PRICE", {0, -220}, {360, 80}, kButtonGreen);
+  Hide(p);
   return p;
 }
 
@@ -142,10 +159,12 @@ void BuildPanels(CityBuild& b) {
   SceneObject* sell = Dialog(c, "sellChatPanel", "BUYER", {1200, 800});
   Button(sell, "SellChatPanelBackBtn", "BACK", {-500, 330}, {180, 80}, kButtonRed);
   gm.sellChatPanel = sell;
-  SceneObject* freeBargain = Dialog(c, "bargain_free_Purchase_Panel", "BARGAIN", {900, 480});
-  Line(freeBargain, "Message", {0, 40}, "WATCH AN AD TO BARGAIN");
-  Button(freeBargain, "BargainOfferCloseBtn", "CLOSE", {-350, 170}, {160, 70}, kButtonRed);
-  Button(freeBargain, "FreeBargainBtn", "WATCH AD", {0, -140}, {300, 90}, kButtonGreen);
+  // Above the conversation's buttons, which stay in sight below it.
+  SceneObject* freeBargain = Dialog(c, "bargain_free_Purchase_Panel", "BARGAIN", {800, 420});
+  widgets::RectOf(freeBargain)->anchoredPosition = {0, 70};
+  Line(freeBargain, "Message", {0, 30}, "WATCH AN AD TO BARGAIN");
+  Button(freeBargain, "BargainOfferCloseBtn", "CLOSE", {-300, 150}, {160, 70}, kButtonRed);
+  Button(freeBargain, "FreeBargainBtn", "WATCH AD", {0, -120}, {300, 90}, kButtonGreen);
   gm.bargain_free_Purchase_Panel = freeBargain;
   gm.bargainWithSellerPanel = ChancePanel(c, "bargainWithSellerPanel", "MAKE YOUR OFFER", "slider", "successChance",
                                           {{"yourOfferTxt", "YOUR OFFER"},

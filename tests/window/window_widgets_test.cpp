@@ -424,14 +424,20 @@ TEST(WindowPointer, SlidersTogglesFieldsAndDropdowns) {
   auto m = BuildMenu();
   window::WidgetView view(*m->engine);
   Pointer finger{view};
-  // The slider follows the finger along its track.
-  view.PointerDown(At(200, 320));
+  // A tap on the track sets the value where it lands.
+  finger.Tap(At(200, 320));
   EXPECT_NEAR(m->volume->value(), 2.5f, 1e-3f);
-  view.PointerMove(At(400, 320));
-  EXPECT_NEAR(m->volume->value(), 7.5f, 1e-3f);
+  // A drag moves the value by the distance dragged, wherever on the slider
+  // it starts: the press alone moves nothing.
+  view.PointerDown(At(350, 320));
+  EXPECT_NEAR(m->volume->value(), 2.5f, 1e-3f);
+  view.PointerMove(At(450, 320));
+  EXPECT_NEAR(m->volume->value(), 5.f, 1e-3f) << "a quarter of the track is a quarter of the range";
   view.PointerMove(At(900, 320));
   EXPECT_NEAR(m->volume->value(), 10.f, 1e-3f);
-  view.PointerUp(At(900, 320));
+  view.PointerMove(At(800, 320));
+  EXPECT_NEAR(m->volume->value(), 10.f, 1e-3f) << "the end holds while the finger is still past it";
+  view.PointerUp(At(800, 320));
 
   finger.Tap(At(630, 330));
   EXPECT_TRUE(m->music->isOn());
