@@ -588,7 +588,7 @@ TEST(XvfbGame, AWindowedScriptPlaysTheGameAndSavesItsPicture) {
   EXPECT_EQ(RunWindowed(options), 0);
   Picture loading = LoadPng(dir + "/loading.png");
   ASSERT_TRUE(loading.ok());
-  EXPECT_TRUE(Near(loading.at(640, 360), {255, 255, 255}, 2)) << "the waiting screen's spinner";
+  EXPECT_GT(loading.CountNear({587, 307, 107, 107}, {255, 255, 255}, 40), 30) << "the waiting screen's spinner";
   EXPECT_TRUE(LoadPng(dir + "/end.png").ok());
 
   // A script whose expectation fails ends the run with 1.
@@ -611,13 +611,15 @@ TEST(XvfbProgram, ScreenshotOfTheStartUpScene) {
   ASSERT_EQ(pic.width, 1280);
   ASSERT_EQ(pic.height, 720);
   EXPECT_GE(pic.DistinctColours(), 2);
-  // The waiting screen: its dark background, the spinner's 160-unit square
-  // in the middle (107 pixels at this size).
+  // The waiting screen: its dark background, the spinner's ring of dots in
+  // its 160-unit square in the middle (107 pixels at this size), the ring's
+  // middle empty.
   const Px background{13, 15, 23};
   EXPECT_TRUE(Near(pic.at(5, 5), background, 2));
   EXPECT_TRUE(Near(pic.at(1270, 710), background, 2));
-  EXPECT_TRUE(Near(pic.at(640, 360), {255, 255, 255}, 2));
-  EXPECT_TRUE(Near(pic.at(640 - 50, 360 - 50), {255, 255, 255}, 2));
+  EXPECT_TRUE(Near(pic.at(640, 360), background, 2));
+  EXPECT_GT(pic.CountNear({587, 307, 107, 107}, {255, 255, 255}, 40), 30);
+  EXPECT_EQ(pic.CountNear({0, 0, 580, 720}, {255, 255, 255}, 40), 0);
   EXPECT_TRUE(Near(pic.at(640 - 58, 360), background, 2));
   EXPECT_TRUE(Near(pic.at(640, 360 + 58), background, 2));
   std::filesystem::remove_all(dir);
