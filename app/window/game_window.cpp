@@ -371,6 +371,18 @@ void DrawHelp(const FontSet& fonts, float width, float height) {
   ImGui::PopFont();
 }
 
+// The desktop's own keys are nowhere on a phone's screen; one small line in
+// the bottom-left corner, below the controls, says where to find them.
+void DrawHelpHint(const FontSet& fonts, engine::Vector2 screen) {
+  const float size = std::max(13.f, screen.y / 45.f);
+  ImFont* font = fonts.Pick(true, false, size);
+  const char* text = "F1  HELP";
+  const ImVec2 at(size * 0.6f, screen.y - size * 1.4f);
+  ImDrawList* d = ImGui::GetBackgroundDrawList();
+  d->AddText(font, size, ImVec2(at.x + 1, at.y + 1), IM_COL32(0, 0, 0, 150), text);
+  d->AddText(font, size, at, IM_COL32(255, 255, 255, 200), text);
+}
+
 }  // namespace
 
 void GameWindow::Draw() {
@@ -402,11 +414,15 @@ void GameWindow::Draw() {
   io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
-  // Signs in the world first: every widget covers them.
+  // Signs in the world first: every widget covers them, and none stands on
+  // a control.
+  const engine::Vector2 screen{static_cast<float>(width_), static_cast<float>(height_)};
   if (!list.cameras.empty())
     DrawWorldLabels(ImGui::GetBackgroundDrawList(), host_.fonts(),
-                    CollectWorldLabels(engine_, list.cameras.front(), width_, height_));
+                    CollectWorldLabels(engine_, list.cameras.front(), width_, height_), screen,
+                    ControlRects(CollectUi(engine_, screen)));
   widgets_.Draw(ImGui::GetBackgroundDrawList(), host_.fonts(), clock_);
+  if (!help_) DrawHelpHint(host_.fonts(), screen);
   if (help_) DrawHelp(host_.fonts(), static_cast<float>(width_), static_cast<float>(height_));
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

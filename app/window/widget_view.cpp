@@ -11,6 +11,7 @@
 #include "app/window/fill_shape.h"
 #include "app/window/text_layout.h"
 #include "app/window/window_host.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
@@ -166,6 +167,27 @@ engine::Selectable* HandlerOf(SceneObject* hit) {
     for (engine::Selectable* s : o->GetComponents<engine::Selectable>())
       if (s->isActiveAndEnabled()) return s;
   return nullptr;
+}
+
+bool IsControl(const UiNode& n) {
+  if (n.screen.width <= 0.5f || n.screen.height <= 0.5f || n.alpha <= 0.f) return false;
+  if (n.clipped && (n.clip.width <= 0 || n.clip.height <= 0)) return false;
+  for (engine::Selectable* s : n.object->GetComponents<engine::Selectable>())
+    if (s->isActiveAndEnabled()) return true;
+  if (!CatchesPointer(n.object)) return false;
+  for (engine::Behaviour* b : n.object->GetComponents<engine::Behaviour>())
+    if (b->isActiveAndEnabled()) return true;
+  return false;
+}
+
+std::vector<Rect> ControlRects(const std::vector<UiNode>& nodes) {
+  std::vector<Rect> out;
+  for (const UiNode& n : nodes) {
+    if (!IsControl(n)) continue;
+    Rect r = n.clipped ? Rect::Intersect(n.screen, n.clip) : n.screen;
+    if (r.width > 0.5f && r.height > 0.5f) out.push_back(r);
+  }
+  return out;
 }
 
 engine::ScrollRect* ScrollOf(SceneObject* hit) {

@@ -56,6 +56,13 @@ const UiNode* HitTest(const std::vector<UiNode>& nodes, engine::Vector2 p);
 // The widget a press on `hit` operates: the nearest Selectable from the
 // object up (whatever its state: a disabled button still swallows the tap).
 engine::Selectable* HandlerOf(engine::SceneObject* hit);
+
+// Whether the node is something the finger operates: a Selectable (button,
+// toggle, slider, field, list) or an on-screen control -- a behaviour on a
+// picture that takes the pointer (a joystick, a pedal) -- shown on screen.
+bool IsControl(const UiNode& node);
+// The screen rectangles of those controls, clipped to their scroll views.
+std::vector<engine::Rect> ControlRects(const std::vector<UiNode>& nodes);
 engine::ScrollRect* ScrollOf(engine::SceneObject* hit);
 
 class WidgetView {

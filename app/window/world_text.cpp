@@ -67,7 +67,16 @@ std::vector<WorldLabel> CollectWorldLabels(engine::Engine& engine, const CameraV
   return labels;
 }
 
-void DrawWorldLabels(ImDrawList* draw, const FontSet& fonts, const std::vector<WorldLabel>& labels) {
+engine::Rect PlaceWorldLabel(engine::Vector2 center, engine::Vector2 size, engine::Vector2 screen) {
+  constexpr float kMargin = 4.f;
+  float x = center.x - size.x * 0.5f, y = center.y - size.y * 0.5f;
+  x = std::max(kMargin, std::min(x, screen.x - kMargin - size.x));
+  y = std::max(kMargin, std::min(y, screen.y - kMargin - size.y));
+  return {x, y, size.x, size.y};
+}
+
+void DrawWorldLabels(ImDrawList* draw, const FontSet& fonts, const std::vector<WorldLabel>& labels,
+                     engine::Vector2 screen, const std::vector<engine::Rect>& keepClear) {
   for (const WorldLabel& label : labels) {
     float width = 0, height = 0;
     for (const StyledRun& r : label.runs) {
@@ -75,8 +84,13 @@ void DrawWorldLabels(ImDrawList* draw, const FontSet& fonts, const std::vector<W
       width += f->CalcTextSizeA(r.size, FLT_MAX, 0.f, r.text.c_str()).x;
       height = std::max(height, r.size);
     }
-    float x = label.center.x - width * 0.5f;
-    const float y = label.center.y - height * 0.5f;
+    const engine::Rect box = PlaceWorldLabel(label.center, {width, height}, screen);
+    bool onControl = false;
+    for (const engine::Rect& c : keepClear)
+      if (engine::Rect::Intersect(box, c).width > 0 && engine::Rect::Intersect(box, c).height > 0) onControl = true;
+    if (onControl) continue;
+    float x = box.x;
+    const float y = box.y;
     for (const StyledRun& r : label.runs) {
       ImFont* f = fonts.Pick(r.bold, r.italic, r.size);
       // An edge of the opposite brightness keeps the sign readable on sky

@@ -8,6 +8,7 @@
 #include "app/window/render_list.h"
 #include "app/window/text_layout.h"
 #include "engine/core/math.h"
+#include "engine/ui/rect.h"
 
 struct ImDrawList;
 
@@ -36,6 +37,14 @@ constexpr float kWorldTextMaxPixels = 72.f;
 // far to near.
 std::vector<WorldLabel> CollectWorldLabels(engine::Engine& engine, const CameraView& camera, int width, int height);
 
-void DrawWorldLabels(ImDrawList* draw, const FontSet& fonts, const std::vector<WorldLabel>& labels);
+// Draws the labels on a `screen`-sized picture. A sign near an edge is
+// moved in so that it reads whole; one that would then lie across any of
+// `keepClear` (the on-screen controls) is left out, so no price tag ever
+// stands on a button.
+void DrawWorldLabels(ImDrawList* draw, const FontSet& fonts, const std::vector<WorldLabel>& labels,
+                     engine::Vector2 screen, const std::vector<engine::Rect>& keepClear);
+// Where DrawWorldLabels puts a label `size` pixels big: its box, moved
+// inside the screen.
+engine::Rect PlaceWorldLabel(engine::Vector2 center, engine::Vector2 size, engine::Vector2 screen);
 
 }  // namespace window
