@@ -689,6 +689,7 @@ void BuildProfile(Build& b, SceneObject* dailyReward) {
 
   // The agreement and the way in.
   engine::Button* check = MakeButton(w, "CheckFunc", "", {-590, -300}, {80, 80}, Color(0.95f, 0.95f, 0.95f, 1.f));
+  check->gameObject()->GetComponent<engine::Image>()->sprite = "ui/checkbox";
   OnClick(check, p, &PlayerProfile::CheckFunc);
   engine::Image* tick = Panel(check->gameObject(), "Check", {0, 0}, {56, 56}, kGreen);
   tick->sprite = "ui/tick";

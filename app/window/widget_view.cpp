@@ -11,7 +11,6 @@
 #include "app/window/fill_shape.h"
 #include "app/window/text_layout.h"
 #include "app/window/window_host.h"
-#include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
@@ -27,6 +26,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "platform/touch_controls/touch_control.h"
 
 namespace window {
 
@@ -174,9 +174,8 @@ bool IsControl(const UiNode& n) {
   if (n.clipped && (n.clip.width <= 0 || n.clip.height <= 0)) return false;
   for (engine::Selectable* s : n.object->GetComponents<engine::Selectable>())
     if (s->isActiveAndEnabled()) return true;
-  if (!CatchesPointer(n.object)) return false;
-  for (engine::Behaviour* b : n.object->GetComponents<engine::Behaviour>())
-    if (b->isActiveAndEnabled()) return true;
+  for (touch_controls::TouchControl* t : n.object->GetComponents<touch_controls::TouchControl>())
+    if (t->isActiveAndEnabled()) return true;
   return false;
 }
 

@@ -58,8 +58,8 @@ const UiNode* HitTest(const std::vector<UiNode>& nodes, engine::Vector2 p);
 engine::Selectable* HandlerOf(engine::SceneObject* hit);
 
 // Whether the node is something the finger operates: a Selectable (button,
-// toggle, slider, field, list) or an on-screen control -- a behaviour on a
-// picture that takes the pointer (a joystick, a pedal) -- shown on screen.
+// toggle, slider, field, list) or an on-screen touch control (a joystick,
+// a pedal), shown on screen.
 bool IsControl(const UiNode& node);
 // The screen rectangles of those controls, clipped to their scroll views.
 std::vector<engine::Rect> ControlRects(const std::vector<UiNode>& nodes);

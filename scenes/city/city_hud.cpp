@@ -84,7 +84,9 @@ void BuildOnFootHud(CityBuild& b) {
   Hand(row, "SellLessonHand", {-300, 150});                                         // item 4
 
   engine::Image* pad = Panel(controls, "Joystick", {-700, -330}, {260, 260}, kControlGrey);
+  pad->sprite = "ui/joystick_pad";
   engine::Image* hat = Panel(pad->gameObject(), "jostickHat", {0, 0}, {110, 110}, Color(0.9f, 0.9f, 0.9f, 0.8f));
+  hat->sprite = "ui/joystick_hat";
   auto* joystick = pad->gameObject()->AddComponent<touch_controls::Joystick>();
   joystick->radius = 110.f;
   joystick->handle = hat->gameObject()->GetComponent<engine::RectTransform>();

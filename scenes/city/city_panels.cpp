@@ -90,19 +90,19 @@ engine::Image* ChanceBar(SceneObject* parent, std::string name, Vector2 pos) {
 // own to the conversation.
 SceneObject* ChancePanel(SceneObject* parent, std::string name, std::string title, const char* slider,
                          const char* chance, const FigureRow (&figures)[4]) {
-  constexpr Vector2 kSize{800, 560};
-  engine::Image* panel = Panel(parent, std::move(name), {0, 95}, kSize, kPanelColor);
+  constexpr Vector2 kSize{800, 470};
+  engine::Image* panel = Panel(parent, std::move(name), {0, 50}, kSize, kPanelColor);
   SceneObject* p = panel->gameObject();
-  Label(p, "Title", std::move(title), {40, 220}, {600, 80}, 44);
-  engine::Button* back = Button(p, "BargainPanelBackBtn", "BACK", {-310, 220}, {140, 64}, kButtonRed);
+  Label(p, "Title", std::move(title), {40, 185}, {600, 80}, 44);
+  engine::Button* back = Button(p, "BargainPanelBackBtn", "BACK", {-310, 185}, {140, 64}, kButtonRed);
   engine::Ref<SceneObject> self(p);
   back->onClick.AddListener([self] {
     if (SceneObject* o = self.get()) o->SetActive(false);
   });
-  PriceSlider(p, slider, {0, 135});
-  ChanceBar(p, chance, {0, 80});
-  Figures(p, figures, 4, 20, 52);
-  Button(p, "PlaceYourPriceBtn", "PLACE YOUR PRICE", {0, -220}, {360, 80}, kButtonGreen);
+  PriceSlider(p, slider, {0, 110});
+  ChanceBar(p, chance, {0, 65});
+  Figures(p, figures, 4, 15, 45);
+  Button(p, "PlaceYourPriceBtn", "PLACE YOUR PRICE", {0, -185}, {360, 70}, kButtonGreen);
   Hide(p);
   return p;
 }
@@ -153,11 +153,12 @@ void BuildPanels(CityBuild& b) {
   GameManager& gm = b.gm;
 
   // Conversations and haggling.
-  SceneObject* purchase = Dialog(c, "purchaseChatPanel", "SELLER", {1200, 800});
-  Button(purchase, "purchaseChatPanelBackBtn", "BACK", {-500, 330}, {180, 80}, kButtonRed);
+  // The conversations leave the on-foot joystick beside them uncovered.
+  SceneObject* purchase = Dialog(c, "purchaseChatPanel", "SELLER", {1100, 800});
+  Button(purchase, "purchaseChatPanelBackBtn", "BACK", {-440, 330}, {180, 80}, kButtonRed);
   gm.purchaseChatPanel = purchase;
-  SceneObject* sell = Dialog(c, "sellChatPanel", "BUYER", {1200, 800});
-  Button(sell, "SellChatPanelBackBtn", "BACK", {-500, 330}, {180, 80}, kButtonRed);
+  SceneObject* sell = Dialog(c, "sellChatPanel", "BUYER", {1100, 800});
+  Button(sell, "SellChatPanelBackBtn", "BACK", {-440, 330}, {180, 80}, kButtonRed);
   gm.sellChatPanel = sell;
   // Above the conversation's buttons, which stay in sight below it.
   SceneObject* freeBargain = Dialog(c, "bargain_free_Purchase_Panel", "BARGAIN", {800, 420});
