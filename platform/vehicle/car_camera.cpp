@@ -1,6 +1,11 @@
 #include "platform/vehicle/car_camera.h"
 
+#include <algorithm>
+
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/physics_world.h"
 #include "engine/core/transform.h"
 #include "platform/vehicle/car_controller.h"
 
@@ -33,6 +38,29 @@ void CarCamera::LateUpdate() {
   needsSnap_ = false;
 }
 
+Vector3 CarCamera::InFrontOfWalls(Vector3 look, Vector3 wanted) {
+  const Vector3 way = wanted - look;
+  const float length = way.Magnitude();
+  if (length < 1e-4f) return wanted;
+  const Vector3 dir = way / length;
+  engine::PhysicsWorld& physics = engine().physics();
+  // Walls and buildings are static; the car's own body, other cars and
+  // people passing may come between for a moment and are looked through.
+  Vector3 from = look;
+  float travelled = 0;
+  for (int i = 0; i < 8 && travelled < length; ++i) {
+    engine::RaycastHit hit;
+    if (!physics.Raycast(from, dir, length - travelled, &hit)) break;
+    if (!hit.rigidbody) {
+      const float d = std::max(minDistance, travelled + hit.distance - wallMargin);
+      return look + dir * std::min(d, length);
+    }
+    travelled += hit.distance + 0.05f;
+    from = look + dir * travelled;
+  }
+  return wanted;
+}
+
 void CarCamera::Follow(float dt, bool snap) {
   CarController* car = target_.get();
   if (!car) return;
@@ -49,9 +77,10 @@ void CarCamera::Follow(float dt, bool snap) {
         yaw_ += mathf::DeltaAngle(yaw_, carYaw) * mathf::Clamp01(TPSRotationDamping * dt);
         height_ = mathf::Lerp(height_, TPSHeight, TPSHeightDamping * dt);
       }
-      Vector3 behind = Quaternion::Euler(0, yaw_, 0) * Vector3{0, 0, -TPSDistance};
-      cam->SetPosition(at + behind + Vector3{0, height_, 0});
-      cam->LookAt(at + Vector3{0, TPSLookHeight, 0});
+      const Vector3 look = at + Vector3{0, TPSLookHeight, 0};
+      const Vector3 wanted = at + Quaternion::Euler(0, yaw_, 0) * Vector3{0, 0, -TPSDistance} + Vector3{0, height_, 0};
+      cam->SetPosition(InFrontOfWalls(look, wanted));
+      cam->LookAt(look);
       break;
     }
     case CameraMode::FPS:

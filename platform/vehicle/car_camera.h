@@ -3,7 +3,9 @@
 // view. It follows its target car in LateUpdate, smoothly, by mode:
 // - TPS: behind the car at TPSDistance and TPSHeight, its heading easing
 //   after the car's (TPSRotationDamping per second) and looking at a point
-//   TPSLookHeight above the car's origin;
+//   TPSLookHeight above the car's origin; a wall or building between that
+//   point and the camera (a ray cast from the car) pulls the camera in to
+//   stand in front of it, so reversing up to a wall never hides the car;
 // - FPS: at fpsOffset in the car's own space, looking along the car;
 // - Top: straight above the car at topHeight, north up;
 // - Fixed: stays where it is and looks at the car.
@@ -31,6 +33,10 @@ class CarCamera : public engine::Behaviour {
   float TPSHeightDamping = 5.f;    // per second
   engine::Vector3 fpsOffset{0.f, 1.1f, 0.2f};
   float topHeight = 40.f;
+  // How far in front of a wall the chase camera stays, and how close to the
+  // car it may be pulled.
+  float wallMargin = 0.3f;
+  float minDistance = 1.f;
 
   CarController* target() const { return target_.get(); }
   void SetTarget(CarController* car);
@@ -50,6 +56,7 @@ class CarCamera : public engine::Behaviour {
 
  private:
   void Follow(float dt, bool snap);
+  engine::Vector3 InFrontOfWalls(engine::Vector3 look, engine::Vector3 wanted);
   engine::Ref<CarController> target_;
   CameraMode mode_ = CameraMode::TPS;
   float yaw_ = 0.f;      // degrees, the eased heading of the chase view

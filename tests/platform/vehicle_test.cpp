@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "engine/app/input.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/physics_world.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -456,6 +458,52 @@ TEST_F(VehicleTest, DashboardShowsThePlayersCar) {
   std::string shown = speedText->text();
   e.RunFor(1.0);
   EXPECT_EQ(speedText->text(), shown);
+}
+
+// Reversing towards a wall: the chase camera, which would stand behind the
+// wall at its full distance, is pulled in to stay in front of it, and goes
+// back out once the car drives away.
+TEST_F(VehicleTest, ChaseCameraStaysInFrontOfAWallWhileReversing) {
+  CarController* car = Car("Car", {0, 0.3f, 0}, 0.f);  // facing +z
+  auto* wall = scene->CreateObject("Wall");
+  wall->transform()->SetPosition({0, 2.f, -9.f});
+  wall->AddComponent<BoxCollider>(Vector3{20, 4, 0.5f});  // its face at z = -8.75
+  auto* camObj = scene->CreateObject("carCam");
+  auto* cam = camObj->AddComponent<vehicle::CarCamera>();
+  cam->TPSDistance = 6.f;
+  cam->TPSHeight = 2.f;
+  Settle();
+  cam->SetTarget(car);
+  Drive(car);
+  e.RunFrames(1);
+  EXPECT_NEAR(camObj->transform()->position().z, car->transform()->position().z - 6.f, 0.1f) << "clear of the wall";
+
+  // Backwards towards the wall until the car is close to it.
+  in().SetAxis("Vertical", -1.f);
+  for (int i = 0; i < 600 && car->transform()->position().z > -5.5f; ++i) {
+    e.RunFrames(1);
+    const float z = camObj->transform()->position().z;
+    ASSERT_GT(z, -8.75f) << "the camera went through the wall at frame " << i;
+  }
+  in().SetAxis("Vertical", 0.f);
+  ASSERT_LE(car->transform()->position().z, -5.5f) << "the car reversed up to the wall";
+  e.RunFor(0.5);
+  const Vector3 c = camObj->transform()->position();
+  const Vector3 look = car->transform()->position() + Vector3{0, cam->TPSLookHeight, 0};
+  EXPECT_GT(c.z, -8.75f);
+  EXPECT_LT(c.z, car->transform()->position().z) << "still behind the car";
+  engine::RaycastHit hit;
+  const Vector3 toCar = look - c;
+  EXPECT_FALSE(e.physics().Raycast(c, toCar.Normalized(), toCar.Magnitude(), &hit) && !hit.rigidbody)
+      << "nothing solid between the camera and the car";
+
+  // Driving off, the camera goes back to its full distance.
+  in().SetAxis("Vertical", 1.f);
+  e.RunFor(2.0);
+  in().SetAxis("Vertical", 0.f);
+  e.RunFor(3.0);
+  const float back = car->transform()->position().z - camObj->transform()->position().z;
+  EXPECT_NEAR(back, 6.f, 0.3f);
 }
 
 TEST_F(VehicleTest, DrivingCameraFollowsBehindAndEasesIntoTurns) {
