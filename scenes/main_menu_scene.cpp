@@ -1,6 +1,8 @@
 #include "scenes/prefabs/widgets.h"
 #include "scenes/main_menu_scene.h"
 
+#include "platform/tween/tween.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -314,6 +316,23 @@ void BuildMenuScreen(Build& b) {
     coin->raycastTarget = false;
     coin->gameObject()->SetActive(false);
   }
+  // They burst out and shrink away into the wallet above, then the whole
+  // burst hides again: nothing stays frozen over the cash once it is paid.
+  auto* burst = anim->AddComponent<tween::TweenScale>();
+  burst->from = {1, 1, 1};
+  burst->to = {0.05f, 0.05f, 1};
+  burst->duration = 0.8f;
+  burst->delay = 0.6f;
+  burst->ease = tween::Ease::InQuad;
+  burst->playOnEnable = true;
+  burst->ignoreTimeScale = true;
+  engine::Ref<SceneObject> burstObject(anim);
+  burst->onFinished.AddListener([burstObject] {
+    if (SceneObject* o = burstObject.get()) {
+      o->transform()->SetLocalScale({1, 1, 1});
+      o->SetActive(false);
+    }
+  });
   anim->SetActive(false);
   m.cashAnimation = anim;
 

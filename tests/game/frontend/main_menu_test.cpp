@@ -359,6 +359,9 @@ TEST(MainMenuRewardedAds, AWatchedAdHidesTheOfferAndPlaysTheCashAnimation) {
   ASSERT_TRUE(h.IsShown("**/cashAnimation"));
   engine::SceneObject* anim = h.Find("**/cashAnimation");
   for (int i = 0; i < anim->childCount(); ++i) EXPECT_TRUE(anim->GetChild(i)->activeSelf()) << i;
+  // The coins burst and are gone again soon after: none stays over the cash.
+  h.Tick(2.0);
+  EXPECT_FALSE(h.IsShown("**/cashAnimation"));
 }
 
 TEST(MainMenuRewardedAds, WhatAnAdWatchedInTheMenuIsWorth) {
