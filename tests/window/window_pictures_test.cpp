@@ -13,6 +13,7 @@
 
 #include "app/game_setup.h"
 #include "app/options.h"
+#include "app/window/drawings.h"
 #include "app/window/gl_math.h"
 #include "app/window/render_list.h"
 #include "engine/core/engine.h"
@@ -267,6 +268,55 @@ TEST(XvfbPictures, TheCityShowsItsGroundACarForSaleAndTheHud) {
 }
 
 // ---- the main menu -------------------------------------------------------------
+
+// ---- pictures -----------------------------------------------------------------
+
+// The profile form of a first launch: every flag the country list shows
+// whole is painted as its country's flag, colour for colour where the
+// drawing puts each colour.
+TEST(XvfbPictures, TheProfileFormShowsEachCountrysFlag) {
+  const std::string script = "load MainMenu\nwait 0.5\nframes 2\n";
+  Shot shot = TakePicture(script);
+  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  const Picture& pic = shot.picture;
+  ASSERT_TRUE(pic.ok());
+  Model model(script);
+  engine::SceneObject* list = model.Find("**/ProfilePanel/Window/CountryList");
+  ASSERT_NE(list, nullptr);
+  const Rect view = Model::ScreenRect(list);
+  int flagsSeen = 0;
+  for (int i = 0;; ++i) {
+    engine::ScriptRunner runner(*model.game);
+    engine::SceneObject* flag = runner.Find("**/CountryList/Country/Country_" + std::to_string(i) + "/Flag");
+    if (!flag) break;
+    auto* image = flag->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    const Rect r = Model::ScreenRect(flag);
+    if (Rect::Intersect(r, view) != r) continue;  // scrolled partly out of sight
+    const window::Drawing* drawing = window::GameDrawings().Find(image->sprite);
+    ASSERT_NE(drawing, nullptr) << image->sprite;
+    SCOPED_TRACE(image->sprite);
+    ++flagsSeen;
+    int match = 0, samples = 0;
+    for (int gy = 0; gy < 10; ++gy)
+      for (int gx = 0; gx < 14; ++gx) {
+        const int x = int(r.x + (gx + 0.5f) / 14.f * r.width), y = int(r.y + (gy + 0.5f) / 10.f * r.height);
+        // The drawing's colour at the pixel's centre; pixels on the border of
+        // two colours (a stripe's edge) may take either and are not judged.
+        auto at = [&](float px, float py) { return ToPx(window::ColourAt(*drawing, {(px - r.x) / r.width, (py - r.y) / r.height})); };
+        const Px want = at(x + 0.5f, y + 0.5f);
+        bool border = false;
+        for (float d : {-1.5f, 1.5f})
+          border = border || !Near(at(x + 0.5f + d, y + 0.5f), want, 2) || !Near(at(x + 0.5f, y + 0.5f + d), want, 2);
+        if (border) continue;
+        ++samples;
+        match += Near(pic.at(x, y), want, 16);
+      }
+    EXPECT_GE(samples, 12);
+    EXPECT_GE(match, samples * 95 / 100) << match << " of " << samples << " points as drawn";
+  }
+  EXPECT_GE(flagsSeen, 5) << "the list shows several countries at once";
+}
 
 TEST(XvfbPictures, TheMainMenuShowsItsButtonsWhereTheModelPutsThem) {
   const std::string script = ReadFile(ScriptFile("main_menu.txt"));
