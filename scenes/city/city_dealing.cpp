@@ -75,7 +75,8 @@ void PurchaseView(GameManager& gm, CarCustomizationProcess& r, const std::string
   engine::Button* buy = Button(chat, "PurchaseBtn", "BUY", {-300, -200}, {240, 90}, kGreen);              // 4
   engine::Button* ad = Button(chat, "WatchAdForBargain", "WATCH AD", {0, -80}, {240, 80}, kBlue);
   Hide(ad->gameObject());
-  Line(chat, "CarNameTxt", {0, 310}, ShownName(carName), 34)->color = Color(1.f, 0.85f, 0.3f, 1.f);
+  // The car talked about, in the title row beside who is talking.
+  Label(chat, "CarNameTxt", ShownName(carName), {330, 380}, {320, 60}, 34, Color(1.f, 0.85f, 0.3f, 1.f));
   r.buyer_FinalBargainPriceMsg = Bubble(chat, "buyer_FinalBargainPriceMsg", {0, 60}, kPlayerBubble);
   r.seller_FinalBargainPriceMsg = Bubble(chat, "seller_FinalBargainPriceMsg", {0, 0}, kOtherBubble);
   Bind(buy, &r, &CarCustomizationProcess::PurchaseBtn);
@@ -101,7 +102,8 @@ void SaleView(GameManager& gm, CarCustomizationProcess& r, const std::string& ca
   r.sellerPriceText = Line(chat, "sellerPriceText", {0, 195});
   engine::Button* ad = Button(chat, "WatchAdForBargain", "WATCH AD", {0, -80}, {240, 80}, kBlue);
   Hide(ad->gameObject());
-  Line(chat, "CarNameTxt", {0, 310}, ShownName(carName), 34)->color = Color(1.f, 0.85f, 0.3f, 1.f);
+  // The car talked about, in the title row beside who is talking.
+  Label(chat, "CarNameTxt", ShownName(carName), {330, 380}, {320, 60}, 34, Color(1.f, 0.85f, 0.3f, 1.f));
   r.withBuyer_Buyer_FinalBargainPriceMsg = Bubble(chat, "withBuyer_Buyer_FinalBargainPriceMsg", {0, 0}, kOtherBubble);
   r.withBuyer_Seller_FinalBargainPriceMsg = Bubble(chat, "withBuyer_Seller_FinalBargainPriceMsg", {0, 60}, kPlayerBubble);
   Bind(sell, &r, &CarCustomizationProcess::SellBtn);

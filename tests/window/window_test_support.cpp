@@ -1,5 +1,7 @@
 #include "tests/window/window_test_support.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,8 +14,12 @@
 #include <set>
 #include <sstream>
 
+#include "app/window/drawings.h"
+#include "app/window/widget_view.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -177,6 +183,134 @@ std::string TempDir(const std::string& tag) {
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) return {};
   return std::string(buf.data());
+}
+
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vector2;
+using window::UiNode;
+
+float Area(const Rect& r) { return r.width > 0 && r.height > 0 ? r.width * r.height : 0.f; }
+// More than a hair's breadth: edges that touch do not count.
+bool Overlap(const Rect& a, const Rect& b) { return Area(Rect::Intersect(a, b)) > 4.f; }
+bool Related(const SceneObject* a, const SceneObject* b) { return a == b || a->IsChildOf(b) || b->IsChildOf(a); }
+
+std::string PathOf(const SceneObject* o) {
+  std::string p = o->name();
+  for (const SceneObject* q = o->parent(); q; q = q->parent()) p = q->name() + "/" + p;
+  return p;
+}
+
+bool CatchesPointer(const UiNode& n) {
+  for (engine::Graphic* g : n.object->GetComponents<engine::Graphic>())
+    if (g->isActiveAndEnabled() && g->raycastTarget && g->color.a > 0.f) return true;
+  return window::IsControl(n);
+}
+
+Rect Shown(const UiNode& n) { return n.clipped ? Rect::Intersect(n.screen, n.clip) : n.screen; }
+
+// Where a text's letters are, near enough: a short title in a wide box
+// only covers its middle. Letters are taken as 0.55 of the font size wide.
+Rect Ink(const UiNode& n, const engine::Text& t) {
+  std::string plain;
+  bool tag = false;
+  for (char c : t.text()) {
+    if (c == '<') tag = true;
+    if (!tag) plain += c;
+    if (c == '>') tag = false;
+  }
+  size_t longest = 0, lines = 1, run = 0;
+  for (char c : plain) {
+    if (c == '\n') {
+      ++lines;
+      run = 0;
+    } else {
+      longest = std::max(longest, ++run);
+    }
+  }
+  const float size = static_cast<float>(t.fontSize) * n.pixelsPerUnit;
+  const Rect box = Shown(n);
+  const float w = std::min(box.width, 0.55f * size * static_cast<float>(longest));
+  const float h = std::min(box.height, 1.2f * size * static_cast<float>(lines));
+  const int a = static_cast<int>(t.alignment);
+  const float x = a % 3 == 0 ? box.x : a % 3 == 1 ? box.x + (box.width - w) / 2 : box.xMax() - w;
+  const float y = a / 3 == 0 ? box.y : a / 3 == 1 ? box.y + (box.height - h) / 2 : box.yMax() - h;
+  return {x, y, w, h};
+}
+
+// Whether something drawn after node `i`, of another branch, lies over `p`.
+bool CoveredAt(const std::vector<UiNode>& nodes, size_t i, Vector2 p, const SceneObject* except = nullptr) {
+  for (size_t j = i + 1; j < nodes.size(); ++j) {
+    if (Related(nodes[j].object, nodes[i].object)) continue;
+    if (except && (nodes[j].object == except || nodes[j].object->IsChildOf(except))) continue;
+    if (CatchesPointer(nodes[j]) && Shown(nodes[j]).Contains(p)) return true;
+  }
+  return false;
+}
+
+bool HasLabelOrPicture(const SceneObject* o) {
+  std::vector<engine::Text*> texts;
+  o->GetComponentsInChildren<engine::Text>(texts, false);
+  for (engine::Text* t : texts)
+    if (!t->text().empty()) return true;
+  std::vector<engine::Image*> images;
+  o->GetComponentsInChildren<engine::Image>(images, false);
+  for (engine::Image* img : images)
+    if (!img->sprite.empty() && window::GameDrawings().Find(img->sprite)) return true;
+  return false;
+}
+
+// The faults of one screen at one size, one line each.
+}  // namespace
+
+std::vector<std::string> LayoutFaults(const std::vector<window::UiNode>& nodes, engine::Vector2 size) {
+  std::vector<size_t> controls, texts;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const UiNode& n = nodes[i];
+    if (window::IsControl(n) && !CoveredAt(nodes, i, Shown(n).center())) controls.push_back(i);
+    auto* t = n.object->GetComponent<engine::Text>();
+    if (t && t->isActiveAndEnabled() && !t->text().empty() && n.alpha > 0 && t->color.a > 0 && Area(Shown(n)) > 0)
+      texts.push_back(i);
+  }
+  std::vector<std::string> faults;
+  auto name = [&](size_t i) { return PathOf(nodes[i].object); };
+  for (size_t a = 0; a < controls.size(); ++a) {
+    const UiNode& na = nodes[controls[a]];
+    for (size_t b = a + 1; b < controls.size(); ++b) {
+      const UiNode& nb = nodes[controls[b]];
+      if (!Related(na.object, nb.object) && Overlap(Shown(na), Shown(nb)))
+        faults.push_back(name(controls[a]) + " and " + name(controls[b]) + " overlap");
+    }
+    // Anything that takes the finger, drawn over part of it.
+    for (size_t j = controls[a] + 1; j < nodes.size(); ++j) {
+      const UiNode& s = nodes[j];
+      // Two controls are an overlap, reported above.
+      if (Related(s.object, na.object) || !CatchesPointer(s) || window::IsControl(s)) continue;
+      const Rect cut = Rect::Intersect(Shown(na), Shown(s));
+      if (Area(cut) > 4.f && Area(cut) < Area(Shown(na)) - 4.f)
+        faults.push_back(name(j) + " covers part of " + name(controls[a]));
+    }
+    if (!HasLabelOrPicture(na.object) && Area(Shown(na)) < 0.25f * size.x * size.y)
+      faults.push_back(name(controls[a]) + " shows neither a label nor a picture");
+  }
+  for (size_t t : texts) {
+    const UiNode& nt = nodes[t];
+    const Rect ink = Ink(nt, *nt.object->GetComponent<engine::Text>());
+    for (size_t c : controls) {
+      if (Related(nodes[c].object, nt.object)) continue;
+      if (!Overlap(ink, Shown(nodes[c]))) continue;
+      if (CoveredAt(nodes, t, ink.center(), nodes[c].object)) continue;  // under a panel anyway
+      faults.push_back(name(c) + (c > t ? " stands on the text " : " lies under the text ") + name(t));
+    }
+  }
+  return faults;
+}
+
+
+std::vector<std::string> LayoutFaults(engine::Engine& engine, engine::Vector2 size) {
+  return LayoutFaults(window::CollectUi(engine, size), size);
 }
 
 }  // namespace window_test

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/widget_view.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/ui/button.h"
@@ -54,6 +55,14 @@ struct ProcessResult {
 // Runs argv[0] with the arguments (no shell); `unset` names environment
 // variables the child must not see.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& unset = {});
+
+// What is wrong with a screen's layout at `size` pixels, one line a fault:
+// two controls the player can see overlapping, a panel over part of a
+// control, a control and a text the player reads lying across each other,
+// a control with neither a label nor a picture. `nodes` as the window
+// collects (or drew) them.
+std::vector<std::string> LayoutFaults(const std::vector<window::UiNode>& nodes, engine::Vector2 size);
+std::vector<std::string> LayoutFaults(engine::Engine& engine, engine::Vector2 size);
 
 // A fresh empty folder under the system's temporary folder.
 std::string TempDir(const std::string& tag);
