@@ -73,8 +73,10 @@ bool Convex(const std::vector<Vector2>& p) {
   return sign != 0;
 }
 
-std::vector<Vector2> Oval(float cx, float cy, float rx, float ry) {
-  const int n = std::clamp(static_cast<int>(std::max(rx, ry) * 2.f), 24, 64);
+int Segments(float r) { return std::clamp(static_cast<int>(r * 2.f), 24, 64); }
+
+std::vector<Vector2> Oval(float cx, float cy, float rx, float ry, int n = 0) {
+  if (n <= 0) n = Segments(std::max(rx, ry));
   std::vector<Vector2> p;
   for (int i = 0; i < n; ++i) {
     float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
@@ -137,8 +139,10 @@ class Parser {
       if (op == "circle") Add(Oval(n[0], n[1], n[2], n[2]), c);
       if (op == "ellipse") Add(Oval(n[0], n[1], n[2], n[3]), c);
       if (op == "ring") {
-        auto outer = Oval(n[0], n[1], n[2], n[2]);
-        auto inner = Oval(n[0], n[1], n[2] - n[3], n[2] - n[3]);
+        // Both edges with the same points, so each quad joins matching ones.
+        const int segments = Segments(n[2]);
+        auto outer = Oval(n[0], n[1], n[2], n[2], segments);
+        auto inner = Oval(n[0], n[1], n[2] - n[3], n[2] - n[3], segments);
         for (size_t i = 0; i < outer.size(); ++i) {
           size_t j = (i + 1) % outer.size();
           Add({outer[i], outer[j], inner[j], inner[i]}, c);

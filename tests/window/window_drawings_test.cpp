@@ -4,6 +4,7 @@
 // the right places.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -137,6 +138,23 @@ TEST(Drawings, ShapesPaintWhereTheySay) {
     EXPECT_NEAR(c.b, p.expected.b, 0.01f) << p.uv.x << "," << p.uv.y;
   }
   EXPECT_EQ(ColourAt(*book.Find("base"), {1.5f, 0.5f}).a, 0.f);  // off the board
+}
+
+TEST(Drawings, ARingPaintsItsBandAndNothingElse) {
+  DrawingBook book;
+  std::string error;
+  ASSERT_TRUE(book.Parse("drawing r 100 100\nring 50 50 14 2 #000080\n", "pics.txt", &error)) << error;
+  const Drawing& d = *book.Find("r");
+  int outside = 0, band = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const float dist = std::hypot(x + 0.5f - 50.f, y + 0.5f - 50.f);
+      const bool painted = ColourAt(d, {(x + 0.5f) / 100.f, (y + 0.5f) / 100.f}).a > 0.f;
+      if (painted && (dist > 14.5f || dist < 11.5f)) ++outside;
+      if (painted) ++band;
+    }
+  EXPECT_EQ(outside, 0) << "painted off the ring";
+  EXPECT_GT(band, 100);
 }
 
 TEST(Drawings, FlagsShowTheirCountriesColours) {

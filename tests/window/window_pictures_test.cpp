@@ -275,7 +275,8 @@ TEST(XvfbPictures, TheCityShowsItsGroundACarForSaleAndTheHud) {
 // whole is painted as its country's flag, colour for colour where the
 // drawing puts each colour.
 TEST(XvfbPictures, TheProfileFormShowsEachCountrysFlag) {
-  const std::string script = "load MainMenu\nwait 0.5\nframes 2\n";
+  const std::string script = ReadFile(ScriptFile("profile_form.txt"));
+  ASSERT_FALSE(script.empty());
   Shot shot = TakePicture(script);
   ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
   const Picture& pic = shot.picture;
