@@ -75,6 +75,14 @@ engine::Rect PlaceWorldLabel(engine::Vector2 center, engine::Vector2 size, engin
   return {x, y, size.x, size.y};
 }
 
+bool ClearOfControls(const engine::Rect& box, const std::vector<engine::Rect>& controls) {
+  for (const engine::Rect& c : controls) {
+    const engine::Rect cut = engine::Rect::Intersect(box, c);
+    if (cut.width > 0 && cut.height > 0) return false;
+  }
+  return true;
+}
+
 void DrawWorldLabels(ImDrawList* draw, const FontSet& fonts, const std::vector<WorldLabel>& labels,
                      engine::Vector2 screen, const std::vector<engine::Rect>& keepClear) {
   for (const WorldLabel& label : labels) {
@@ -85,10 +93,7 @@ void DrawWorldLabels(ImDrawList* draw, const FontSet& fonts, const std::vector<W
       height = std::max(height, r.size);
     }
     const engine::Rect box = PlaceWorldLabel(label.center, {width, height}, screen);
-    bool onControl = false;
-    for (const engine::Rect& c : keepClear)
-      if (engine::Rect::Intersect(box, c).width > 0 && engine::Rect::Intersect(box, c).height > 0) onControl = true;
-    if (onControl) continue;
+    if (!ClearOfControls(box, keepClear)) continue;
     float x = box.x;
     const float y = box.y;
     for (const StyledRun& r : label.runs) {

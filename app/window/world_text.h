@@ -46,5 +46,7 @@ void DrawWorldLabels(ImDrawList* draw, const FontSet& fonts, const std::vector<W
 // Where DrawWorldLabels puts a label `size` pixels big: its box, moved
 // inside the screen.
 engine::Rect PlaceWorldLabel(engine::Vector2 center, engine::Vector2 size, engine::Vector2 screen);
+// Whether a label's box lies clear of every one of `controls`.
+bool ClearOfControls(const engine::Rect& box, const std::vector<engine::Rect>& controls);
 
 }  // namespace window

@@ -93,4 +93,28 @@ TEST(WindowWorldText, SignsInSightAreDrawnWhereTheyStandAndTheRestAreLeftOut) {
     EXPECT_EQ(Find(labels, gone), nullptr) << gone;
 }
 
+// A sign near the screen's edge is moved in to read whole; one that would
+// then lie on a control (the price tag over JUMP) is not drawn at all.
+TEST(WindowWorldText, SignsStayOnScreenAndOffTheControls) {
+  const engine::Vector2 screen{1280, 720};
+  struct Case {
+    engine::Vector2 center;
+    engine::Rect expected;
+  };
+  const Case cases[] = {
+      {{640, 360}, {590, 350, 100, 20}},   // in the middle: where it stands
+      {{20, 360}, {4, 350, 100, 20}},      // off the left edge: moved in
+      {{1275, 715}, {1176, 696, 100, 20}}, // off the bottom-right corner
+  };
+  for (const Case& c : cases) {
+    const engine::Rect r = window::PlaceWorldLabel(c.center, {100, 20}, screen);
+    EXPECT_EQ(r, c.expected) << c.center.x << "," << c.center.y;
+  }
+  const std::vector<engine::Rect> controls{{1100, 560, 90, 90}, {60, 490, 170, 170}};
+  EXPECT_TRUE(window::ClearOfControls({590, 350, 100, 20}, controls));
+  EXPECT_FALSE(window::ClearOfControls({1050, 600, 100, 20}, controls)) << "across the first control";
+  EXPECT_FALSE(window::ClearOfControls({100, 500, 40, 10}, controls)) << "inside the second";
+  EXPECT_TRUE(window::ClearOfControls({1190, 560, 50, 20}, controls)) << "touching an edge is clear";
+}
+
 }  // namespace
