@@ -279,13 +279,22 @@ bool DrawingBook::LoadDirectory(const std::string& dir, std::string* error) {
     return false;
   }
   std::sort(files.begin(), files.end());
+  // One broken file costs its own drawings, not the others'.
+  bool ok = true;
   for (const fs::path& f : files) {
     std::ifstream in(f, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
-    if (!Parse(s.str(), f.string(), error)) return false;
+    DrawingBook one = *this;
+    std::string why;
+    if (one.Parse(s.str(), f.string(), &why)) {
+      *this = std::move(one);
+    } else if (ok) {
+      ok = false;
+      if (error) *error = why;
+    }
   }
-  return true;
+  return ok;
 }
 
 const Drawing* DrawingBook::Find(std::string_view name) const {

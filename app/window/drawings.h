@@ -20,6 +20,7 @@
 //   turn DEGREES CX CY             the shapes after it turn about (CX, CY),
 //                                  clockwise on screen; `turn 0 0 0` ends it
 //   use NAME                       the shapes of a drawing given earlier
+//                                  (in this file or one before it by name)
 // COLOUR is #rrggbb or #rrggbbaa. A line starting with `#`, or the rest
 // of a line after a lone `#`, is a comment.
 // Every shape ends up as convex polygons, so drawing and the colour look-up
@@ -52,7 +53,8 @@ class DrawingBook {
   // Adds the drawings of one file; false (and `error` naming the source and
   // line) on the first malformed line. A name given twice is an error.
   bool Parse(std::string_view text, std::string_view source, std::string* error);
-  // Every *.txt file of `dir`, in name order.
+  // Every *.txt file of `dir`, in name order. A broken file adds none of
+  // its drawings; the others still load, and the first error is reported.
   bool LoadDirectory(const std::string& dir, std::string* error);
 
   const Drawing* Find(std::string_view name) const;

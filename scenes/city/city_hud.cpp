@@ -132,12 +132,19 @@ void BuildDrivingHud(CityBuild& b) {
   const char* extraNames[] = {"FuelGauge", "GearIndicator", "RpmBar", "DamageIcon", "LightsIcon",
                               "HandbrakeIcon", "EngineIcon", "BatteryIcon", "OilIcon", "SeatbeltIcon",
                               "TurnLeftIcon", "TurnRightIcon", "HighBeamIcon", "FogIcon", "CameraViewIcon"};
+  // Entry 0 is the fuel bar; the others are lamps, each with its picture.
+  const char* lampPictures[] = {"",           "gauge/gear",      "gauge/rpm",        "gauge/damage",    "gauge/lights",
+                                "gauge/handbrake", "gauge/engine", "gauge/battery",    "gauge/oil",       "gauge/seatbelt",
+                                "gauge/turn_left", "gauge/turn_right", "gauge/high_beam", "gauge/fog",    "gauge/camera"};
   for (int i = 0; i < 15; ++i) {
     engine::Image* item = Panel(extras, extraNames[i], {-280.f + 40.f * i, -70}, {34, 34}, Color(0.3f, 0.8f, 0.4f, 0.8f));
     if (i == 0) {
       item->type = engine::ImageType::Filled;
       item->fillMethod = engine::FillMethod::Horizontal;
       dashboard->fuelBar = item;
+    } else {
+      item->sprite = lampPictures[i];
+      item->preserveAspect = true;
     }
   }
   dashboard->speedText = speed;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "game/state/player_profile.h"
 #include "scenes/prefabs/ad_layer_prefab.h"
 #include "tests/support/game_harness.h"
+#include "tests/window/window_test_support.h"
 
 namespace {
 
@@ -106,6 +109,19 @@ TEST(Drawings, MalformedLinesAreRefusedWithTheirPlace) {
     EXPECT_NE(error.find("pics.txt:"), std::string::npos) << error;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.text << " -> " << error;
   }
+}
+
+TEST(Drawings, ABrokenFileCostsOnlyItsOwnDrawings) {
+  const std::string dir = window_test::TempDir("drawings");
+  std::ofstream(dir + "/a_broken.txt") << "drawing early 10 10\nrect 0 0 10 10 #ffffff\ndrawing bad 10 10\nrect x\n";
+  std::ofstream(dir + "/b_good.txt") << "drawing good 10 10\ncircle 5 5 4 #ff0000\n";
+  DrawingBook book;
+  std::string error;
+  EXPECT_FALSE(book.LoadDirectory(dir, &error));
+  EXPECT_NE(error.find("a_broken.txt:4"), std::string::npos) << error;
+  EXPECT_TRUE(book.Find("good"));
+  EXPECT_FALSE(book.Find("early")) << "nothing of the broken file";
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Drawings, ShapesPaintWhereTheySay) {
