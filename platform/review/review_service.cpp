@@ -140,6 +140,7 @@ void ReviewService::ShowSheet(int id, std::shared_ptr<ReviewTask> task) {
   for (int i = 1; i <= kStars; ++i) {
     engine::SceneObject* star = Widget(row, "Star" + std::to_string(i), {(i - 3) * 105.f, 0}, {84, 84});
     auto* img = star->AddComponent<engine::Image>(kStarOff);
+    img->sprite = "ui/rate_star_full";  // a star, grey or gold by its colour
     auto* b = star->AddComponent<engine::Button>();
     b->targetGraphic = img;
     b->onClick.AddListener([this, i] { ChooseStars(i); });
