@@ -118,6 +118,42 @@ const Screen kScreens[] = {
      }},
 };
 
+// The haggle panels open over a conversation and have a way back to it:
+// the conversation is as it was, its buttons in reach, the price unchanged.
+TEST(HagglePanels, BackReturnsToTheConversation) {
+  CityHarness game;
+  const Screen& haggle = kScreens[8];
+  ASSERT_STREQ(haggle.name, "the haggle");
+  haggle.reach(game);
+  if (HasFatalFailure()) return;
+  const std::string price = game.TextOf("**/purchaseChatPanel/Car_1_Sedan/carPurchasingChat/AskingPriceTxt");
+  ASSERT_TRUE(game.Click("**/bargainWithSellerPanel/BargainPanelBackBtn"));
+  EXPECT_FALSE(game.IsShown("**/bargainWithSellerPanel"));
+  EXPECT_TRUE(game.IsShown("**/purchaseChatPanel/Car_1_Sedan/carPurchasingChat"));
+  EXPECT_TRUE(game.CanClick("**/purchaseChatPanel/Car_1_Sedan/carPurchasingChat/PurchaseBtn"));
+  EXPECT_EQ(game.TextOf("**/purchaseChatPanel/Car_1_Sedan/carPurchasingChat/AskingPriceTxt"), price);
+  EXPECT_EQ(game.TextOf("**/purchaseChatPanel/Car_1_Sedan/carPurchasingChat/CarNameTxt"), "SEDAN")
+      << "the conversation names the car";
+}
+
+// What the player reads beside the figures: each cash offer of the store
+// says what it pays, the experience number says it is the level.
+TEST(ScreenLabels, OffersSayWhatTheyPayAndTheLevelIsNamed) {
+  {
+    CityHarness game;
+    kScreens[3].reach(game);  // the store
+    if (HasFatalFailure()) return;
+    for (const char* offer : {"BasicCashBtn", "ExtremeCashBtn", "WeeklyCashBtn", "MonthlyCashBtn", "PremiumCashBtn", "CeoCashBtn"})
+      EXPECT_NE(game.TextOf(std::string("**/CashBundles/") + offer + "/Text").find("+$2500"), std::string::npos) << offer;
+  }
+  CityHarness game;
+  City(game);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(game.IsShown("**/XpBar/XpLvlCaption"));
+  EXPECT_EQ(game.TextOf("**/XpBar/XpLvlCaption"), "LEVEL");
+  EXPECT_TRUE(game.IsShown("**/XpBar/CurrentXpLvlNoTxt"));
+}
+
 class ScreenLayout : public testing::TestWithParam<Screen> {};
 
 TEST_P(ScreenLayout, NothingOverlapsAtAnySize) {

@@ -317,6 +317,8 @@ TEST(XvfbPictures, TheProfileFormShowsEachCountrysFlag) {
     EXPECT_GE(match, samples * 95 / 100) << match << " of " << samples << " points as drawn";
   }
   EXPECT_GE(flagsSeen, 5) << "the list shows several countries at once";
+  // The desktop's help key is named in the bottom-left corner.
+  EXPECT_GT(pic.CountNear({0, 690, 120, 30}, {255, 255, 255}, 70), 15) << "\"F1  HELP\" in the corner";
 }
 
 TEST(XvfbPictures, TheMainMenuShowsItsButtonsWhereTheModelPutsThem) {
