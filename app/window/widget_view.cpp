@@ -516,18 +516,19 @@ void WidgetView::DrawNode(ImDrawList* d, const FontSet& fonts, const UiNode& n, 
       if (c.a <= 0.001f) continue;
       const ImU32 col = ToImColor(c);
       const Drawing* picture = img->sprite.empty() ? nullptr : GameDrawings().Find(img->sprite);
-      if (picture && img->type == engine::ImageType::Filled) {
-        // A filled picture shows the part of it the fill uncovers.
-        FillShape shape = ComputeFill(img->fillMethod, img->fillOrigin, img->fillClockwise, img->fill());
-        if (shape.empty) continue;
-        Rect part = r;
-        if (shape.isRect)
-          part = {r.x + shape.rect.x * r.width, r.y + (1.f - shape.rect.yMax()) * r.height, shape.rect.width * r.width,
-                  shape.rect.height * r.height};
+      const bool filled = img->type == engine::ImageType::Filled;
+      const FillShape straight =
+          filled ? ComputeFill(img->fillMethod, img->fillOrigin, img->fillClockwise, img->fill()) : FillShape{};
+      if (picture && filled && straight.isRect) {
+        // A bar's picture shows the part of it the fill uncovers; a radial
+        // sweep shows as the plain sweep below.
+        if (straight.empty) continue;
+        const Rect part{r.x + straight.rect.x * r.width, r.y + (1.f - straight.rect.yMax()) * r.height,
+                        straight.rect.width * r.width, straight.rect.height * r.height};
         d->PushClipRect(V(part.x, part.y), V(part.xMax(), part.yMax()), true);
         PaintDrawing(d, *picture, r, c, img->preserveAspect);
         d->PopClipRect();
-      } else if (picture) {
+      } else if (picture && !filled) {
         PaintDrawing(d, *picture, r, c, img->preserveAspect);
       } else if (img->type == engine::ImageType::Filled) {
         FillShape shape = ComputeFill(img->fillMethod, img->fillOrigin, img->fillClockwise, img->fill());
