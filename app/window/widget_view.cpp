@@ -240,12 +240,15 @@ bool WidgetView::PointerDown(Vector2 p) {
   if (auto* sl = dynamic_cast<engine::Slider*>(handler)) {
     pressed_ = engine::Ref<engine::Selectable>(sl);
     if (sl->IsReachable()) {
-      // The press itself leaves the value alone: a drag moves it by the
-      // distance dragged, a tap that does not wander sets it where it lands.
+      // A finger that takes the knob moves the value by the distance it
+      // drags, from where the value was; one that presses the track
+      // elsewhere sets the value there and then drags it the same way.
       sliding_ = engine::Ref<engine::Slider>(sl);
       slideRect_ = ScreenRectOf(sl->gameObject());
+      const engine::RectTransform* knob = sl->handleRect.get();
+      const bool onKnob = knob && knob->gameObject()->activeInHierarchy() && ScreenRectOf(knob->gameObject()).Contains(p);
+      if (!onKnob) sl->SlideNormalized(sl->FractionAt(slideRect_, p));
       slideStart_ = sl->normalizedValue();
-      slideMoved_ = false;
     }
     return true;
   }
@@ -263,8 +266,7 @@ void WidgetView::PointerMove(Vector2 p) {
   Vector2 delta = p - lastPos_;
   lastPos_ = p;
   if (auto* sl = sliding_.get()) {
-    if ((p - pressPos_).Length() > kDragThreshold) slideMoved_ = true;
-    if (slideMoved_) sl->SlideNormalized(sl->FractionAfterDrag(slideStart_, slideRect_, pressPos_, p));
+    sl->SlideNormalized(sl->FractionAfterDrag(slideStart_, slideRect_, pressPos_, p));
     return;
   }
   if (!scrolling_ && scroll_ && (p - pressPos_).Length() > kDragThreshold) {
@@ -296,7 +298,6 @@ void WidgetView::PointerUp(Vector2 p) {
     return;
   }
   engine::Selectable* pressed = pressed_.get();
-  if (auto* sl = sliding_.get(); sl && !slideMoved_) sl->SlideNormalized(sl->FractionAt(slideRect_, p));
   const bool wasSliding = sliding_.get() != nullptr;
   const bool wasScrolling = scrolling_;
   pressed_.reset();

@@ -144,8 +144,7 @@ class WidgetView {
   bool scrolling_ = false;
   engine::Ref<engine::Slider> sliding_;
   engine::Rect slideRect_;
-  float slideStart_ = 0;     // the slider's fraction when the finger went down
-  bool slideMoved_ = false;  // the finger wandered: a drag, not a tap
+  float slideStart_ = 0;  // the slider's fraction once the finger went down
   int pressedOption_ = -1;
   bool pressedDropdownItself_ = false;
 

@@ -173,11 +173,16 @@ const std::string kToTheSeller = "move **/player **/Car_1_Sedan/SellerTrigger/Ch
                                  "click **/buyCarButton\nwait 2\n";
 const std::string kSellerChat = std::string(kFreePlay) + "load DADodi\nwait 2\n" + kToTheSeller;
 const std::string kSellerChatWithAds =
-    std::string(kFreePlay) + "load Startup\nwait 10\nload DADodi\nwait 2\n" + kToTheSeller;
+    std::string(kFreePlay) +
+    "load Startup\nwait 10\nframes 2\n"
+    // The launch's app-open ad, closed on its X.
+    "mouse-click \"**/AdmobClient FullScreenAd/Panel/CloseBtn\"\nframes 2\n"
+    "load DADodi\nwait 2\n" + kToTheSeller;
 
 struct ScreenCase {
   const char* name;
   std::string script;
+  std::string then = {};  // played once a full-screen ad the first part brought is closed
 };
 
 TEST(XvfbScreens, NothingOverlapsOnTheScreensAtEachWindowSize) {
@@ -185,9 +190,9 @@ TEST(XvfbScreens, NothingOverlapsOnTheScreensAtEachWindowSize) {
       {"the main menu", std::string(kFreePlay) + "load MainMenu\nwait 0.5\nframes 2\n"},
       {"the city on foot", std::string(kFreePlay) + "load DADodi\nwait 1\nframes 2\n"},
       {"a seller's chat", kSellerChat + "frames 2\n"},
-      {"driving", kSellerChatWithAds + "click **/purchaseChatPanel/Car_1_Sedan/carPurchasingChat/PurchaseBtn\nwait 3\n"
-                                "move **/player **/Car_1_Sedan/carExitPoint\nwait 0.3\nclick **/getIncarButton\n"
-                                "wait 0.5\nexpect-active **/car_canvas\nframes 2\n"},
+      {"driving", kSellerChatWithAds + "click **/purchaseChatPanel/Car_1_Sedan/carPurchasingChat/PurchaseBtn\nwait 3\n",
+       "move **/player **/Car_1_Sedan/carExitPoint\nwait 0.3\nclick **/getIncarButton\n"
+       "wait 0.5\nexpect-active **/car_canvas\nframes 2\n"},
   };
   const struct {
     int w, h;
@@ -199,6 +204,10 @@ TEST(XvfbScreens, NothingOverlapsOnTheScreensAtEachWindowSize) {
       ASSERT_TRUE(s.Open(size.w, size.h));
       ASSERT_TRUE(s.Play(screen.script));
       ASSERT_TRUE(CloseAd(s));
+      if (!screen.then.empty()) {
+        ASSERT_TRUE(s.Play(screen.then));
+        ASSERT_TRUE(CloseAd(s));
+      }
       s.Frames(2);
       ASSERT_EQ(s.window->width(), size.w) << "the window has the size asked for";
       ASSERT_EQ(s.window->height(), size.h);

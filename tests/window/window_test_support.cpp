@@ -257,9 +257,13 @@ bool HasLabelOrPicture(const SceneObject* o) {
     if (!t->text().empty()) return true;
   std::vector<engine::Image*> images;
   o->GetComponentsInChildren<engine::Image>(images, false);
-  for (engine::Image* img : images)
+  bool paints = false;
+  for (engine::Image* img : images) {
     if (!img->sprite.empty() && window::GameDrawings().Find(img->sprite)) return true;
-  return false;
+    paints = paints || (img->isActiveAndEnabled() && img->color.a > 0.f);
+  }
+  // An invisible touch area (the look-around area) has nothing to label.
+  return !paints;
 }
 
 // The faults of one screen at one size, one line each.

@@ -424,20 +424,32 @@ TEST(WindowPointer, SlidersTogglesFieldsAndDropdowns) {
   auto m = BuildMenu();
   window::WidgetView view(*m->engine);
   Pointer finger{view};
-  // A tap on the track sets the value where it lands.
-  finger.Tap(At(200, 320));
+  // The slider follows the finger along its track.
+  view.PointerDown(At(200, 320));
   EXPECT_NEAR(m->volume->value(), 2.5f, 1e-3f);
-  // A drag moves the value by the distance dragged, wherever on the slider
-  // it starts: the press alone moves nothing.
-  view.PointerDown(At(350, 320));
-  EXPECT_NEAR(m->volume->value(), 2.5f, 1e-3f);
-  view.PointerMove(At(450, 320));
-  EXPECT_NEAR(m->volume->value(), 5.f, 1e-3f) << "a quarter of the track is a quarter of the range";
+  view.PointerMove(At(400, 320));
+  EXPECT_NEAR(m->volume->value(), 7.5f, 1e-3f);
   view.PointerMove(At(900, 320));
   EXPECT_NEAR(m->volume->value(), 10.f, 1e-3f);
-  view.PointerMove(At(800, 320));
+  view.PointerUp(At(900, 320));
+
+  // With a knob: taking the knob moves nothing by itself, and a drag moves
+  // the value by the share of the track dragged, wherever the knob was
+  // taken (here near its right edge).
+  auto* knob = window_test::Place(m->volume->gameObject(), "Handle", {0, 0, 40, 40});
+  knob->AddComponent<engine::Image>(Color::White());
+  m->volume->handleRect = knob->GetComponent<engine::RectTransform>();
+  m->volume->SetValue(2.5f);  // the knob centred a quarter along: 100..140 of the 400-unit track
+  view.PointerDown(At(215, 320));
+  EXPECT_NEAR(m->volume->value(), 2.5f, 1e-3f) << "taking the knob";
+  view.PointerMove(At(315, 320));
+  EXPECT_NEAR(m->volume->value(), 5.f, 1e-3f) << "a quarter of the track is a quarter of the range";
+  view.PointerMove(At(1000, 320));
+  view.PointerMove(At(900, 320));
   EXPECT_NEAR(m->volume->value(), 10.f, 1e-3f) << "the end holds while the finger is still past it";
-  view.PointerUp(At(800, 320));
+  view.PointerUp(At(900, 320));
+  m->volume->handleRect.reset();
+  knob->SetActive(false);
 
   finger.Tap(At(630, 330));
   EXPECT_TRUE(m->music->isOn());
