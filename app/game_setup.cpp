@@ -32,11 +32,20 @@ std::unique_ptr<engine::Engine> CreateGame(const AppOptions& options) {
   const uint32_t seed = options.seed ? *options.seed : std::random_device{}();
   eo.seed = seed;
   const std::string dir = eo.dataDir;
-  eo.openStore = [dir](engine::Log& log) { return engine::Store::OpenFile(dir, log); };
+  const engine::LogLevel echo = options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info;
+  // The echo is set before the store opens: what it finds wrong with the
+  // file is said while it opens.
+  eo.openStore = [dir, echo](engine::Log& log) {
+    log.SetEchoLevel(echo);
+    return engine::Store::OpenFile(dir, log);
+  };
   auto game = std::make_unique<engine::Engine>(std::move(eo));
   engine::Engine& e = *game;
 
-  e.log().SetEchoLevel(engine::LogLevel::Info);
+  e.log().SetEchoLevel(echo);
+  // A headless run whose progress cannot be kept plays nothing: the store's
+  // one line has said where it looked and why.
+  if (options.headless && e.prefs().unsaved()) return game;
   e.log().Infof("data folder {}, store {}, seed {}", e.application().persistentDataPath(), e.prefs().Location(),
                 seed);
   e.application().SetDataPath(DEALERSHIP_DATA_DIR);
@@ -95,6 +104,7 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
     return engine::ScriptResult::kBadScript;
   }
   std::unique_ptr<engine::Engine> game = CreateGame(options);
+  if (game->prefs().unsaved()) return kExitStoreUnavailable;
   InstallQuitSignals(*game);
   int code = 0;
   if (!script.empty()) code = RunScriptFile(*game, script, options.autoplay, out, err);

@@ -816,6 +816,18 @@ std::optional<MainMenuData> ParseMainMenuData(std::string_view text, std::string
   return d;
 }
 
+// A store that could not be opened (or only read) tells the player here,
+// where every session passes, that this session's progress is not kept and
+// where the game tried to keep it.
+void BuildStoreNotice(Build& b) {
+  const engine::Store& prefs = b.scene.engine().prefs();
+  if (prefs.problem().empty()) return;
+  const std::string text = (prefs.readOnly() ? "Changes will not be saved: " : "Progress will not be saved: ") + prefs.problem();
+  SceneObject* notice = Widget(b.menuCanvas, "StoreNotice", {0, -500}, {1800, 70});
+  notice->AddComponent<engine::Image>(Color(0.45f, 0.08f, 0.08f, 0.85f))->raycastTarget = false;
+  RectOf(Label(notice, "Text", text, {0, 0}, {1760, 70}, 26)->gameObject())->Stretch();
+}
+
 void BuildMainMenuScene(engine::Scene& scene) {
   engine::Engine& e = scene.engine();
   const std::string path = DataPath(e, kMainMenuDataFile);
@@ -830,7 +842,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
     data = ParseMainMenuData(text.str(), path, error);
   }
   if (!data) {
-    e.log().Errorf("{}: the main menu cannot be built: {}", kMainMenuSceneName, error);
+    widgets::ErrorScreen(scene, "THE MAIN MENU CANNOT BE BUILT", error);
     return;
   }
   const OutsideLinks links = LoadOutsideLinks(e);
@@ -847,6 +859,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
   b.profileCanvas = Canvas(scene, "ProfileCanvas", kProfileOrder);
 
   BuildMenuScreen(b);
+  BuildStoreNotice(b);
   BuildExitPanel(b);
   BuildFollowRewardPanels(b);
   BuildStorePanel(b);
