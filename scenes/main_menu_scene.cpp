@@ -58,14 +58,20 @@ struct Reader {
   }
   bool Int(const json& j, const std::string& entry, int& out, int min) {
     if (!j.is_number_integer()) return Fail(entry, j.is_null() ? "missing" : "not a whole number");
+    // An unsigned value past the signed range reads as negative here, and is
+    // refused like any other value out of range.
     const auto v = j.get<long long>();
-    if (v < min || v > 1000000000) return Fail(entry, "out of range");
+    if (v < min || v > 1000000000)
+      return Fail(entry, j.dump() + " lies outside " + std::to_string(min) + " to 1000000000");
     out = static_cast<int>(v);
     return true;
   }
-  bool Array(const json& j, const std::string& entry, size_t minSize) {
+  // Every list has a ceiling: thousands of entries would stall the menu.
+  bool Array(const json& j, const std::string& entry, size_t minSize, size_t maxSize = 500) {
     if (!j.is_array()) return Fail(entry, j.is_null() ? "missing" : "not a list");
     if (j.size() < minSize) return Fail(entry, "needs at least " + std::to_string(minSize) + " entries");
+    if (j.size() > maxSize)
+      return Fail(entry, "has " + std::to_string(j.size()) + " entries; at most " + std::to_string(maxSize) + " fit");
     return true;
   }
   bool Colour(const json& j, const std::string& entry, Color& out) {
