@@ -1,5 +1,8 @@
 #include "app/game_setup.h"
 
+#include <fmt/format.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -43,6 +46,15 @@ std::unique_ptr<engine::Engine> CreateGame(const AppOptions& options) {
   engine::Engine& e = *game;
 
   e.log().SetEchoLevel(echo);
+  // For the reliability suite: every state this session commits, one digest
+  // a line, so a run killed at any moment can be checked against them.
+  if (const char* trace = std::getenv("DEALERSHIP_COMMIT_LOG"); trace && *trace) {
+    auto file = std::make_shared<std::ofstream>(trace, std::ios::app);
+    e.prefs().SetCommitObserver([file](const engine::Store& s) {
+      *file << fmt::format("{:016x}\n", s.Digest());
+      file->flush();
+    });
+  }
   // A headless run whose progress cannot be kept plays nothing: the store's
   // one line has said where it looked and why.
   if (options.headless && e.prefs().unsaved()) return game;

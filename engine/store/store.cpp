@@ -268,7 +268,37 @@ void Store::Commit() {
     log_.Infof("prefs store: saving works again after {} failed attempt(s)", failedCommits_);
     failedCommits_ = 0;
   }
+  if (observer_) observer_(*this);
 }
+
+uint64_t DigestOf(const std::vector<std::pair<std::string, StoreValue>>& sorted) {
+  // FNV-1a over length-prefixed fields, so no two layouts run together.
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  auto text = [&](const std::string& s) {
+    uint64_t n = s.size();
+    mix(&n, sizeof n);
+    mix(s.data(), s.size());
+  };
+  for (const auto& [key, value] : sorted) {
+    text(key);
+    const int type = static_cast<int>(TypeOf(value));
+    mix(&type, sizeof type);
+    if (const int* i = std::get_if<int>(&value)) mix(i, sizeof *i);
+    else if (const float* f = std::get_if<float>(&value)) {
+      uint32_t bits = std::bit_cast<uint32_t>(*f);
+      mix(&bits, sizeof bits);
+    } else {
+      text(std::get<std::string>(value));
+    }
+  }
+  return h;
+}
+
+uint64_t Store::Digest() const { return DigestOf(Snapshot()); }
 
 std::vector<std::pair<std::string, StoreValue>> Store::Snapshot() const {
   std::vector<std::pair<std::string, StoreValue>> out;

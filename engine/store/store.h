@@ -146,6 +146,12 @@ class Store {
   std::string Describe(std::string_view key) const;
   // The file path, or "memory".
   std::string Location() const { return backend_->Location(); }
+  // A 64-bit fingerprint of every key with its type and value (floats by
+  // bit pattern): two stores with the same digest hold the same data.
+  uint64_t Digest() const;
+  // Called after each commit that reached the backend (for tools that record
+  // the states a session committed).
+  void SetCommitObserver(std::function<void(const Store&)> observer) { observer_ = std::move(observer); }
   // Empty while changes reach the store's file (or a test's memory). Else one
   // line for the player: where the store was looked for and why changes will
   // not be saved ("cannot open /x/prefs.db: disk I/O error").
@@ -178,6 +184,10 @@ class Store {
   std::vector<StoreRow> rows_;  // reused by Commit()
   int failedCommits_ = 0;       // in a row, to log a failure once
   std::string problem_;
+  std::function<void(const Store&)> observer_;
 };
+
+// The digest of a snapshot, as Store::Digest computes it.
+uint64_t DigestOf(const std::vector<std::pair<std::string, StoreValue>>& sorted);
 
 }  // namespace engine
