@@ -121,6 +121,12 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
   int code = 0;
   if (!script.empty()) code = RunScriptFile(*game, script, options.autoplay, out, err);
   if (code == 0 && options.frames) game->RunFrames(*options.frames, engine::ScriptRunner::kFrameTime);
+  // A scene that could not be built fails the run, scripted or not (a script
+  // has said so at the line where it happened).
+  if (code == 0 && !game->scenes().buildFailure().empty()) {
+    err << "dealership: the scene " << game->scenes().buildFailure() << "\n";
+    code = engine::ScriptResult::kFailed;
+  }
   ShutDown(*game);
   // A run cut short by a signal did not do all it was asked: it says so the
   // way a shell expects (128 + the signal), after the game has quit cleanly.
