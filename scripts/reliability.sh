@@ -27,4 +27,10 @@ export DEALERSHIP_SOAK_MINUTES="$minutes"
 # A sanitizer finding stops the run with its report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-exec "$dir/tests/dealership_tests" --gtest_filter="$filter" --gtest_color=no
+# The run plays copies of the binaries, so rebuilding meanwhile cannot pull
+# them from under it.
+copy="$(mktemp -d /tmp/dealership-soak-XXXXXX)"
+trap 'rm -rf "$copy"' EXIT
+cp "$dir/app/dealership" "$dir/tests/dealership_tests" "$copy/"
+export DEALERSHIP_PROGRAM="$copy/dealership"
+"$copy/dealership_tests" --gtest_filter="$filter" --gtest_color=no

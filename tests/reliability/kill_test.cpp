@@ -43,7 +43,7 @@ pid_t StartSession(const fs::path& data, const fs::path& trace, const fs::path& 
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, (logs / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, (logs / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> args = {DEALERSHIP_BINARY, "--headless", "--data-dir", data.string(), "--seed", "4",
+  std::vector<std::string> args = {testing_support::ProgramPath(), "--headless", "--data-dir", data.string(), "--seed", "4",
                                    "--script", kScript};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -55,7 +55,7 @@ pid_t StartSession(const fs::path& data, const fs::path& trace, const fs::path& 
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawn(&pid, DEALERSHIP_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  if (posix_spawn(&pid, testing_support::ProgramPath(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
