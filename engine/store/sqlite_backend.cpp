@@ -211,7 +211,9 @@ SqliteBackend::OpenResult SqliteBackend::OpenAs(const std::string& path, Mode mo
   std::unique_ptr<SqliteBackend> b(new SqliteBackend(path));
   auto fail = [&](int rc, std::string error) {
     result.error = std::move(error);
-    result.malformed = IsMalformed(rc);
+    // An immutable open takes no locks, so a writer elsewhere can make a
+    // healthy file look damaged to it: it never condemns a file.
+    result.malformed = IsMalformed(rc) && mode != Mode::Immutable;
     b->Close();
     return std::move(result);
   };
