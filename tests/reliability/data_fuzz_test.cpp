@@ -155,7 +155,7 @@ TEST(Reliability, MutatedDataFilesAndRemoteConfigurationNeverCrashTheGameAndAreN
     EXPECT_TRUE(known) << name << " is shipped but not fuzzed";
   }
 
-  reliability::Rounds rounds(120);
+  reliability::Rounds rounds(300);
   Draws d(reliability::FirstSeed(22));
   long mutations = 0, refused = 0;
   std::map<std::string, long> perFile;

@@ -139,7 +139,7 @@ void PlaySession(uint32_t seed, int steps, Tally& tally) {
 }  // namespace
 
 TEST(Reliability, ASeededMonkeyPlaysWithoutACrashOrAnEmptyWallet) {
-  reliability::Rounds rounds(2);
+  reliability::Rounds rounds(3);
   uint32_t seed = reliability::FirstSeed(1);
   Tally tally;
   while (rounds.Next()) {
