@@ -149,7 +149,7 @@ namespace {
 
 // Idle interstitials in two minutes on the main menu, the remote values
 // served from `document`.
-int IdleInterstitialsInTwoMinutes(const std::string& document, engine::Log** logOut = nullptr) {
+int IdleInterstitialsInTwoMinutes(const std::string& document) {
   testing_support::GameHarness h;
   h.engine().log().SetEchoLevel(static_cast<engine::LogLevel>(3));
   remote_config_service::RemoteConfigService::Of(h.engine()).settings().document = document;
@@ -158,7 +158,6 @@ int IdleInterstitialsInTwoMinutes(const std::string& document, engine::Log** log
   EXPECT_EQ(h.SceneName(), "MainMenu");
   const int before = h.engine().log().Count("Showing Interstitial For Idle Time!");
   h.Tick(120);
-  if (logOut) *logOut = nullptr;
   return h.engine().log().Count("Showing Interstitial For Idle Time!") - before;
 }
 
