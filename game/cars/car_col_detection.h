@@ -1,9 +1,9 @@
 #pragma once
 // A drivable car's side of the world: the trigger volumes it drives into
-// (each known by its tag), the collisions it counts during parking tests,
-// its dirt, and where it is put at pumps, the garage and the challenge
-// entrances. It also records the dealership slot the car stands in and runs
-// the end of a parking test.
+// (each handed, by its tag, to the city feature that answers it), the
+// collisions it counts during parking tests, and its dirt. What a volume
+// does lives with its feature; the car keeps the state those features leave
+// on it (the dealership slot it holds, the entrance it stopped at).
 //
 // Dirt: each overlay (mud, dust) is a mesh drawn with an alpha cut-off;
 // "_Cutoff" 1 is clean (nothing drawn), lower values show more dirt. The
@@ -14,7 +14,6 @@
 // world volume can be met by more than one of them; the car counts each
 // volume once, on the first of its colliders to enter and the last to leave.
 #include <memory>
-#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/behaviour.h"
@@ -25,6 +24,7 @@
 namespace engine {
 class Collider;
 struct Collision;
+class Transform;
 }  // namespace engine
 namespace vehicle {
 class CarController;
@@ -43,8 +43,6 @@ class Car_Col_Detection : public engine::Behaviour {
   static constexpr float kWashPerSecond = 0.1f;      // washed off by the brushes
   static constexpr float kDirtySpeed = 70.f;         // km/h
   static constexpr float kWashReArmDistance = 30.f;  // the wash station serves again beyond this
-  static constexpr float kFullTank = 90.f;           // above this a pump turns the car away
-  static constexpr int kEmptyTankPrice = 200;
   static constexpr int kRefillPrice = 120;
 
   // Third-person framing of the driving camera for this car.
@@ -82,11 +80,17 @@ class Car_Col_Detection : public engine::Behaviour {
 
   // Switches the car's engine-sound object on.
   void CarSoundOn();
-  // The end of a parking test: the camera circles the parked car, then the
-  // result (or, in the licence lesson, the car back in the player's hands).
-  engine::Routine Parking_Finish_CutScene();
-  // The wash station took the car.
-  void WashOn();
+
+  // For the features that answer the car's volumes.
+  // The driving HUD's dashboard and both control groups.
+  void DrivingHud(GameManager& gm, bool on);
+  void EngineSound(GameManager& gm, bool on);
+  void SetKinematic(bool on);
+  void SetControllerEnabled(bool on);
+  // Puts the car (its root, with everything riding on it) at `point`.
+  void PlaceAt(const engine::Transform& point);
+  CarCustomizationProcess* record() const;
+  int carIndex() const;
 
  protected:
   void Awake() override;
@@ -96,42 +100,10 @@ class Car_Col_Detection : public engine::Behaviour {
   void OnCollisionEnter(const engine::Collision& collision) override;
 
  private:
-  using VolumeHandler = void (Car_Col_Detection::*)(engine::SceneObject& volume, GameManager& gm);
-  static VolumeHandler EnterHandler(std::string_view tag);
-  static VolumeHandler ExitHandler(std::string_view tag);
-
-  void EnterOfcBackDoor(engine::SceneObject& v, GameManager& gm);
-  void EnterWash(engine::SceneObject& v, GameManager& gm);
-  void EnterPump(engine::SceneObject& v, GameManager& gm);
-  void EnterPark(engine::SceneObject& v, GameManager& gm);
-  void EnterCloser(engine::SceneObject& v, GameManager& gm);
-  void EnterNitro(engine::SceneObject& v, GameManager& gm);
-  void EnterBrake(engine::SceneObject& v, GameManager& gm);
-  void EnterGate(engine::SceneObject& v, GameManager& gm);
-  void EnterGarage(engine::SceneObject& v, GameManager& gm);
-  void EnterRaceTrack(engine::SceneObject& v, GameManager& gm);
-  void EnterParkingLvl(engine::SceneObject& v, GameManager& gm);
-  void EnterStuntLvl(engine::SceneObject& v, GameManager& gm);
-  void EnterParkingLot(engine::SceneObject& v, GameManager& gm);
-  void ExitOfcBackDoor(engine::SceneObject& v, GameManager& gm);
-  void ExitCloser(engine::SceneObject& v, GameManager& gm);
-  void ExitGate(engine::SceneObject& v, GameManager& gm);
-  void ExitParkingLot(engine::SceneObject& v, GameManager& gm);
-
-  void StopAtEntrance(engine::SceneObject& v, GameManager& gm);
-  void PlaceAtEntrance(engine::SceneObject& v, GameManager& gm);
   void Dirt(float dt);
   void Wash(float dt);
-  // The driving HUD's dashboard and both control groups.
-  void DrivingHud(GameManager& gm, bool on);
-  void EngineSound(GameManager& gm, bool on);
-  void SetKinematic(bool on);
-  void SetControllerEnabled(bool on);
-  CarCustomizationProcess* record() const;
-  int carIndex() const;
   bool inCity() const;
 
   // Overlapping collider pairs per world volume.
   std::unordered_map<engine::Collider*, int> overlaps_;
-  engine::Ref<engine::SceneObject> finishVolume_;  // the park volume of the running finish
 };

@@ -1,8 +1,9 @@
 #pragma once
 // The player's side of the on-foot interaction points: walking into a car,
-// a seller, a buyer, the office computer, a door, a gate or the bus stop
-// shows the matching on-foot buttons and tells the city controller which
-// car, camera target or computer is at hand; walking out hides them again.
+// a seller, a buyer, the office computer, a door, a gate or the bus stop is
+// handed, by the volume's tag, to the city feature that answers it (which
+// shows its buttons and tells the city what is at hand); walking out is
+// handed over the same way.
 //
 // The player's body and its front trigger both touch a volume, and a car is
 // reached through several colliders; each point reacts once, when the first
@@ -18,7 +19,6 @@
 namespace engine {
 class Collider;
 }
-class GameManager;
 
 class FP_Col_Detection : public engine::Behaviour {
  public:
@@ -43,10 +43,8 @@ class FP_Col_Detection : public engine::Behaviour {
   // Counts the touch; true when it is the point's first (enter) or last (exit).
   bool Touch(const std::string& tag, engine::SceneObject* point, int delta);
 
-  void CarAtHand(GameManager& gm, engine::SceneObject* car);
-  void HideWalkButtons(GameManager& gm);
-  void Enter(GameManager& gm, const std::string& tag, engine::SceneObject* volume, engine::SceneObject* point);
-  void Exit(GameManager& gm, const std::string& tag, engine::SceneObject* volume, engine::SceneObject* point);
+  // Counts the touch and hands a first enter or last exit to its feature.
+  void Dispatch(engine::Collider* other, int delta);
 
   std::vector<Contact> contacts_;
 };

@@ -2,9 +2,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/media/audio_source.h"
 #include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
+#include "game/cars/volume_table.h"
 #include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
 #include "game/city/parking.h"
@@ -12,6 +15,7 @@
 #include "game/state/reward_pop_ups.h"
 #include "game/ads/ad_networks.h"
 #include "platform/character/third_person_character.h"
+#include "platform/touch_controls/nitro_button.h"
 #include "platform/ik/hand_rig.h"
 #include "platform/minimap/minimap.h"
 #include "platform/minimap/minimap_camera.h"
@@ -317,6 +321,73 @@ void CarEntry::WatchForStuckCar() {
 
 void CarResetWatch::Update() {
   if (GameManager* g = GameManager::instance.get()) g->carEntry().WatchForStuckCar();
+}
+
+// ---- volumes ------------------------------------------------------------------
+
+namespace {
+// A context button's pointing hand is its second child.
+constexpr int kButtonHand = 1;
+// The on-foot item the sale lesson points with.
+constexpr int kWalkButtonSellHand = 4;
+
+void ShowChildOf(engine::SceneObject* o, int index, bool shown) {
+  if (o && index < o->childCount())
+    if (engine::SceneObject* c = o->GetChild(index)) c->SetActive(shown);
+}
+}  // namespace
+
+void CarEntry::RegisterVolumes(VolumeTable& table) {
+  // A nitro pickup fills the nitro button and is gone.
+  table.OnCar("Nitro", [this](Car_Col_Detection&, engine::SceneObject& v) {
+    v.SetActive(false);
+    if (gm.car_canvas)
+      if (auto* nitro = gm.car_canvas->GetComponentInChildren<touch_controls::NitroButton>(true))
+        if (engine::SceneObject* first = nitro->gameObject()->GetChild(0))
+          if (auto* fill = first->GetComponent<engine::Image>()) fill->SetFillAmount(1.f);
+    if (gm.nitroPick) gm.nitroPick->Play();
+  });
+  table.OnFoot(
+      "Car", [this](engine::SceneObject&, engine::SceneObject& car) { CarAtHand(car); },
+      [this](engine::SceneObject&, engine::SceneObject&) { CarOutOfReach(); });
+}
+
+void CarEntry::CarAtHand(engine::SceneObject& car) {
+  engine::Store& s = gm.prefs();
+  gm.car = &car;
+  CarCustomizationProcess* record = GameManager::RecordOf(&car);
+  if (!record || !record->isCarPurchased) return;
+  const bool tutorialDone = keys::IsSet(s, keys::Tutorial);
+  if (record->isOnSale) {
+    if (tutorialDone) GameManager::SetShown(gm.removeItFromSaleButton, true);
+    return;
+  }
+
+  GameManager::SetShown(gm.getIncarButton, true);
+  if (tutorialDone) {
+    if (record->isCarParked) GameManager::SetShown(gm.putItOnSaleButton, true);
+  } else if (record->isCarParked || keys::IsSet(s, keys::Tut_CarWash)) {
+    if (!keys::IsSet(s, keys::Tut_SellCar)) {
+      GameManager::SetShown(gm.putItOnSaleButton, true);
+      ShowChildOf(gm.putItOnSaleButton.get(), kButtonHand, true);
+      gm.HideWalkButtons();
+    } else if (!keys::IsSet(s, keys::Tut_TowTruck)) {
+      GameManager::SetShown(gm.putItOnSaleButton, false);
+      gm.HideWalkButtons();
+    }
+  } else {
+    gm.HideWalkButtons();
+  }
+  if (keys::IsSet(s, keys::Tut_GetLicense) && keys::IsSet(s, keys::Tut_Racing) && !keys::IsSet(s, keys::Tut_SellCar))
+    if (auto* b = gm.FpActionItem(kWalkButtonSellHand)) b->SetActive(false);
+}
+
+void CarEntry::CarOutOfReach() {
+  if (!keys::IsSet(gm.prefs(), keys::Tutorial)) return;
+  GameManager::SetShown(gm.getIncarButton, false);
+  if (CarCustomizationProcess* atHand = GameManager::RecordOf(gm.car.get()); atHand && atHand->isCarParked)
+    GameManager::SetShown(gm.putItOnSaleButton, false);
+  if (GameManager::IsShown(gm.removeItFromSaleButton)) GameManager::SetShown(gm.removeItFromSaleButton, false);
 }
 
 }  // namespace city

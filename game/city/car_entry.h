@@ -4,6 +4,7 @@
 // driver with his hands on the wheel, the car's sounds -- and several
 // tutorial lessons hook into both moves.
 #include "engine/core/behaviour.h"
+#include "engine/core/scene_object.h"
 #include "game/city/city_feature.h"
 
 namespace city {
@@ -11,6 +12,8 @@ namespace city {
 class CarEntry : public Feature {
  public:
   using Feature::Feature;
+
+  void RegisterVolumes(VolumeTable& table) override;
 
   void GetInCarBtn();
   void ExitCarBtn();
@@ -29,6 +32,10 @@ class CarEntry : public Feature {
 
  private:
   void TutorialHooksOnEntry();
+  // On foot beside a car: it becomes the current car, with the buttons its
+  // state offers (get in, put on sale, take off sale).
+  void CarAtHand(engine::SceneObject& car);
+  void CarOutOfReach();
 };
 
 // Runs the stuck-car watch every frame beside the city controller.

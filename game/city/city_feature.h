@@ -2,6 +2,7 @@
 // Base of the city's features: each is owned by the city controller and
 // reaches the scene, and the other features, only through it.
 class GameManager;
+class VolumeTable;
 
 namespace city {
 
@@ -11,6 +12,9 @@ class Feature {
   virtual ~Feature() = default;
   Feature(const Feature&) = delete;
   Feature& operator=(const Feature&) = delete;
+
+  // Claims the trigger volumes this feature answers, by their tags.
+  virtual void RegisterVolumes(VolumeTable&) {}
 
  protected:
   GameManager& gm;

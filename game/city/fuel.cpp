@@ -1,13 +1,88 @@
 #include "game/city/fuel.h"
 
+#include <string>
+
+#include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/media/animator.h"
 #include "engine/ui/text.h"
+#include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
+#include "game/cars/pump_collider.h"
+#include "game/cars/volume_table.h"
+#include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
 #include "game/state/keys.h"
 #include "platform/vehicle/car_controller.h"
 
 namespace city {
+
+namespace {
+constexpr float kFuelAlertTime = 3.f;
+void Show(engine::SceneObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+}  // namespace
+
+void Fuel::RegisterVolumes(VolumeTable& table) {
+  table.OnCar("Pump", [this](Car_Col_Detection& car, engine::SceneObject& v) { EnterPump(car, v); });
+}
+
+void Fuel::EnterPump(Car_Col_Detection& car, engine::SceneObject& v) {
+  vehicle::CarController* controller = car.carController.get();
+  if (!controller) return;
+  engine::Text* alert = gm.alertTxt.get();
+  if (controller->fuelTank > kFullTank) {
+    if (alert) {
+      alert->SetText("YOU'VE ENOUGH FUEL");
+      alert->gameObject()->SetActive(true);
+    }
+    gm.Invoke("FuelAlertTxtOff", kFuelAlertTime);
+    return;
+  }
+  auto* pump = v.GetComponent<PumpCollider>();
+  gm.HideRewardPopups();
+  if (alert) alert->gameObject()->SetActive(false);
+  if (engine::Transform* area = v.transform()->parent()) {
+    gm.refillCollider = area->gameObject();
+    area->gameObject()->SetActive(false);
+  }
+  car.DrivingHud(gm, false);
+  car.SetControllerEnabled(false);
+  car.SetKinematic(true);
+  if (pump && pump->carPosPoint) car.PlaceAt(*pump->carPosPoint);
+
+  GameManager::SetShown(gm.map, false);
+  GameManager::SetShown(gm.refillPetrolPanel, true);
+  GameManager::SetShown(gm.cashCanvas, true);
+  Show(gm.CashChild(city::layout::kCashChildCash), true);
+  Show(gm.CashChild(city::layout::kCashChildExperience), false);
+
+  car.carRefillPrice = controller->fuelTank <= 0.f ? kEmptyTankPrice : Car_Col_Detection::kRefillPrice;
+  if (coinsPurchaseRefillTxt) coinsPurchaseRefillTxt->SetText(std::to_string(car.carRefillPrice));
+
+  GameManager::SetShown(gm.carCam, false);
+  if (pump) {
+    pumpCam = pump->cam;
+    Show(pump->cam.get(), true);
+    if (engine::SceneObject* guy = pump->pumpGuy.get()) {
+      if (auto* anim = guy->GetComponentInChildren<engine::Animator>(true)) {
+        anim->SetBool("IsIdle", false);
+        anim->SetBool("IsFilling", true);
+      }
+      if (engine::Transform* at = pump->pumpGuyFillingPosPoint.get())
+        guy->transform()->SetPositionAndRotation(at->position(), at->rotation());
+      pumpGuy = guy;
+      pumpGuyStandingPos = pump->pumpGuyStandingPosPoint;
+    }
+  }
+  if (gm.prefs().GetInt(keys::Tut_GasRefill) != 1) {
+    if (alert) alert->gameObject()->SetActive(false);
+    GameManager::SetShown(gm.instructionPanel, false);
+    if (gm.instructionText) gm.instructionText->gameObject()->SetActive(false);
+  }
+}
+
 
 void Fuel::FuelAlerts() {}
 

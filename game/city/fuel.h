@@ -9,6 +9,7 @@
 namespace engine {
 class Text;
 }
+class Car_Col_Detection;
 
 namespace city {
 
@@ -16,8 +17,13 @@ class Fuel : public Feature {
  public:
   // A pump serves the same car again only once the car is this far away.
   static constexpr float kPumpReArmDistance = 30.f;
+  // Above this a pump turns the car away; an empty tank costs more to fill.
+  static constexpr float kFullTank = 90.f;
+  static constexpr int kEmptyTankPrice = 200;
 
   using Feature::Feature;
+
+  void RegisterVolumes(VolumeTable& table) override;
 
   // The refuelling a car set up when it stopped at a pump: the camera that
   // frames it, the attendant and the spot he walks back to afterwards.
@@ -42,6 +48,11 @@ class Fuel : public Feature {
   // tow-truck offer sends the truck.
   void RefillWithAd();
   void CallTowTruckWithAd();
+
+ private:
+  // A car stopped at a pump: the refill panel with its price, the pump's
+  // camera and the attendant at the filler.
+  void EnterPump(Car_Col_Detection& car, engine::SceneObject& volume);
 };
 
 }  // namespace city

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 
 #include "engine/core/engine.h"
 #include "engine/media/audio_source.h"
@@ -16,6 +17,8 @@
 #include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
 #include "game/city/car_entry.h"
+#include "game/city/doors.h"
+#include "game/city/garage_entry.h"
 #include "game/city/city_layout.h"
 #include "game/city/fuel.h"
 #include "game/city/haggling.h"
@@ -24,6 +27,7 @@
 #include "game/city/parking.h"
 #include "game/city/pause.h"
 #include "game/city/races.h"
+#include "game/city/travel.h"
 #include "game/city/tutorial.h"
 #include "game/city/wash.h"
 #include "game/state/keys.h"
@@ -65,7 +69,15 @@ GameManager::GameManager()
       races_(std::make_unique<city::Races>(*this)),
       haggling_(std::make_unique<city::Haggling>(*this)),
       office_(std::make_unique<city::Office>(*this)),
-      pause_(std::make_unique<city::Pause>(*this)) {}
+      pause_(std::make_unique<city::Pause>(*this)),
+      doors_(std::make_unique<city::Doors>(*this)),
+      garageEntry_(std::make_unique<city::GarageEntry>(*this)),
+      travel_(std::make_unique<city::Travel>(*this)) {
+  for (city::Feature* f : std::initializer_list<city::Feature*>{
+           carEntry_.get(), fuel_.get(), parking_.get(), mapPanel_.get(), tutorial_.get(), wash_.get(), races_.get(),
+           haggling_.get(), office_.get(), pause_.get(), doors_.get(), garageEntry_.get(), travel_.get()})
+    f->RegisterVolumes(volumes_);
+}
 
 GameManager::~GameManager() = default;
 
@@ -318,6 +330,14 @@ void GameManager::ShowActionRow(bool shown) {
   engine::SceneObject* controls = ChildOf(fp_Canvas, "fp_Canvas", 0);
   if (engine::SceneObject* row = controls ? ChildOf(ObjectRef(controls), "fp_Canvas/0", 0) : nullptr)
     row->SetActive(shown);
+}
+
+void GameManager::HideWalkButtons() {
+  // The run and jump items of the action row.
+  constexpr int kWalkButtonRun = 0;
+  constexpr int kWalkButtonJump = 2;
+  if (auto* b = FpActionItem(kWalkButtonRun)) b->SetActive(false);
+  if (auto* b = FpActionItem(kWalkButtonJump)) b->SetActive(false);
 }
 
 void GameManager::HoldOrbitCamera(bool held) {

@@ -33,6 +33,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "game/ads/analytics_events.h"
+#include "game/cars/volume_table.h"
 
 namespace engine {
 class AudioSource;
@@ -51,13 +52,16 @@ class CarCustomizationProcess;
 
 namespace city {
 class CarEntry;
+class Doors;
 class Fuel;
+class GarageEntry;
 class Haggling;
 class MapPanel;
 class Office;
 class Parking;
 class Pause;
 class Races;
+class Travel;
 class Tutorial;
 class Wash;
 }  // namespace city
@@ -200,6 +204,10 @@ class GameManager : public engine::Behaviour {
   city::Office& office() { return *office_; }
   city::Pause& pause() { return *pause_; }
 
+  // The features that answer the city's trigger volumes, by tag; the cars
+  // and the on-foot player hand every enter and exit to it.
+  const VolumeTable& volumes() const { return volumes_; }
+
   // ---- operations
   // Makes the player's body dynamic again after a placement.
   void KinematicOff();
@@ -230,6 +238,9 @@ class GameManager : public engine::Behaviour {
   engine::SceneObject* FpActionItem(int index);  // the on-foot action row
   // Shows or hides the on-foot action row as a whole.
   void ShowActionRow(bool shown);
+  // Hides the run and jump items of the action row, which the lessons take
+  // away while they point the player at something.
+  void HideWalkButtons();
   // The third-person camera orbits the character every frame and would pull
   // the player camera straight back; it is held still while the camera
   // glides to a chat or the computer and back.
@@ -300,5 +311,9 @@ class GameManager : public engine::Behaviour {
   std::unique_ptr<city::Haggling> haggling_;
   std::unique_ptr<city::Office> office_;
   std::unique_ptr<city::Pause> pause_;
+  std::unique_ptr<city::Doors> doors_;
+  std::unique_ptr<city::GarageEntry> garageEntry_;
+  std::unique_ptr<city::Travel> travel_;
+  VolumeTable volumes_;
   std::vector<std::string> reportedMissing_;
 };

@@ -16,6 +16,7 @@
 #include "game/ads/ga_manager.h"
 #include "game/cars/buyer_ai.h"
 #include "game/cars/car_customization_process.h"
+#include "game/cars/volume_table.h"
 #include "game/city/bargain_manager.h"
 #include "game/city/game_manager.h"
 #include "game/state/keys.h"
@@ -405,6 +406,44 @@ void Haggling::ReleaseChatButtons(CarCustomizationProcess& record, Side side) {
     for (const ObjectRef* b : {&record.withBuyer_BargainBtn, &record.sellBtn, &record.notSellBtn})
       SetInteractable(b->get(), true);
   }
+}
+
+// ---- volumes ------------------------------------------------------------------
+
+void Haggling::RegisterVolumes(VolumeTable& table) {
+  // Seller and buyer volumes: their third child is where the deal camera goes.
+  static constexpr int kDealCamTarget = 2;
+  auto camTarget = [](engine::SceneObject& v) -> engine::Transform* {
+    return v.childCount() > kDealCamTarget ? v.GetChild(kDealCamTarget)->transform() : nullptr;
+  };
+  table.OnFoot(
+      "Seller",
+      [this, camTarget](engine::SceneObject& v, engine::SceneObject& car) {
+        engine::Store& s = gm.prefs();
+        gm.car = &car;
+        // The seller's volume stays by a car the player has bought (he stands
+        // in it when the purchase chat ends): there is nothing left to buy.
+        if (CarCustomizationProcess* record = GameManager::RecordOf(&car); record && record->isCarPurchased) return;
+        GameManager::SetShown(gm.buyCarButton, true);
+        gm.buy_Sell_CarCamTarget = camTarget(v);
+        if (!keys::IsSet(s, keys::Tut_SellCar) || !keys::IsSet(s, keys::Tut_PurchaseAnotherCar)) gm.HideWalkButtons();
+      },
+      [this](engine::SceneObject&, engine::SceneObject&) {
+        if (keys::IsSet(gm.prefs(), keys::Tutorial)) GameManager::SetShown(gm.buyCarButton, false);
+      });
+  table.OnFoot(
+      "Buyer",
+      [this, camTarget](engine::SceneObject& v, engine::SceneObject& car) {
+        engine::Store& s = gm.prefs();
+        gm.car = &car;
+        GameManager::SetShown(gm.sellCarButton, true);
+        gm.buy_Sell_CarCamTarget = camTarget(v);
+        if (!keys::IsSet(s, keys::Tut_PurchaseCar) || !keys::IsSet(s, keys::Tut_PurchaseAnotherCar))
+          gm.HideWalkButtons();
+      },
+      [this](engine::SceneObject&, engine::SceneObject&) {
+        if (keys::IsSet(gm.prefs(), keys::Tutorial)) GameManager::SetShown(gm.sellCarButton, false);
+      });
 }
 
 }  // namespace city

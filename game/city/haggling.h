@@ -38,6 +38,10 @@ class Haggling : public Feature {
  public:
   using Feature::Feature;
 
+  // The seller's and the buyer's volumes beside a car: the buy or sell
+  // button, and where the deal camera glides to.
+  void RegisterVolumes(VolumeTable& table) override;
+
   // From the tap to the chat (the camera's glide in), and from leaving the
   // chat until the street is back.
   static constexpr float kChatOpenDelay = 1.8f;

@@ -7,7 +7,10 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/ads/analytics_events.h"
+#include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
+#include "game/cars/parking_slot.h"
+#include "game/cars/volume_table.h"
 #include "game/cars/fp_col_detection.h"
 #include "game/city/car_sale_manager.h"
 #include "game/city/city_layout.h"
@@ -232,6 +235,55 @@ void Office::Call_Tut_AfterOfcNameCutScene() {
   if (engine::SceneObject* car9 = gm.CarAt(layout::kFirstTutorialCar, "the controls lesson"))
     gm.SetCarDirty(car9, true);
   gm.tutorial().StartControlsLesson();
+}
+
+// ---- volumes ------------------------------------------------------------------
+
+void Office::RegisterVolumes(VolumeTable& table) {
+  table.OnCar(
+      "ParkingLot", [this](Car_Col_Detection& car, engine::SceneObject& v) { EnterParkingLot(car, v); },
+      [this](Car_Col_Detection& car, engine::SceneObject&) { ExitParkingLot(car); });
+  table.OnFoot(
+      "Computer",
+      [this](engine::SceneObject& v, engine::SceneObject&) {
+        GameManager::SetShown(gm.useComputerButton, true);
+        if (v.childCount() > 0) gm.computerCamTarget = v.GetChild(0)->transform();
+      },
+      [this](engine::SceneObject&, engine::SceneObject&) { GameManager::SetShown(gm.useComputerButton, false); });
+}
+
+void Office::EnterParkingLot(Car_Col_Detection& car, engine::SceneObject& v) {
+  auto* slot = v.GetComponent<ParkingSlot>();
+  CarCustomizationProcess* r = car.record();
+  if (r) r->isCarParked = true;
+  car.parkingSlot = &v;
+  // A car coming back into the slot it already holds stays parked as it is.
+  if (!slot || slot->isOccupied) return;
+  slot->isOccupied = true;
+  engine::Transform* point = slot->point.get();
+  if (!point) return;
+  point->SetParent(nullptr);
+  engine::Store& prefs = gm.prefs();
+  const int c = car.carIndex();
+  const engine::Vector3 p = point->position();
+  const engine::Quaternion q = point->rotation();
+  prefs.SetFloat(keys::CarPOSX(c), p.x);
+  prefs.SetFloat(keys::CarPOSY(c), p.y);
+  prefs.SetFloat(keys::CarPOSZ(c), p.z);
+  prefs.SetFloat(keys::CarROTX(c), q.x);
+  prefs.SetFloat(keys::CarROTY(c), q.y);
+  prefs.SetFloat(keys::CarROTZ(c), q.z);
+  prefs.SetFloat(keys::CarROTW(c), q.w);
+  prefs.SetString(keys::CarIsParked(c), keys::kTrue);
+}
+
+void Office::ExitParkingLot(Car_Col_Detection& car) {
+  engine::SceneObject* held = car.parkingSlot.get();
+  if (!held) return;
+  if (auto* slot = held->GetComponent<ParkingSlot>()) slot->isOccupied = false;
+  if (CarCustomizationProcess* r = car.record()) r->isCarParked = false;
+  car.parkingSlot.reset();
+  gm.prefs().SetString(keys::CarIsParked(car.carIndex()), keys::kFalse);
 }
 
 }  // namespace city

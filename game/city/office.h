@@ -30,12 +30,18 @@
 #include "game/city/city_feature.h"
 
 class CarCustomizationProcess;
+class Car_Col_Detection;
+namespace engine {
+class SceneObject;
+}
 
 namespace city {
 
 class Office : public Feature {
  public:
   using Feature::Feature;
+
+  void RegisterVolumes(VolumeTable& table) override;
 
   // Seconds from the tap to the computer panel, and from the back tap until
   // the camera is home.
@@ -68,6 +74,10 @@ class Office : public Feature {
  private:
   CarCustomizationProcess* CurrentRecord(const char* action);
   void ComputerCamHome();
+  // A car taking a dealership slot stores its pose there and counts as
+  // parked; leaving frees the slot.
+  void EnterParkingLot(Car_Col_Detection& car, engine::SceneObject& volume);
+  void ExitParkingLot(Car_Col_Detection& car);
 
   bool reportedNoSaleManager_ = false;
 };

@@ -1,5 +1,26 @@
 #include "game/city/parking.h"
 
+#include <fmt/format.h>
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/media/mesh_renderer.h"
+#include "engine/media/particle_system.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/text.h"
+#include "game/cars/car_col_detection.h"
+#include "game/cars/close_collision.h"
+#include "game/cars/park_collision.h"
+#include "game/cars/scrolling_texture.h"
+#include "game/cars/volume_table.h"
+#include "game/city/city_layout.h"
+#include "game/frontend/rate_us_ui_controller.h"
+#include "game/state/xp_manager.h"
+#include "platform/tween/tween.h"
+#include "platform/vehicle/car_camera.h"
 #include "game/ads/ad_networks.h"
 #include "game/ads/analytics_events.h"
 #include "game/ads/ga_manager.h"
@@ -8,6 +29,212 @@
 #include "game/state/wallet.h"
 
 namespace city {
+
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+
+constexpr float kFinishOrbitTime = 2.5f;
+constexpr float kLicenceStepTime = 0.6f;
+
+// The parking reward: a fixed base, 50 per crash under the level's allowance
+// (negative beyond it), 5 per second left.
+constexpr int kParkingBaseReward = 1120;
+constexpr std::string_view kParkingXpText = "210";
+constexpr int kPerCrashReward = 50;
+constexpr int kPerSecondReward = 5;
+constexpr int kEasyCrashAllowance = 3;  // up to level 15; 1 after
+constexpr int kHardCrashAllowance = 1;
+
+// Bay markings.
+Color Rgb(int r, int g, int b) { return Color(r / 255.f, g / 255.f, b / 255.f, 1.f); }
+const Color kArrowsNear = Rgb(255, 5, 0);
+const Color kPlaneNear = Rgb(207, 97, 40);
+const Color kArrowsIdle = Rgb(255, 250, 0);
+const Color kPlaneIdle = Rgb(126, 156, 17);
+const Color kArrowsDone = Rgb(87, 255, 0);
+const Color kPlaneDone = Rgb(6, 255, 0);
+
+void Show(SceneObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+
+void Paint(const engine::Ref<SceneObject>& o, Color c) {
+  if (!o) return;
+  if (auto* mesh = o->GetComponent<engine::MeshRenderer>(); mesh && mesh->material) mesh->material->color = c;
+}
+
+void ScrollArrows(const engine::Ref<SceneObject>& arrows, bool on) {
+  if (!arrows) return;
+  if (auto* scroll = arrows->GetComponent<ScrollingTexture>()) scroll->SetEnabled(on);
+  if (!on)
+    if (auto* mesh = arrows->GetComponent<engine::MeshRenderer>(); mesh && mesh->material)
+      mesh->material->SetMainTextureOffset({0.f, 0.f});
+}
+
+void SetText(const engine::Ref<engine::Text>& t, std::string s) {
+  if (t) t->SetText(std::move(s));
+}
+
+void PlacePose(engine::Transform& target, const engine::Transform& point) {
+  target.SetPositionAndRotation(point.position(), point.rotation());
+}
+
+}  // namespace
+
+void Parking::RegisterVolumes(VolumeTable& table) {
+  table.OnCar("Park", [this](Car_Col_Detection& car, SceneObject& v) { EnterPark(car, v); });
+  table.OnCar(
+      "Closer", [this](Car_Col_Detection&, SceneObject& v) { EnterCloser(v); },
+      [this](Car_Col_Detection&, SceneObject& v) { ExitCloser(v); });
+}
+
+engine::Text* Parking::ComeCloserText() {
+  SceneObject* hint = comeCloserTxt.get();
+  SceneObject* child = hint ? hint->GetChild(1) : nullptr;
+  return child ? child->GetComponent<engine::Text>() : nullptr;
+}
+
+void Parking::EnterPark(Car_Col_Detection& car, SceneObject& v) {
+  auto* park = v.GetComponent<ParkCollision>();
+  const float yaw = car.transform()->eulerAngles().y;
+  if (!park) return;
+  if (yaw < park->rotTarget) {
+    if (engine::Text* t = ComeCloserText()) t->SetText("MAKE A FORWARD PARKING");
+    return;
+  }
+  isTimerOn = false;
+  ScrollArrows(park->arrows, false);
+  Paint(park->arrows, kArrowsDone);
+  Paint(park->plane, kPlaneDone);
+
+  car.parkedCollider = &v;
+  if (auto* box = v.GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+
+  if (SceneObject* cam = rotateAroundCam.get()) {
+    cam->transform()->SetParent(v.transform());
+    if (park->camPoint) PlacePose(*cam->transform(), *park->camPoint);
+  }
+  car.SetControllerEnabled(false);
+  car.SetKinematic(true);
+  car.DrivingHud(gm, false);
+  car.EngineSound(gm, false);
+  GameManager::SetShown(rotateAroundCam, true);
+  GameManager::SetShown(gm.carCam, false);
+
+  if (SceneObject* celebration = v.GetChild(1)) {
+    celebration->SetActive(true);
+    for (int i = 0; i < celebration->childCount(); ++i)
+      if (auto* ps = celebration->GetChild(i)->GetComponent<engine::ParticleSystem>()) ps->Play();
+  }
+  if (engine::Transform* bay = v.transform()->parent()) {
+    Show(bay->gameObject()->GetChild(0), false);
+    Show(bay->gameObject()->GetChild(3), false);
+  }
+  if (gm.prefs().GetInt(keys::Tut_GetLicense) != 1) {
+    GameManager::SetShown(gm.tut_ChangeCameraAngles, false);
+    GameManager::SetShown(gm.instructionPanel, false);
+    if (gm.instructionText) gm.instructionText->gameObject()->SetActive(false);
+  }
+  GameManager::SetShown(comeCloserTxt, false);
+  gm.PlayMissionComplete();
+  car.StartCoroutine(FinishCutScene(&gm, &car, &v));
+}
+
+engine::Routine Parking::FinishCutScene(engine::Ref<GameManager> city_, Car_Col_Detection* car,
+                                        engine::Ref<SceneObject> finishVolume) {
+  co_await engine::Wait(kFinishOrbitTime);
+  // The routine belongs to the car; the city may have gone while it waited.
+  GameManager* gm = city_.get();
+  if (!gm) co_return;
+  Parking& parking = gm->parking();
+  engine::Store& prefs = gm->prefs();
+  if (gm->carCam)
+    if (auto* cam = gm->carCam->GetComponent<vehicle::CarCamera>()) cam->ResetToTPS();
+
+  const bool regular = prefs.GetInt(keys::Tut_GetLicense) == 1;
+  if (regular) {
+    car->EngineSound(*gm, true);
+    SetText(parking.xpEarnedTxt, std::string(kParkingXpText));
+    SetText(parking.BaseRewardsTxt, std::to_string(kParkingBaseReward));
+    const int allowed = parking.parkingLvlNo < 16 ? kEasyCrashAllowance : kHardCrashAllowance;
+    SetText(parking.CrashCountRewardsTxt, fmt::format("{}/{}", parking.crashesCount, allowed));
+    car->CrashCounter = (allowed - parking.crashesCount) * kPerCrashReward;
+    SetText(parking.CrashRewardsTxt, std::to_string(car->CrashCounter));
+    car->TimerCounter = static_cast<int>(parking.Timer * kPerSecondReward);
+    SetText(parking.TimerRewardsTxt, std::to_string(car->TimerCounter));
+    SetText(parking.TimerCountRewardsTxt, fmt::format("{:.0f}", parking.Timer));
+    parking.currentTotalRewards = car->CrashCounter + car->TimerCounter + kParkingBaseReward;
+    SetText(parking.TotalRewardsTxt, std::to_string(parking.currentTotalRewards));
+    co_await engine::NextFrame();
+
+    GameManager::SetShown(parking.comeCloserTxt, false);
+    GameManager::SetShown(gm->parking_LvlComplete, true);
+    GameManager::SetShown(gm->cashCanvas, true);
+    Show(gm->CashChild(layout::kCashChildCash), true);
+    Show(gm->CashChild(layout::kCashChildExperience), false);
+    const int level = prefs.GetInt(keys::ParkingLevels);
+    if (prefs.GetInt(keys::UnlockedParkingLevel) == level)
+      prefs.SetInt(keys::UnlockedParkingLevel, prefs.GetInt(keys::UnlockedParkingLevel) + 1);
+    if (level % 2 == 0 && !keys::FeedbackSaved(prefs))
+      if (auto* rate = RateUsUIController::Instance()) rate->ToggleRateUsPanal(true);
+    if (auto* ads = TavrenRemoteAds::AdNetworks::Instance()) ads->ShowInterstitialAdLevelEnd();
+  } else {
+    co_await engine::Wait(kLicenceStepTime);
+    GameManager::SetShown(parking.rotateAroundCam, false);
+    GameManager::SetShown(gm->carCam, true);
+    SceneObject* volume = finishVolume.get();
+    auto* park = volume ? volume->GetComponent<ParkCollision>() : nullptr;
+    if (park && park->carParkedPoint) park->carParkedPoint->SetParent(nullptr);
+    if (gm->carCanvas_Fade)
+      if (auto* fade = gm->carCanvas_Fade->GetComponent<tween::Tween>()) fade->PlayBackward();
+    GameManager::SetShown(parking.comeCloserTxt, false);
+    const int lvl = parking.parkingLvlNo - 1;
+    if (lvl >= 0 && lvl < static_cast<int>(gm->parkingLvls.size()))
+      GameManager::SetShown(gm->parkingLvls[static_cast<size_t>(lvl)], false);
+    parking.LicenseDoneBtn();
+    co_await engine::Wait(kLicenceStepTime);
+
+    GameManager::SetShown(gm->carCanvas_Fade, false);
+    if (volume)
+      if (auto* box = volume->GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
+    GameManager::SetShown(parking.hudCanvas, false);
+    GameManager::SetShown(parking.hudMarkers, false);
+    parking.isParkingLevelStart = false;
+    car->SetControllerEnabled(true);
+    car->SetKinematic(false);
+    Show(car->parking_Racing_Collider.get(), true);
+    if (!keys::FeedbackSaved(prefs))
+      if (auto* rate = RateUsUIController::Instance()) rate->ToggleRateUsPanal(true);
+  }
+
+  xp::AwardParking(car->engine());
+  if (GAManager* ga = GAManager::Instance())
+    ga->NewProgressionEvent(
+        analytics_events::progression::ParkingLevel(analytics_sdk::GAProgressionStatus::Complete, parking.parkingLvlNo));
+  if (auto* ads = TavrenRemoteAds::AdNetworks::Instance()) ads->StartGameplayBreakTimeCounting();
+}
+
+void Parking::EnterCloser(SceneObject& v) {
+  GameManager::SetShown(comeCloserTxt, true);
+  if (engine::Text* t = ComeCloserText()) t->SetText("MOVE FORWARD");
+  auto* close = v.GetComponent<CloseCollision>();
+  if (!close) return;
+  ScrollArrows(close->arrows, true);
+  Paint(close->arrows, kArrowsNear);
+  Paint(close->plane, kPlaneNear);
+}
+
+void Parking::ExitCloser(SceneObject& v) {
+  GameManager::SetShown(comeCloserTxt, false);
+  auto* close = v.GetComponent<CloseCollision>();
+  if (!close) return;
+  ScrollArrows(close->arrows, false);
+  Paint(close->arrows, kArrowsIdle);
+  Paint(close->plane, kPlaneIdle);
+}
+
 
 void Parking::Accept_Parking_Challenge_Btn() {}
 

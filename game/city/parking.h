@@ -2,18 +2,23 @@
 // Parking tests: numbered levels played in the city with the current car,
 // the first of them the tutorial's driving-licence test.
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
 #include "game/city/city_feature.h"
 
 namespace engine {
 class Text;
 }
+class Car_Col_Detection;
+class GameManager;
 
 namespace city {
 
 class Parking : public Feature {
  public:
   using Feature::Feature;
+
+  void RegisterVolumes(VolumeTable& table) override;
 
   int parkingLvlNo = 0;       // the level played, 1-based
   float Timer = 0;            // seconds left
@@ -51,6 +56,20 @@ class Parking : public Feature {
   void DoubleRewardWithAd();
   void SkipLevelWithAd();
   void ContinueLevelWithAd();
+
+ private:
+  // The bay: a car that stands in it the right way round ends the test.
+  void EnterPark(Car_Col_Detection& car, engine::SceneObject& volume);
+  // The approach to the bay: the hint and the arrows that lead in.
+  void EnterCloser(engine::SceneObject& volume);
+  void ExitCloser(engine::SceneObject& volume);
+  // The end of a test: the camera circles the parked car, then the result
+  // (or, in the licence lesson, the car back in the player's hands). It runs
+  // on the car, and reads the city afresh after each wait.
+  static engine::Routine FinishCutScene(engine::Ref<GameManager> city, Car_Col_Detection* car,
+                                        engine::Ref<engine::SceneObject> finishVolume);
+  // The text under comeCloserTxt (its second child).
+  engine::Text* ComeCloserText();
 };
 
 }  // namespace city

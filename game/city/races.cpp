@@ -1,11 +1,89 @@
 #include "game/city/races.h"
 
+#include "engine/core/engine.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/rigidbody.h"
+#include "game/cars/car_col_detection.h"
+#include "game/cars/volume_table.h"
+#include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
+#include "game/frontend/loading_manager.h"
+#include "game/state/keys.h"
 
 namespace city {
+
+namespace {
+
+using engine::SceneObject;
+
+// The race scenes hand the player back to the city, which opens the race
+// selection at the start point he came from.
+constexpr std::string_view kCityName = "DADodi";
+
+void Show(SceneObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+
+}  // namespace
+
+void Races::RegisterVolumes(VolumeTable& table) {
+  auto race = [this](Car_Col_Detection& car, SceneObject& v) { EnterRaceTrack(car, v); };
+  table.OnCar(std::string(keys::RaceTrack1), race);
+  table.OnCar(std::string(keys::RaceTrack2), race);
+  table.OnCar("ParkingLvl", [this](Car_Col_Detection& car, SceneObject& v) { EnterParkingLvl(car, v); });
+  table.OnCar("StuntLvl", [this](Car_Col_Detection& car, SceneObject& v) { EnterStuntLvl(car, v); });
+}
 
 void Races::ShowParkingSelection() { GameManager::SetShown(gm.parkingSelectionPanel, true); }
 
 void Races::ShowStuntSelection() { GameManager::SetShown(gm.stuntSelectionPanel, true); }
+
+void Races::EnterRaceTrack(Car_Col_Detection& car, SceneObject& v) {
+  gm.HideRewardPopups();
+  gm.prefs().SetInt(v.tag() == keys::RaceTrack1 ? keys::RaceTrack1 : keys::RaceTrack2, 1);
+  gm.prefs().SetInt(keys::PlayerRaceCar, car.carIndex());
+  if (auto* loading = LoadingManager::Instance(gm.engine()))
+    loading->LoadScene(kCityName);
+  else
+    gm.sceneManager().LoadScene(kCityName);
+}
+
+void Races::EnterParkingLvl(Car_Col_Detection& car, SceneObject& v) {
+  gm.HideRewardPopups();
+  StopAtEntrance(car, v);
+  ShowParkingSelection();
+  PlaceAtEntrance(car, v);
+}
+
+void Races::EnterStuntLvl(Car_Col_Detection& car, SceneObject& v) {
+  gm.HideRewardPopups();
+  gm.prefs().SetInt(keys::StuntCar, car.carIndex());
+  gm.prefs().SetInt(keys::Stunt, 1);
+  StopAtEntrance(car, v);
+  ShowStuntSelection();
+  PlaceAtEntrance(car, v);
+}
+
+void Races::StopAtEntrance(Car_Col_Detection& car, SceneObject& v) {
+  car.parking_Racing_Collider = &v;
+  v.SetActive(false);
+  car.SetKinematic(true);
+  if (auto* body = car.GetComponent<engine::Rigidbody>()) {
+    body->SetVelocity({});
+    body->SetAngularVelocity({});
+    body->Sleep();
+  }
+  car.SetControllerEnabled(false);
+  car.EngineSound(gm, false);
+  Show(gm.ChildOf(gm.car_canvas, "car_canvas", layout::kCarCanvasControlGroup), false);
+}
+
+void Races::PlaceAtEntrance(Car_Col_Detection& car, SceneObject& v) {
+  GameManager::SetShown(gm.map, false);
+  Show(gm.CashChild(layout::kCashChildCash), false);
+  Show(gm.CashChild(layout::kCashChildExperience), false);
+  if (SceneObject* stop = v.GetChild(0)) car.PlaceAt(*stop->transform());
+}
 
 }  // namespace city

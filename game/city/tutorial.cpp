@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "game/ads/analytics_events.h"
+#include "game/cars/volume_table.h"
 #include "game/city/game_manager.h"
 #include "game/state/keys.h"
 #include "platform/character/character_input.h"
@@ -178,6 +179,20 @@ void Tutorial::Tut_FadeOn() {
   GameManager::SetShown(gm.map, false);
   GameManager::SetShown(gm.cashCanvas, true);
   MapIconsTutorial();
+}
+
+void Tutorial::RegisterVolumes(VolumeTable& table) {
+  // The driving lesson's brake marker: the race hint gives way to the brake
+  // button and its hand. Once the licence is won the marker means nothing.
+  table.OnCar("Brake", [this](Car_Col_Detection&, engine::SceneObject& v) {
+    constexpr int kBrakeButton = 4;  // in the second control group
+    if (gm.prefs().GetInt(keys::Tut_GetLicense) == 1) return;
+    v.SetActive(false);
+    GameManager::SetShown(gm.tut_RaceHand, false);
+    if (engine::SceneObject* brake = gm.ControlItem(kBrakeButton)) brake->SetActive(true);
+    GameManager::SetShown(gm.tut_BrakeHand, true);
+    gm.isTutBrake = true;
+  });
 }
 
 }  // namespace city

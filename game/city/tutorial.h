@@ -26,6 +26,8 @@ class Tutorial : public Feature {
   using Feature::Feature;
   ~Tutorial() override;
 
+  void RegisterVolumes(VolumeTable& table) override;
+
   // The bus lesson's objective banner.
   static constexpr std::string_view kGoToBusStopText = "GO TO BUS STOP";
 

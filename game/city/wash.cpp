@@ -1,10 +1,18 @@
 #include "game/city/wash.h"
 
+#include "engine/core/engine.h"
 #include "game/cars/car_col_detection.h"
+#include "game/cars/volume_table.h"
 #include "game/city/game_manager.h"
 
 namespace city {
 
-void Wash::WashOn(Car_Col_Detection&) {}
+void Wash::RegisterVolumes(VolumeTable& table) {
+  table.OnCar("Wash", [this](Car_Col_Detection& car, engine::SceneObject& v) {
+    // The car keeps the station to re-open it once it has driven off.
+    car.trigger = &v;
+    VolumeTable::Close(gm.log(), v, "the car wash does not serve cars yet");
+  });
+}
 
 }  // namespace city

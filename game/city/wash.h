@@ -1,9 +1,9 @@
 #pragma once
-// The car wash: a car that drives into the wash station's volume is offered
-// the paid wash; the brushes, the payment and the clean car follow.
+// The car wash. The station's volume answers a car that drives in; until the
+// paid wash is built the station is closed, which it says once per visit, and
+// the car stays in the driver's hands. The car re-opens the station once it
+// is far enough away, so the next visit is answered again.
 #include "game/city/city_feature.h"
-
-class Car_Col_Detection;
 
 namespace city {
 
@@ -11,9 +11,7 @@ class Wash : public Feature {
  public:
   using Feature::Feature;
 
-  // The car has stopped in the station's volume (already switched off until
-  // the car drives away).
-  void WashOn(Car_Col_Detection& car);
+  void RegisterVolumes(VolumeTable& table) override;
 };
 
 }  // namespace city

@@ -114,6 +114,8 @@ const VolumeCase kVolumes[] = {
        EXPECT_TRUE(door->forward());
      }},
     {"Garage", [](CarWorld& w) {
+       // A garage to go to: without one the entrance stays shut.
+       w.AddScene("Garage", [](engine::Scene&) {}, 3);
        w.gm().car = w.Car();
        return w.Deep("GarageTrigger");
      },

@@ -1,0 +1,33 @@
+#include "game/city/travel.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "game/cars/volume_table.h"
+#include "game/city/game_manager.h"
+#include "game/state/keys.h"
+
+namespace city {
+
+namespace {
+// The travel button's pointing hand is its second child.
+constexpr int kButtonHand = 1;
+
+void ShowHand(engine::SceneObject* button, bool shown) {
+  if (button && kButtonHand < button->childCount())
+    if (engine::SceneObject* hand = button->GetChild(kButtonHand)) hand->SetActive(shown);
+}
+}  // namespace
+
+void Travel::RegisterVolumes(VolumeTable& table) {
+  table.OnFoot(
+      "BusStop",
+      [this](engine::SceneObject&, engine::SceneObject&) {
+        GameManager::SetShown(gm.busTravelButton, true);
+        const bool lesson = !keys::IsSet(gm.prefs(), keys::Tut_GoToBusStop);
+        ShowHand(gm.busTravelButton.get(), lesson);
+        if (lesson) gm.HideWalkButtons();
+      },
+      [this](engine::SceneObject&, engine::SceneObject&) { GameManager::SetShown(gm.busTravelButton, false); });
+}
+
+}  // namespace city

@@ -1,0 +1,16 @@
+#pragma once
+// Travel between the city's districts by bus. The bus stop's volume offers
+// the travel button to the player on foot (with its pointing hand during
+// the bus lesson) and takes it away when he walks off.
+#include "game/city/city_feature.h"
+
+namespace city {
+
+class Travel : public Feature {
+ public:
+  using Feature::Feature;
+
+  void RegisterVolumes(VolumeTable& table) override;
+};
+
+}  // namespace city
