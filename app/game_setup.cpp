@@ -93,7 +93,7 @@ int RunScriptFile(engine::Engine& game, const std::string& path, bool echo, std:
   engine::ScriptRunner runner(game, &out);
   runner.SetEcho(echo);
   runner.SetStartScene(0);
-  AttachScriptActors(runner);
+  AttachScriptActors(runner, game);
   engine::ScriptResult r = runner.Run(text.str(), path);
   if (!r.ok()) err << r.message << "\n";
   return r.exitCode;

@@ -41,7 +41,7 @@ std::unique_ptr<engine::Engine> FreePlayCity(bool everyCarListed) {
 void BM_CityLoad(benchmark::State& state) {
   for (auto _ : state) {
     auto e = FreePlayCity(false);
-    benchmark::DoNotOptimize(GameManager::instance.get());
+    benchmark::DoNotOptimize(GameManager::Instance(*e));
   }
 }
 BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond);

@@ -315,7 +315,7 @@ class WindowCommands {
 int RunWindowScript(GameWindow& window, engine::Engine& game, std::string_view text, std::string_view source,
                     std::ostream& out, std::ostream& err) {
   engine::ScriptRunner runner(game, &out);
-  AttachScriptActors(runner);
+  AttachScriptActors(runner, game);
   WindowCommands commands(window, game, runner);
   bool started = false;
   int number = 0;

@@ -20,6 +20,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/media/quality.h"
 #include "engine/physics/physics_world.h"
@@ -56,6 +57,8 @@ class Engine {
   PhysicsWorld& physics() { return *physics_; }
   QualitySettings& quality() { return *quality_; }
   Scheduler& scheduler() { return scheduler_; }
+  // The scene controllers and persistent services of this engine.
+  Services& services() { return services_; }
 
   // One frame that took `realDelta` seconds of wall time.
   void Frame(double realDelta);
@@ -106,6 +109,7 @@ class Engine {
   PointerRouter pointer_{*this};
   Application application_;
   Scheduler scheduler_;
+  Services services_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<QualitySettings> quality_;
   std::unique_ptr<PhysicsWorld> physics_;

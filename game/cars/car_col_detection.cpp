@@ -108,7 +108,7 @@ void Car_Col_Detection::Wash(float dt) {
 
 void Car_Col_Detection::OnTriggerEnter(engine::Collider* other) {
   if (!other) return;
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = GameManager::Instance(engine());
   if (!gm) return;  // the volumes serve the city only
   SceneObject* volume = other->gameObject();
   const VolumeTable::ForCar* feature = gm->volumes().Car(volume->tag());
@@ -125,7 +125,7 @@ void Car_Col_Detection::OnTriggerExit(engine::Collider* other) {
   if (it == overlaps_.end()) return;
   if (--it->second > 0) return;
   overlaps_.erase(it);
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = GameManager::Instance(engine());
   if (!gm) return;
   SceneObject* volume = other->gameObject();
   const VolumeTable::ForCar* feature = gm->volumes().Car(volume->tag());
@@ -138,7 +138,7 @@ void Car_Col_Detection::OnCollisionEnter(const engine::Collision& collision) {
   SceneObject* other = collision.gameObject;
   if (!other) return;
   if (other->tag() == "Obstacle") {
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::Instance(engine());
     if (!gm) return;
     city::Parking& parking = gm->parking();
     parking.crashesCount += 1;

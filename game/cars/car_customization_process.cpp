@@ -160,7 +160,7 @@ void CarCustomizationProcess::Awake() {
   if (saveFileName.empty()) saveFileName = gameObject()->name();
 }
 
-GameManager* CarCustomizationProcess::City() const { return GameManager::instance.get(); }
+GameManager* CarCustomizationProcess::City() const { return GameManager::Instance(engine()); }
 
 bool CarCustomizationProcess::InCityScene() const {
   return engine().scenes().activeBuildIndex() == XPManager::kCityBuildIndex;

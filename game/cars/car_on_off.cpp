@@ -12,12 +12,12 @@ constexpr std::string_view kPlayer = "Player";
 constexpr std::string_view kCar = "Car";
 }  // namespace
 
-bool CarOn_Off::Counts(engine::Collider* other) {
+bool CarOn_Off::Counts(engine::Collider* other) const {
   if (!other) return false;
   if (other->CompareTag(kPlayer)) return true;
   if (!other->CompareTag(kCar)) return false;
   // A car counts only while the player drives (the driving HUD shows).
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = GameManager::Instance(engine());
   return gm && GameManager::IsShown(gm->car_canvas);
 }
 

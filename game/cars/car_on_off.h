@@ -41,7 +41,7 @@ class CarOn_Off : public engine::Behaviour {
     int count = 0;
     std::vector<Away> away;
   };
-  static bool Counts(engine::Collider* other);
+  bool Counts(engine::Collider* other) const;
   static engine::SceneObject* BodyOf(engine::Collider* other);
   Visitor* Find(engine::SceneObject* body);
   // Drops the visitor and hides the unbought cars once nothing of it is

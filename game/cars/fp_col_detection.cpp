@@ -41,7 +41,7 @@ void FP_Col_Detection::OnTriggerExit(engine::Collider* other) { Dispatch(other, 
 
 void FP_Col_Detection::Dispatch(engine::Collider* other, int delta) {
   if (!other) return;
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = GameManager::Instance(engine());
   if (!gm) return;  // the points serve the city only
   const VolumeTable::ForFoot* feature = gm->volumes().Foot(other->tag());
   if (!feature) return;

@@ -320,7 +320,7 @@ void CarEntry::WatchForStuckCar() {
 }
 
 void CarResetWatch::Update() {
-  if (GameManager* g = GameManager::instance.get()) g->carEntry().WatchForStuckCar();
+  if (GameManager* g = GameManager::Instance(engine())) g->carEntry().WatchForStuckCar();
 }
 
 // ---- volumes ------------------------------------------------------------------

@@ -88,7 +88,7 @@ void CarSaleManager::ShowSetPrice() {
 
 void CarSaleManager::SetPriceBtn() {
   if (InLesson()) Show(tut_SetPriceHand, false);
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = GameManager::Instance(engine());
   if (!gm) {
     if (!reportedNoCity_) log().Warning("CarSaleManager: no city controller; the car is not listed");
     reportedNoCity_ = true;

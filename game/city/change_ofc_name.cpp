@@ -9,8 +9,8 @@
 
 namespace {
 
-engine::Text* Sign() {
-  GameManager* gm = GameManager::instance.get();
+engine::Text* Sign(engine::Engine& e) {
+  GameManager* gm = GameManager::Instance(e);
   return gm ? gm->officeNametxt.get() : nullptr;
 }
 
@@ -18,7 +18,7 @@ engine::Text* Sign() {
 
 void ChangeOfcName::OnEnable() {
   engine::InputField* field = input.get();
-  engine::Text* sign = Sign();
+  engine::Text* sign = Sign(engine());
   if (!field || !sign) {
     log().Warning("ChangeOfcName: the name field or the office sign is missing; the editor starts empty");
     return;
@@ -28,12 +28,12 @@ void ChangeOfcName::OnEnable() {
 
 void ChangeOfcName::Update() {
   engine::InputField* field = input.get();
-  engine::Text* sign = Sign();
+  engine::Text* sign = Sign(engine());
   if (field && sign && sign->text() != field->text()) sign->SetText(field->text());
 }
 
 void ChangeOfcName::UpdateBtn() {
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = GameManager::Instance(engine());
   engine::InputField* field = input.get();
   if (!gm || !field) {
     log().Warning("ChangeOfcName: no city or no name field; the name is not kept");

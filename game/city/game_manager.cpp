@@ -81,12 +81,14 @@ GameManager::GameManager()
 
 GameManager::~GameManager() = default;
 
+GameManager* GameManager::Instance(engine::Engine& engine) { return engine.services().Get<GameManager>(); }
+
 // ---- creation -----------------------------------------------------------------
 
 void GameManager::Awake() {
   application().SetTargetFrameRate(kTargetFrameRate);
   application().SetVSyncCount(0);
-  if (!instance) instance = this;
+  engine().services().Claim(this);
 
   RegisterMethod("KinematicOff", [this] { KinematicOff(); });
   RegisterMethod("AfterGaragePos", [this] { AfterGaragePos(); });

@@ -1,6 +1,6 @@
 #pragma once
 // The controller of the open city, "DADodi": one per loaded city scene,
-// reached by every other city script through GameManager::instance.
+// reached by every other city script through GameManager::Instance(engine).
 //
 // It holds the scene's wiring -- the cars, the player and cameras, spawn
 // points, the HUD groups and panels, the tutorial objects -- and decides on
@@ -72,8 +72,9 @@ class GameManager : public engine::Behaviour {
   using PointRef = engine::Ref<engine::Transform>;
   using TextRef = engine::Ref<engine::Text>;
 
-  // The controller of the loaded city; null once its scene is gone.
-  static inline engine::Ref<GameManager> instance;
+  // The controller of the city loaded on `engine`; null once its scene is
+  // gone (and on any other engine).
+  static GameManager* Instance(engine::Engine& engine);
   // Failed parking attempts since the skip offer was last shown; survives
   // scene reloads.
   static inline int lvlFailAttempt = 0;

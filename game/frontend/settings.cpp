@@ -111,7 +111,7 @@ void Settings::SelectGraphic(std::string_view level, bool chosen) {
   engine().quality().SetQualityLevel(quality, true);
   if (!chosen) return;
   if (InCity()) {
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::Instance(engine());
     if (engine::Light* sun = gm ? gm->directionalLight.get() : nullptr)
       sun->shadows = quality == 1 ? engine::LightShadows::None : engine::LightShadows::Hard;
   }
@@ -127,7 +127,7 @@ void Settings::SelectControls(std::string_view scheme, bool chosen) {
   vehicle::VehicleSettings::Of(engine()).mobileInputMode = mode;
   if (!chosen) return;
   if (InCity()) {
-    if (GameManager* gm = GameManager::instance.get()) {
+    if (GameManager* gm = GameManager::Instance(engine())) {
       SetShown(gm->steeringControls, mode == vehicle::MobileInputMode::SteeringWheel);
       for (auto& a : gm->arrowControls) SetShown(a, mode == vehicle::MobileInputMode::TouchScreen);
     }

@@ -13,7 +13,7 @@ float Arrow::AlphaAt(float distance) const {
 
 void Arrow::Start() {
   sprite = GetComponent<engine::SpriteRenderer>();
-  if (GameManager* gm = GameManager::instance.get()) car = gm->car;
+  if (GameManager* gm = GameManager::Instance(engine())) car = gm->car;
 }
 
 void Arrow::Update() {

@@ -53,7 +53,7 @@ void RewardManager::OnRewardGiven() {
   const int scene = sceneManager().activeBuildIndex();
   if (scene == frontend::kMainMenuBuildIndex) return MainMenuReward();
   if (scene == frontend::kCityBuildIndex) {
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::Instance(engine());
     if (!gm) return Missing("the city controller");
     CityReward(*gm);
     if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->PayShownOffer();

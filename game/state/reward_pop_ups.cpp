@@ -86,7 +86,7 @@ void RewardPopUps::Update() {
 }
 
 void RewardPopUps::ChoosePopup() {
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = GameManager::Instance(engine());
   if (!gm) return;
   isPopupActive = true;
   const std::vector<ObjectRef>* list = nullptr;
@@ -164,14 +164,14 @@ void RewardPopUps::CloseBtn() {
 
 void RewardPopUps::ConsultantPanelOff() {
   SetShown(afterAdConsultantPanel, false);
-  if (GameManager* gm = GameManager::instance.get()) SetShown(gm->fp_Canvas, true);
+  if (GameManager* gm = GameManager::Instance(engine())) SetShown(gm->fp_Canvas, true);
 }
 
 // ---- rewards -----------------------------------------------------------------
 
 bool RewardPopUps::PayShownOffer() {
   Behaviour::time().SetTimeScale(1.f);
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = GameManager::Instance(engine());
   if (Shown(cash_2500_Panel)) {
     SetShown(cash_2500_Panel, false);
     PayCash(rewarded_2500_Panel, 2500);
@@ -257,7 +257,7 @@ bool RewardPopUps::PayShownOffer() {
 }
 
 void RewardPopUps::PayCash(const ObjectRef& confirmation, int amount) {
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = GameManager::Instance(engine());
   wallet::Earn(prefs(), {nullptr, gm ? gm->incCoins : engine::Ref<engine::Text>{}}, amount);
   SetShown(confirmation, true);
   if (auto* ga = GAManager::Instance()) {
@@ -275,7 +275,7 @@ void RewardPopUps::UnlockFlag(std::string_view key, const ObjectRef& confirmatio
 void RewardPopUps::UnlockCar(std::string_view key, const ObjectRef& confirmation, int carIndex) {
   UnlockFlag(key, confirmation);
   prefs().SetInt(keys::CarMine(carIndex), 1);
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = GameManager::Instance(engine());
   engine::SceneObject* car = gm ? gm->CarAt(carIndex, key) : nullptr;
   if (!car) return;
   car->SetActive(true);
@@ -287,7 +287,7 @@ void RewardPopUps::UnlockCar(std::string_view key, const ObjectRef& confirmation
 
 void RewardPopUps::DamageProtection(float dt) {
   if (!isDamageProtectionOn) return;
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = GameManager::Instance(engine());
   if (!gm || !Shown(gm->car_canvas)) return;
   engine::Image* bar = ProtectionBar.get();
   const float left = bar ? bar->fillAmount - dt : 0.f;

@@ -69,9 +69,9 @@ const OfferEntry* FindOffer(std::string_view name) {
 }
 // The record a buyer offer pays out for: the car the offer was shown for,
 // or, when none has been this scene, the current car.
-CarCustomizationProcess* OfferCar(const engine::Ref<CarCustomizationProcess>& shownFor) {
+CarCustomizationProcess* OfferCar(engine::Engine& e, const engine::Ref<CarCustomizationProcess>& shownFor) {
   if (CarCustomizationProcess* record = shownFor.get()) return record;
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = GameManager::Instance(e);
   return gm ? GameManager::RecordOf(gm->car.get()) : nullptr;
 }
 
@@ -181,7 +181,7 @@ void BuildRewards(CityBuild& b) {
     if (CarCustomizationProcess* record = GameManager::RecordOf(car)) record->CarUnlocked();
   };
   p->bringBuyerNow = [&e] {
-    CarCustomizationProcess* record = OfferCar(CarCustomizationProcess::instantClientFor);
+    CarCustomizationProcess* record = OfferCar(e, CarCustomizationProcess::instantClientFor);
     if (!record) {
       e.log().Warning("instant client: no car to bring a buyer to");
       return;
@@ -190,7 +190,7 @@ void BuildRewards(CityBuild& b) {
     record->BuyerOn();
   };
   p->makePremiumOffer = [&e] {
-    CarCustomizationProcess* record = OfferCar(CarCustomizationProcess::premiumBuyerFor);
+    CarCustomizationProcess* record = OfferCar(e, CarCustomizationProcess::premiumBuyerFor);
     if (!record) {
       e.log().Warning("premium buyer: no car for the offer");
       return;

@@ -35,9 +35,9 @@ std::string ScriptUpTo(const std::string& marker) {
   return at == std::string::npos ? text : text.substr(0, at + 1);
 }
 
-GameManager& City() { return *GameManager::instance; }
-engine::SceneObject* Sedan() { return City().allCars.at(kCar).get(); }
-CarCustomizationProcess& Record() { return *GameManager::RecordOf(Sedan()); }
+GameManager& City(testing_support::GameHarness& h) { return *GameManager::Instance(h.engine()); }
+engine::SceneObject* Sedan(testing_support::GameHarness& h) { return City(h).allCars.at(kCar).get(); }
+CarCustomizationProcess& Record(testing_support::GameHarness& h) { return *GameManager::RecordOf(Sedan(h)); }
 
 TEST(DealingRoad, TheProgramPlaysItAndTheNextLaunchFindsTheDealDone) {
   const fs::path dir = testing_support::MakeTempDir("dealership-dealing-road");
@@ -69,7 +69,7 @@ TEST(DealingRoad, AfterTheSaleARestartFindsTheWalletAndTheCarsRecordAsLeft) {
   testing_support::GameHarness h;
   const engine::ScriptResult road = h.RunScript(testing_support::ReadFile(kScript), "dealing_road.txt");
   ASSERT_TRUE(road.ok()) << road.message;
-  const Vector3 sellerSpot = Record().beforeBuyPoint->position();
+  const Vector3 sellerSpot = Record(h).beforeBuyPoint->position();
 
   h.Restart();
   ASSERT_TRUE(h.Load("DADodi"));
@@ -78,12 +78,12 @@ TEST(DealingRoad, AfterTheSaleARestartFindsTheWalletAndTheCarsRecordAsLeft) {
   EXPECT_EQ(h.prefs().GetInt(keys::CarMine(kCar)), 0);
   EXPECT_EQ(h.prefs().GetString(keys::CarOnSale(kCar)), keys::kFalse);
   EXPECT_EQ(h.prefs().GetString(keys::CarIsParked(kCar)), keys::kFalse);
-  CarCustomizationProcess& r = Record();
+  CarCustomizationProcess& r = Record(h);
   EXPECT_FALSE(r.isCarPurchased);
   EXPECT_FALSE(r.isOnSale);
-  EXPECT_EQ(City().totalOwnCars, 0) << "no card on the computer";
-  EXPECT_FALSE(Sedan()->activeSelf()) << "offered again by its seller, shown once the player comes near";
-  EXPECT_LT(Vector3::Distance(Sedan()->transform()->position(), sellerSpot), 0.05f);
+  EXPECT_EQ(City(h).totalOwnCars, 0) << "no card on the computer";
+  EXPECT_FALSE(Sedan(h)->activeSelf()) << "offered again by its seller, shown once the player comes near";
+  EXPECT_LT(Vector3::Distance(Sedan(h)->transform()->position(), sellerSpot), 0.05f);
   EXPECT_TRUE(r.priceTag->activeSelf());
 }
 
@@ -91,20 +91,20 @@ TEST(DealingRoad, ARestartWhileTheCarIsListedKeepsItOnTheLotAndItsBuyerComesFive
   testing_support::GameHarness h;
   const engine::ScriptResult toListing = h.RunScript(ScriptUpTo("# Ten seconds later"), "dealing_road.txt");
   ASSERT_TRUE(toListing.ok()) << toListing.message;
-  const Vector3 slot = Sedan()->transform()->position();
+  const Vector3 slot = Sedan(h)->transform()->position();
 
   h.Restart();
   ASSERT_TRUE(h.Load("DADodi"));
   h.Tick(0.5);
-  CarCustomizationProcess& r = Record();
+  CarCustomizationProcess& r = Record(h);
   EXPECT_EQ(h.prefs().GetInt(keys::TotalCoins), kCashAfterPurchase);
   EXPECT_TRUE(r.isCarPurchased);
   EXPECT_TRUE(r.isOnSale);
   EXPECT_EQ(r.saleValue, kAsking);
-  EXPECT_TRUE(Sedan()->activeInHierarchy());
+  EXPECT_TRUE(Sedan(h)->activeInHierarchy());
   EXPECT_TRUE(r.forSale->activeSelf());
-  EXPECT_EQ(City().totalOwnCars, 1);
-  EXPECT_LT(Vector3::Distance(Sedan()->transform()->position(), slot), 0.05f) << "still in its slot";
+  EXPECT_EQ(City(h).totalOwnCars, 1);
+  EXPECT_LT(Vector3::Distance(Sedan(h)->transform()->position(), slot), 0.05f) << "still in its slot";
 
   // Five seconds after the start (not ten) a buyer is sent: figure 2, who
   // takes the first discount ($900) off.

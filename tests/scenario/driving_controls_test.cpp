@@ -43,8 +43,8 @@ std::string InTheCar() { return ScriptUpTo("# Out through the gate"); }
 // Up to the player standing at the junkyard's gate, before the seller.
 std::string AtTheGate() { return ScriptUpTo("walk-to **/Car_1_Sedan/SellerTrigger/ChatPoint"); }
 
-GameManager& City() { return *GameManager::instance; }
-engine::SceneObject* Sedan() { return City().allCars.at(kCar).get(); }
+GameManager& City(testing_support::GameHarness& h) { return *GameManager::Instance(h.engine()); }
+engine::SceneObject* Sedan(testing_support::GameHarness& h) { return City(h).allCars.at(kCar).get(); }
 
 float Yaw(const engine::SceneObject* o) { return o->transform()->eulerAngles().y; }
 float TurnBetween(float a, float b) {
@@ -137,7 +137,7 @@ TEST(DriveToLot, TheProgramDrivesTheSedanOntoTheFirstSlotAndTheStoreKeepsItParke
 TEST(DriveToLot, AStraightRunEastHitsTheOldSedanInTheYardAndTheCollisionLogSeesIt) {
   testing_support::GameHarness h;
   ASSERT_TRUE(h.RunScript(InTheCar(), "drive_to_lot.txt").ok());
-  auto* log = Sedan()->AddComponent<CollisionLog>();
+  auto* log = Sedan(h)->AddComponent<CollisionLog>();
   ASSERT_TRUE(h.RunScript("hold Vertical 8 1\n", "crash").ok());
   ASSERT_FALSE(log->hits.empty());
   EXPECT_NE(log->hits.front().find("Car_9_OldSedan"), std::string::npos) << log->hits.front();
@@ -146,13 +146,13 @@ TEST(DriveToLot, AStraightRunEastHitsTheOldSedanInTheYardAndTheCollisionLogSeesI
 TEST(DriveToLot, TheCarTouchesNoBuildingOnTheWayAndEndsUndamagedInTheSlot) {
   testing_support::GameHarness h;
   ASSERT_TRUE(h.RunScript(InTheCar(), "drive_to_lot.txt").ok());
-  auto* log = Sedan()->AddComponent<CollisionLog>();
-  const Vector3 start = Sedan()->transform()->position();
+  auto* log = Sedan(h)->AddComponent<CollisionLog>();
+  const Vector3 start = Sedan(h)->transform()->position();
   const engine::ScriptResult rest = h.RunScript(testing_support::ReadFile(kScript).substr(InTheCar().size()), "drive");
   ASSERT_TRUE(rest.ok()) << rest.message;
-  EXPECT_GT(Vector3::Distance(start, Sedan()->transform()->position()), 150.f) << "the whole way was driven";
+  EXPECT_GT(Vector3::Distance(start, Sedan(h)->transform()->position()), 150.f) << "the whole way was driven";
   EXPECT_TRUE(log->hits.empty()) << "first hit: " << (log->hits.empty() ? "" : log->hits.front());
-  EXPECT_FLOAT_EQ(Sedan()->GetComponent<vehicle::CarController>()->damage(), 0.f);
+  EXPECT_FLOAT_EQ(Sedan(h)->GetComponent<vehicle::CarController>()->damage(), 0.f);
   EXPECT_EQ(h.prefs().GetString(keys::CarIsParked(kCar)), keys::kTrue);
 }
 
@@ -166,12 +166,12 @@ TEST(DriveToLot, FromAHundredMetresAlongTheAvenueDriveToParksInTheSlot) {
                   .ok());
   engine::SceneObject* slot = h.Find("**/ParkingSlot_0");
   ASSERT_NE(slot, nullptr);
-  const float away = Vector3::Distance(Sedan()->transform()->position(), slot->transform()->position());
+  const float away = Vector3::Distance(Sedan(h)->transform()->position(), slot->transform()->position());
   EXPECT_GT(away, 60.f);
-  auto* log = Sedan()->AddComponent<CollisionLog>();
+  auto* log = Sedan(h)->AddComponent<CollisionLog>();
   const engine::ScriptResult r = h.RunScript("drive-to 56,0,0 40\ndrive-to **/ParkingSlot_0 40\nwait 1\n", "park");
   ASSERT_TRUE(r.ok()) << r.message;
-  EXPECT_LT(Vector3::Distance(Sedan()->transform()->position(), slot->transform()->position()), 1.f);
+  EXPECT_LT(Vector3::Distance(Sedan(h)->transform()->position(), slot->transform()->position()), 1.f);
   EXPECT_TRUE(log->hits.empty()) << "first hit: " << (log->hits.empty() ? "" : log->hits.front());
   EXPECT_EQ(h.prefs().GetString(keys::CarIsParked(kCar)), keys::kTrue);
 }
@@ -185,9 +185,9 @@ TEST(DrivingControls, SteeringWhileRollingTurnsTheCarTheWayItIsSteered) {
     SCOPED_TRACE(c.steer);
     testing_support::GameHarness h;
     ASSERT_TRUE(h.RunScript(InTheCar() + "hold Vertical 1.5 1\n", "drive_to_lot.txt").ok());
-    const float before = Yaw(Sedan());
+    const float before = Yaw(Sedan(h));
     ASSERT_TRUE(h.RunScript(std::string("hold Horizontal 1.5 ") + c.steer + "\n", "steer").ok());
-    const float after = Yaw(Sedan());
+    const float after = Yaw(Sedan(h));
     float d = std::fmod(after - before + 540.f, 360.f) - 180.f;
     EXPECT_GT(d * c.sign, 20.f) << "turned " << d << " degrees";
   }
@@ -196,8 +196,8 @@ TEST(DrivingControls, SteeringWhileRollingTurnsTheCarTheWayItIsSteered) {
 TEST(OnFootControls, TheStickWalksTheDragTurnsTheCameraAndJumpIsSeen) {
   testing_support::GameHarness h;
   ASSERT_TRUE(h.RunScript(ScriptUpTo("# On foot along the roads"), "drive_to_lot.txt").ok());
-  engine::SceneObject* player = City().player.get();
-  engine::SceneObject* cam = City().playerCam.get();
+  engine::SceneObject* player = City(h).player.get();
+  engine::SceneObject* cam = City(h).playerCam.get();
   ASSERT_TRUE(player && cam);
 
   // The on-screen joystick pushed forward: the player walks off.
@@ -273,23 +273,23 @@ TEST_P(ClosedVolume, DrivingInLeavesThePlayerInControlWithOneLogLine) {
 
   EXPECT_EQ(h.engine().log().Count(c.says), before + 1);
   EXPECT_FALSE(volume->activeSelf()) << "the volume is closed";
-  GameManager& city = City();
+  GameManager& city = City(h);
   EXPECT_TRUE(GameManager::IsShown(city.car_canvas));
   EXPECT_TRUE(h.IsShown("**/ControlGroup/AccelBtn"));
   EXPECT_TRUE(GameManager::IsShown(city.cashCanvas));
   EXPECT_FALSE(GameManager::IsShown(city.carCanvas_Fade));
   EXPECT_FALSE(GameManager::IsShown(city.fadePanel));
   EXPECT_EQ(h.prefs().GetInt(keys::ComesFromGarage), 0);
-  auto* controller = Sedan()->GetComponent<vehicle::CarController>();
+  auto* controller = Sedan(h)->GetComponent<vehicle::CarController>();
   ASSERT_NE(controller, nullptr);
   EXPECT_TRUE(controller->enabled());
   EXPECT_TRUE(controller->canControl());
   EXPECT_EQ(h.engine().scenes().activeScene()->name(), "DADodi");
 
   // Still the driver's: backing out by the controls moves the car.
-  const Vector3 at = Sedan()->transform()->position();
+  const Vector3 at = Sedan(h)->transform()->position();
   ASSERT_TRUE(h.RunScript("hold Vertical 2 -1\n", "back out").ok());
-  EXPECT_GT(Vector3::Distance(at, Sedan()->transform()->position()), 2.f);
+  EXPECT_GT(Vector3::Distance(at, Sedan(h)->transform()->position()), 2.f);
   EXPECT_EQ(h.engine().log().Count(c.says), before + 1) << "one line per visit";
 }
 

@@ -83,14 +83,14 @@ const State kStates[] = {
      [](testing_support::GameHarness& h) {
        FinishTutorial(h.prefs());
        City(h);
-       GameManager::SetShown(GameManager::instance->player_InsufficiantCash, true);
-       GameManager::SetShown(GameManager::instance->car_InsufficiantCash, true);
+       GameManager::SetShown(GameManager::Instance(h.engine())->player_InsufficiantCash, true);
+       GameManager::SetShown(GameManager::Instance(h.engine())->car_InsufficiantCash, true);
      }},
     {"CityConsent",
      [](testing_support::GameHarness& h) {
        FinishTutorial(h.prefs());
        City(h);
-       GameManager::SetShown(GameManager::instance->consentPanel, true);
+       GameManager::SetShown(GameManager::Instance(h.engine())->consentPanel, true);
      }},
 };
 

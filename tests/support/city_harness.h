@@ -51,7 +51,7 @@ class CityHarness : public GameHarness {
     prefs().SetFloat(keys::CarROTZ(car), q.z);
     prefs().SetFloat(keys::CarROTW(car), q.w);
   }
-  GameManager& gm() { return *GameManager::instance; }
+  GameManager& gm() { return *GameManager::Instance(engine()); }
   engine::SceneObject* Car(int i) { return gm().allCars.at(static_cast<size_t>(i)).get(); }
   CarCustomizationProcess* Record(int i) { return Car(i)->GetComponent<CarCustomizationProcess>(); }
   vehicle::CarController* Controller(int i) { return Car(i)->GetComponent<vehicle::CarController>(); }

@@ -27,7 +27,7 @@ void GameHarness::Launch() {
   engine_ = std::make_unique<engine::Engine>(std::move(eo));
   runner_ = std::make_unique<engine::ScriptRunner>(*engine_);
   runner_->SetRefuseCoveredTaps(options_.refuseCoveredTaps);
-  AttachScriptActors(*runner_);
+  AttachScriptActors(*runner_, *engine_);
   if (options_.gameScenes) scenes::RegisterScenes(engine_->scenes());
   engine_->application().SetDataPath(DEALERSHIP_DATA_DIR);
   for (auto& s : extraScenes_) engine_->scenes().Register(s.buildIndex, s.name, s.builder);

@@ -50,7 +50,7 @@ class CarWorld : public testing_support::GameHarness {
     Tick(0.1);
   }
 
-  GameManager& gm() { return *GameManager::instance.get(); }
+  GameManager& gm() { return *GameManager::Instance(engine()); }
   SceneObject* Car(int i = kCar) { return gm().allCars.at(static_cast<size_t>(i)).get(); }
   Car_Col_Detection* World(int i = kCar) { return Car(i)->GetComponent<Car_Col_Detection>(); }
   vehicle::CarController* Controller(int i = kCar) { return Car(i)->GetComponent<vehicle::CarController>(); }

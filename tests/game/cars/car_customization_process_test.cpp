@@ -47,7 +47,7 @@ class City : public testing_support::GameHarness {
     ASSERT_TRUE(Load("DADodi"));
     Tick(0.1);
   }
-  GameManager& gm() { return *GameManager::instance; }
+  GameManager& gm() { return *GameManager::Instance(engine()); }
   engine::SceneObject* Car(int i = kCar) { return gm().allCars.at(static_cast<size_t>(i)).get(); }
   CarCustomizationProcess* Record(int i = kCar) { return Car(i)->GetComponent<CarCustomizationProcess>(); }
   std::string Name(int i = kCar) { return Car(i)->name(); }

@@ -50,7 +50,7 @@ class FirstLaunch : public testing_support::GameHarness {
     ASSERT_TRUE(Load("DADodi"));
     Tick(0.1);
   }
-  GameManager& gm() { return *GameManager::instance; }
+  GameManager& gm() { return *GameManager::Instance(engine()); }
   touch_controls::Joystick& Stick() { return *Get<touch_controls::Joystick>("**/Joystick"); }
   Vector3 PlayerAt() { return gm().player->transform()->position(); }
   // What the hints, the action row, the arrows and the banner show, in one

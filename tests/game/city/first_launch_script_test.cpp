@@ -46,7 +46,7 @@ TEST(FirstLaunchScript, ThePlayerStandsAtTheTutorialOfficePoint) {
   engine::ScriptResult r = h.RunScript(script.substr(0, script.find("# The lesson, played by the controls.")),
                                        "first_launch.txt");
   ASSERT_TRUE(r.ok()) << r.message;
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = GameManager::Instance(h.engine());
   ASSERT_TRUE(gm);
   const engine::Vector3 at = gm->player->transform()->position();
   const engine::Vector3 point = gm->tut_OfcSpawnPoint->position();

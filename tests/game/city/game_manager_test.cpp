@@ -65,7 +65,7 @@ class City : public GameHarness {
   }
 
   GameManager& gm() {
-    GameManager* g = GameManager::instance.get();
+    GameManager* g = GameManager::Instance(engine());
     if (!g) ADD_FAILURE() << "no city controller";
     return *g;
   }
@@ -331,8 +331,8 @@ TEST(FreePlayArrival, ThePlayerStartsOnFootAtTheOffice) {
   // controller in place of the old one.
   ASSERT_TRUE(c.Load("DADodi"));
   c.Tick(0.1);
-  ASSERT_TRUE(GameManager::instance);
-  EXPECT_EQ(GameManager::instance->gameObject()->scene(), c.engine().scenes().activeScene());
+  ASSERT_TRUE(GameManager::Instance(c.engine()));
+  EXPECT_EQ(GameManager::Instance(c.engine())->gameObject()->scene(), c.engine().scenes().activeScene());
   EXPECT_TRUE(c.PlayerAt(c.gm().ofc_SpawnPoint));
 }
 

@@ -365,7 +365,7 @@ TEST(HagglingChat, LeavingInTheMiddleOfAHaggleLeavesNothingOfItBehind) {
 // is the start-up scene's own.
 class LaunchedDeal : public menu_test::MenuHarness {
  public:
-  GameManager& gm() { return *GameManager::instance; }
+  GameManager& gm() { return *GameManager::Instance(engine()); }
   CarCustomizationProcess& R() { return *GameManager::RecordOf(gm().allCars.at(kCar).get()); }
   void NoAdToShow() {
     auto& admob = ads_sdk::admob::Client::Of(engine()).settings().rewarded;

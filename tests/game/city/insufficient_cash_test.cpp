@@ -23,7 +23,7 @@ constexpr const char* kChat = "**/purchaseChatPanel/Car_1_Sedan/carPurchasingCha
 
 class Buyer : public testing_support::GameHarness {
  public:
-  GameManager& gm() { return *GameManager::instance; }
+  GameManager& gm() { return *GameManager::Instance(engine()); }
   engine::SceneObject* Car() { return gm().allCars.at(kCar).get(); }
   Vector3 PlayerAt() { return gm().player->transform()->position(); }
   Vector3 CarLocal(float x, float z) {

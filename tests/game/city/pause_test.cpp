@@ -130,7 +130,7 @@ TEST(Pause, RestartReloadsTheCityRunningAgain) {
   ASSERT_TRUE(h.Click("**/pausePanel/Menu/RestartBtn"));
   h.Tick(0.5);
   EXPECT_EQ(h.SceneName(), "DADodi");
-  EXPECT_NE(GameManager::instance.get(), before) << "a new city";
+  EXPECT_NE(GameManager::Instance(h.engine()), before) << "a new city";
   EXPECT_FALSE(h.IsShown("**/pausePanel"));
   EXPECT_EQ(h.engine().time().timeScale(), 1.f);
   const Vector3 spawn = h.gm().ofc_SpawnPoint->position();

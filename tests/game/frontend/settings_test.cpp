@@ -196,7 +196,7 @@ class CitySettingsPanel : public ::testing::Test {
     h.prefs().SetString(keys::Sound, keys::kOff);
     ASSERT_TRUE(h.Load("DADodi"));
     h.Tick(0.1);
-    ASSERT_TRUE(GameManager::instance);
+    ASSERT_TRUE(GameManager::Instance(h.engine()));
     engine::SceneObject* panel = h.engine().scenes().activeScene()->CreateObject("settingsPanel");
     soundOnObj = panel->CreateChild("soundOn");
     soundOffObj = panel->CreateChild("soundOff");
@@ -208,7 +208,7 @@ class CitySettingsPanel : public ::testing::Test {
     settings->buttonSound = sound;
     h.Frames(1);
   }
-  GameManager& gm() { return *GameManager::instance; }
+  GameManager& gm() { return *GameManager::Instance(h.engine()); }
   bool WheelShown() { return gm().steeringControls->activeSelf(); }
   int ArrowsShown() {
     int n = 0;

@@ -55,7 +55,7 @@ class City : public testing_support::GameHarness {
     Tick(0.1);
     ASSERT_NE(RewardPopUps::instance.get(), nullptr);
   }
-  GameManager& gm() { return *GameManager::instance; }
+  GameManager& gm() { return *GameManager::Instance(engine()); }
   RewardPopUps& popUps() { return *RewardPopUps::instance; }
   int Cash() { return prefs().GetInt(keys::TotalCoins); }
   // What the ad layer does once a rewarded ad has been watched.
@@ -200,7 +200,7 @@ TEST(RewardDispatcher, ThePaidCarResetRunsThroughTheAdLayer) {
   city.prefs().SetInt(keys::Tutorial, 1);
   ASSERT_TRUE(city.Load("DADodi"));
   city.Tick(0.1);
-  GameManager& gm = *GameManager::instance;
+  GameManager& gm = *GameManager::Instance(city.engine());
   engine::SceneObject* car = gm.allCars.at(3).get();
   gm.car = car;
   for (ObjectRef GameManager::*p : City::kCityPanels) GameManager::SetShown(gm.*p, false);
