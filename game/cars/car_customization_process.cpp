@@ -173,7 +173,7 @@ void CarCustomizationProcess::WarnOnce(bool& flag, std::string_view what) {
 }
 
 void CarCustomizationProcess::RestartRewardPopUps() {
-  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->StartPopUps();
+  if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) popUps->StartPopUps();
 }
 
 bool CarCustomizationProcess::MissingCity(std::string_view action) {
@@ -501,7 +501,7 @@ void CarCustomizationProcess::OnSaleBtn(int yourPrice) {
   }
   Design(analytics_events::design::CarOnSale(c));
   if (store.GetInt(keys::Tutorial, 0) == 1) {
-    if (RewardPopUps* popUps = RewardPopUps::instance.get()) {
+    if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) {
       GameManager::SetShown(popUps->instantClientBtn, true);
       instantClientFor = this;
     }
@@ -510,11 +510,11 @@ void CarCustomizationProcess::OnSaleBtn(int yourPrice) {
 }
 
 void CarCustomizationProcess::InstantClientOff() {
-  if (RewardPopUps* popUps = RewardPopUps::instance.get()) GameManager::SetShown(popUps->instantClientBtn, false);
+  if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) GameManager::SetShown(popUps->instantClientBtn, false);
 }
 
 void CarCustomizationProcess::PremiumBuyerOff() {
-  if (RewardPopUps* popUps = RewardPopUps::instance.get()) GameManager::SetShown(popUps->premiumBuyerBtn, false);
+  if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) GameManager::SetShown(popUps->premiumBuyerBtn, false);
 }
 
 void CarCustomizationProcess::BuyerOn() {
@@ -529,7 +529,7 @@ void CarCustomizationProcess::BuyerOn() {
   // of this one and change his offer under the player's eyes.
   CancelInvoke("BuyerOn");
   engine::Store& store = prefs();
-  if (RewardPopUps* popUps = RewardPopUps::instance.get()) {
+  if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) {
     GameManager::SetShown(popUps->instantClientBtn, false);
     if (store.GetInt(keys::Tutorial, 0) == 1) {
       GameManager::SetShown(popUps->premiumBuyerBtn, true);

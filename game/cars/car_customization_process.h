@@ -10,7 +10,7 @@
 //    offer; a figure sent away calls BuyerOn again once he has gone;
 //  - closing a conversation: the chat panel's own back button is pressed, so
 //    whatever the haggling feature bound to it runs;
-//  - the reward pop-ups (RewardPopUps::instance): their cycle restarts after
+//  - the reward pop-ups (RewardPopUps::Instance(engine())): their cycle restarts after
 //    a deal, and the instant-client and premium-buyer offers show beside a
 //    listing and a buyer on his way.
 //

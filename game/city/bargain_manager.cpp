@@ -1,5 +1,7 @@
 #include "game/city/bargain_manager.h"
 
+#include "engine/core/engine.h"
+
 #include <cmath>
 #include <string>
 
@@ -36,7 +38,7 @@ void SetText(const engine::Ref<engine::Text>& t, int value) {
 }  // namespace
 
 void BargainManager::Awake() {
-  if (!instance) instance = this;
+  engine().services().Claim(this);
 }
 
 void BargainManager::ChangeSliderValue() {
@@ -58,3 +60,5 @@ void BargainManager::ChangeSliderValue() {
     SetText(withBuyer_ExpectedProfitTxt, withBuyer_ExpectedProfitCount);
   }
 }
+
+BargainManager* BargainManager::Instance(engine::Engine& engine) { return engine.services().Get<BargainManager>(); }

@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 
 namespace engine {
+class Engine;
 class Image;
 class Slider;
 class Text;
@@ -19,7 +20,8 @@ class Text;
 class BargainManager : public engine::Behaviour {
  public:
   // The first one created; null once its scene is gone.
-  static inline engine::Ref<BargainManager> instance;
+  // The one registered on `engine`, or null.
+  static BargainManager* Instance(engine::Engine& engine);
 
   // Seller panel.
   engine::Ref<engine::Slider> slider;

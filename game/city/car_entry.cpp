@@ -139,7 +139,7 @@ void CarEntry::GetInCarBtn() {
   SteeringIK();
   // The on-foot offer that may be up goes with the on-foot HUD; the cycle
   // starts afresh for the driving offers.
-  if (RewardPopUps* popUps = RewardPopUps::instance.get()) {
+  if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) {
     popUps->HideAllPopUps();
     popUps->StartPopUps();
   }
@@ -225,7 +225,7 @@ void CarEntry::ExitCarBtn() {
   engine::Store& prefs = gm.prefs();
 
   // A driving offer does not follow the player onto the pavement.
-  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->HideAllPopUps();
+  if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->HideAllPopUps();
   if (gm.playerInCar)
     if (auto* rig = gm.playerInCar->GetComponentInChildren<ik::HandRig>(true)) rig->SetEnabled(false);
   vehicle::CarCamera* camera = DrivingCamera(gm);
@@ -284,7 +284,7 @@ void CarEntry::ExitCarBtn() {
   else if (record && record->isCarParked)
     GameManager::SetShown(gm.putItOnSaleButton, true);
 
-  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->StartPopUps();
+  if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->StartPopUps();
 }
 
 void CarEntry::ResetCarBtn() {

@@ -1,5 +1,7 @@
 #include "game/city/car_sale_manager.h"
 
+#include "engine/core/engine.h"
+
 #include <string>
 #include <string_view>
 
@@ -29,7 +31,7 @@ void SetText(const engine::Ref<engine::Text>& t, int value) {
 }  // namespace
 
 void CarSaleManager::Awake() {
-  if (!instance) instance = this;
+  engine().services().Claim(this);
 }
 
 bool CarSaleManager::InLesson() const { return !keys::IsSet(prefs(), keys::Tut_SellCar); }
@@ -111,5 +113,7 @@ void CarSaleManager::SetPriceBtn() {
   }
   record->OnSaleBtn(yourPrice);
   // The offers stopped for the price panel come back once the car is listed.
-  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->StartPopUps();
+  if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) popUps->StartPopUps();
 }
+
+CarSaleManager* CarSaleManager::Instance(engine::Engine& engine) { return engine.services().Get<CarSaleManager>(); }

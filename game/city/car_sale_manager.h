@@ -20,6 +20,7 @@
 #include "engine/core/scene_object.h"
 
 namespace engine {
+class Engine;
 class Button;
 class Image;
 class Slider;
@@ -34,7 +35,8 @@ class CarSaleManager : public engine::Behaviour {
   static constexpr float kLessonHintTime = 5.f;
 
   // The first one created; null once its scene is gone.
-  static inline engine::Ref<CarSaleManager> instance;
+  // The one registered on `engine`, or null.
+  static CarSaleManager* Instance(engine::Engine& engine);
 
   engine::Ref<engine::Slider> slider;
   engine::Ref<engine::Image> successChance;  // child 0: the percentage text

@@ -153,7 +153,7 @@ void Haggling::OpenChat(Side side) {
     return;
   }
 
-  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->HideAllPopUps();
+  if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->HideAllPopUps();
   Show(gm.map, false);
   // A chat opened while the camera is still on its way back from the last
   // one keeps that one's start pose: the camera is not home yet.
@@ -183,7 +183,7 @@ void Haggling::OpenChat(Side side) {
       Show(gm.tut_PurchaseAnotherCarArrows, false);
       Show(gm.instructionPanel, false);
     }
-  } else if (RewardPopUps* popUps = RewardPopUps::instance.get()) {
+  } else if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) {
     Show(popUps->premiumBuyerBtn, false);
   }
 
@@ -258,7 +258,7 @@ void Haggling::StreetBack(Side side) {
   gm.ShowActionRow(true);
   if (keys::IsSet(prefs, purchase ? keys::Tut_Map : keys::Tutorial)) Show(gm.map, true);
   gm.HoldOrbitCamera(false);
-  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->StartPopUps();
+  if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->StartPopUps();
   if (purchase && !keys::IsSet(prefs, keys::Tut_GetLicense)) {
     gm.ShowBanner(kGetInCar);
     Show(gm.tut_GetInCarArrows, true);
@@ -287,7 +287,7 @@ void Haggling::Bargain_AfterWatchAd() {
   if (!purchase && !GameManager::IsShown(gm.sellChatPanel)) return;
   CarCustomizationProcess* record = CurrentRecord("a haggle");
   if (!record) return;
-  BargainManager* bargain = BargainManager::instance.get();
+  BargainManager* bargain = BargainManager::Instance(gm.engine());
   if (!bargain) gm.log().Error("Haggling: the city has no BargainManager; the haggling panel shows no figures");
 
   if (purchase) {
@@ -333,7 +333,7 @@ void Haggling::PlaceYourPriceBtn() {
 void Haggling::PlacePrice(Side side) {
   const bool purchase = side == Side::Purchase;
   CarCustomizationProcess* record = CurrentRecord("placing a price");
-  BargainManager* bargain = BargainManager::instance.get();
+  BargainManager* bargain = BargainManager::Instance(gm.engine());
   if (!record) return;
   if (!bargain) {
     gm.log().Error("Haggling: the city has no BargainManager; the offer is not placed");

@@ -114,7 +114,7 @@ bool Office::OpenPricePanel() {
   Show(wayOut, true);
 
   const int price = record->carPrice;
-  if (CarSaleManager* sale = CarSaleManager::instance.get()) {
+  if (CarSaleManager* sale = CarSaleManager::Instance(gm.engine())) {
     // New bounds pull the value inside them but never reset it: the slider
     // starts where the player last left it.
     if (engine::Slider* slider = sale->slider.get()) {
@@ -146,7 +146,7 @@ void Office::PutItOnSaleButton() {
     OpenPricePanel();
     return;
   }
-  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->HideAllPopUps();
+  if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->HideAllPopUps();
   if (gm.putItOnSaleButton) Show(gm.ChildOf(gm.putItOnSaleButton, "putItOnSaleButton", kButtonHand), false);
   GameManager::SetShown(gm.cashCanvas, false);
   GameManager::SetShown(gm.putItOnSaleButton, false);
@@ -169,7 +169,7 @@ void Office::PutPricePanelBackBtn() {
     GameManager::SetShown(gm.getIncarButton, true);
     if (record->isCarParked) GameManager::SetShown(gm.putItOnSaleButton, true);
   }
-  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->StartPopUps();
+  if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->StartPopUps();
 }
 
 void Office::RemoveItFromSale() {
@@ -182,7 +182,7 @@ void Office::RemoveItFromSale() {
     return;
   }
   record->OnSaleBtn();
-  if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->StartPopUps();
+  if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->StartPopUps();
 }
 
 // ---- the office name -----------------------------------------------------------

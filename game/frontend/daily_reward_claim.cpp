@@ -57,7 +57,7 @@ void DailyRewardClaim::ClaimDay(int day) {
     }
     wallet::Credit(prefs(), reward->amount);
   }
-  if (Coins* coins = Coins::instance.get()) coins->ShowCoins();
+  if (Coins* coins = Coins::Instance(engine())) coins->ShowCoins();
 }
 
 void DailyRewardClaim::RequestAd() {

@@ -5,9 +5,14 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 
+namespace engine {
+class Engine;
+}
+
 class Cash : public engine::Behaviour {
  public:
-  static inline engine::Ref<Cash> instance;
+  // The one registered on `engine`, or null.
+  static Cash* Instance(engine::Engine& engine);
 
   void ShowCash();
 

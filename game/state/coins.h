@@ -5,10 +5,15 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 
+namespace engine {
+class Engine;
+}
+
 class Coins : public engine::Behaviour {
  public:
   // The first display created; later ones keep working but are not shared.
-  static inline engine::Ref<Coins> instance;
+  // The one registered on `engine`, or null.
+  static Coins* Instance(engine::Engine& engine);
 
   void ShowCoins();
 

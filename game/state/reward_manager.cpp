@@ -56,7 +56,7 @@ void RewardManager::OnRewardGiven() {
     GameManager* gm = GameManager::Instance(engine());
     if (!gm) return Missing("the city controller");
     CityReward(*gm);
-    if (RewardPopUps* popUps = RewardPopUps::instance.get()) popUps->PayShownOffer();
+    if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) popUps->PayShownOffer();
     return;
   }
   auto it = scenePayouts_.find(scene);

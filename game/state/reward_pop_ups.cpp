@@ -1,5 +1,7 @@
 #include "game/state/reward_pop_ups.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 
 #include "engine/core/log.h"
@@ -42,16 +44,12 @@ constexpr OnceOnly kOnceOnly[] = {
 }  // namespace
 
 void RewardPopUps::Awake() {
-  if (!instance) instance = this;
+  engine().services().Claim(this);
   RegisterMethod(std::string(kHidePopup), [this] { HidePopup(); });
 }
 
 // The cycle runs from the city's start in free play.
 void RewardPopUps::Start() { StartPopUps(); }
-
-void RewardPopUps::OnDestroy() {
-  if (instance.get() == this) instance = nullptr;
-}
 
 // ---- the cycle -------------------------------------------------------------
 
@@ -233,7 +231,7 @@ bool RewardPopUps::PayShownOffer() {
   } else if (Shown(parkingSlotPanel)) {
     SetShown(parkingSlotPanel, false);
     prefs().SetInt(keys::ParkingSlotUnlocked, 1);
-    XPManager* xp = XPManager::instance.get();
+    XPManager* xp = XPManager::Instance(engine());
     engine::SceneObject* slot = nullptr;
     if (xp && xp->lockedParkingSlots.size() > static_cast<size_t>(XPManager::kRewardSlot))
       slot = xp->lockedParkingSlots[static_cast<size_t>(XPManager::kRewardSlot)].get();
@@ -304,3 +302,5 @@ bool RewardPopUps::Warn(std::string_view what) {
   log().Warningf("RewardPopUps: {} is missing; that part of the reward is skipped", what);
   return true;
 }
+
+RewardPopUps* RewardPopUps::Instance(engine::Engine& engine) { return engine.services().Get<RewardPopUps>(); }

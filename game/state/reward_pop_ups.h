@@ -16,6 +16,7 @@
 #include "engine/core/scene_object.h"
 
 namespace engine {
+class Engine;
 class Image;
 class Text;
 }  // namespace engine
@@ -25,7 +26,8 @@ class RewardPopUps : public engine::Behaviour {
   using ObjectRef = engine::Ref<engine::SceneObject>;
 
   // The first pop-up manager created; null once its scene is gone.
-  static inline engine::Ref<RewardPopUps> instance;
+  // The one registered on `engine`, or null.
+  static RewardPopUps* Instance(engine::Engine& engine);
 
   static constexpr int kMinInterval = 30;  // seconds, both inclusive
   static constexpr int kMaxInterval = 49;
@@ -100,7 +102,6 @@ class RewardPopUps : public engine::Behaviour {
  protected:
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   void Update() override;
 
  private:

@@ -11,7 +11,7 @@
 #include "game/state/wallet.h"
 
 void XPManager::Awake() {
-  if (!instance) instance = this;
+  engine().services().Claim(this);
   RegisterMethod("PanelOff", [this] { PanelOff(); });
 }
 
@@ -148,7 +148,7 @@ void XPManager::PanelOff() {
 namespace xp {
 
 void Award(engine::Engine& e, int points) {
-  if (XPManager* m = XPManager::instance.get(); m && &m->engine() == &e) {
+  if (XPManager* m = XPManager::Instance(e)) {
     m->AddXp(points);
     return;
   }
@@ -164,3 +164,5 @@ void AwardCounterOnly(engine::Store& store, int points) {
 }
 
 }  // namespace xp
+
+XPManager* XPManager::Instance(engine::Engine& engine) { return engine.services().Get<XPManager>(); }

@@ -46,7 +46,8 @@ class XPManager : public engine::Behaviour {
   static inline constexpr int kRewardSlot = 5;
 
   // The manager created first; later copies work but are not shared.
-  static inline engine::Ref<XPManager> instance;
+  // The one registered on `engine`, or null.
+  static XPManager* Instance(engine::Engine& engine);
 
   int CurrentXpLvlNo = 0;           // 0-based, mirrors "CurrentXpLvl"
   std::vector<int> xpLvlMaxNo;      // points to finish each level (scene data)

@@ -84,7 +84,7 @@ void BuildBargainPanels(CityBuild& b, Wiring& w) {
   auto* m = gm.bargainWithSellerPanel->AddComponent<BargainManager>();
   // Registered now: the panel it sits on stays hidden until a haggle, and
   // a haggle with a buyer may come first.
-  if (!BargainManager::instance) BargainManager::instance = m;
+  m->engine().services().Claim(m);
 
   const GameManager::ObjectRef& seller = gm.bargainWithSellerPanel;
   m->slider = w.Get<engine::Slider>(seller, "bargainWithSellerPanel", "slider");
@@ -122,7 +122,7 @@ void BuildListingPanel(CityBuild& b, Wiring& w) {
   }
   auto* m = panel->AddComponent<CarSaleManager>();
   // Registered now: the office sets the slider up as it opens the panel.
-  if (!CarSaleManager::instance) CarSaleManager::instance = m;
+  m->engine().services().Claim(m);
   constexpr std::string_view kPanel = "putPriceOnCarPanel";
   m->slider = w.Get<engine::Slider>(panel, kPanel, "slider");
   m->successChance = w.Get<engine::Image>(panel, kPanel, "successChance");

@@ -87,8 +87,8 @@ class Player : public testing_support::CityHarness {
     EXPECT_TRUE(r.priceTag->activeInHierarchy());
   }
   // The name of the reward offer on screen, "" when none is.
-  static std::string OfferShown() {
-    RewardPopUps* p = RewardPopUps::instance.get();
+  std::string OfferShown() {
+    RewardPopUps* p = RewardPopUps::Instance(engine());
     for (const auto* list : {&p->player_AdPopUps, &p->car_AdPopUps})
       for (const auto& o : *list)
         if (o && o->activeInHierarchy()) return o->name();
@@ -245,23 +245,23 @@ TEST(RewardOffers, AnOfferShownWhileDrivingGoesWhenThePlayerGetsOutAndTheCycleSt
   p.Tick(0.5);
   ASSERT_TRUE(p.IsShown("**/car_canvas"));
   ASSERT_TRUE(p.WaitForOffer()) << "an offer comes up while driving";
-  const std::string driving = Player::OfferShown();
+  const std::string driving = p.OfferShown();
 
   ASSERT_TRUE(p.Click("**/exitCarButton"));
   p.Frames(1);
-  EXPECT_EQ(Player::OfferShown(), "") << driving << " stayed on the on-foot screen";
-  EXPECT_TRUE(RewardPopUps::instance->isShow) << "the cycle runs on";
+  EXPECT_EQ(p.OfferShown(), "") << driving << " stayed on the on-foot screen";
+  EXPECT_TRUE(RewardPopUps::Instance(p.engine())->isShow) << "the cycle runs on";
   // A new wait of 30 s or more starts from getting out.
   p.Tick(RewardPopUps::kMinInterval - 1);
-  EXPECT_EQ(Player::OfferShown(), "");
+  EXPECT_EQ(p.OfferShown(), "");
   ASSERT_TRUE(p.WaitForOffer());
   EXPECT_TRUE(p.IsShown("**/fp_Canvas"));
 
   // And the on-foot offer goes as he gets in.
   ASSERT_TRUE(p.Click("**/getIncarButton"));
   p.Frames(1);
-  EXPECT_EQ(Player::OfferShown(), "");
-  EXPECT_TRUE(RewardPopUps::instance->isShow);
+  EXPECT_EQ(p.OfferShown(), "");
+  EXPECT_TRUE(RewardPopUps::Instance(p.engine())->isShow);
 }
 
 // ---- listing ------------------------------------------------------------------------

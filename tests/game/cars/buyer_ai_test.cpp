@@ -489,7 +489,7 @@ TEST_P(PremiumBuyer, ThePremiumOfferRaisesTheSlotForThisBuyerAndLaterOnes) {
   ASSERT_TRUE(c.Click("**/premiumBuyerBtn"));
   EXPECT_TRUE(c.IsShown("**/PremiumBuyerPanel"));
   c.AdPaid();
-  EXPECT_TRUE(RewardPopUps::instance->isPremiumBuyer);
+  EXPECT_TRUE(RewardPopUps::Instance(c.engine())->isPremiumBuyer);
   EXPECT_EQ(c.engine().time().timeScale(), 1.f);
 
   const std::string premium = std::to_string(kAsking - CarCustomizationProcess::kPremiumDiscount);

@@ -33,7 +33,7 @@ class Listing : public testing_support::CityHarness {
     Tick(0.6);  // the owned car settles at its garage point
   }
   CarCustomizationProcess& R() { return *Record(kCar); }
-  CarSaleManager& Sale() { return *CarSaleManager::instance; }
+  CarSaleManager& Sale() { return *CarSaleManager::Instance(engine()); }
   int Price() { return R().carPrice; }
   // The office's put-on-sale button for the car, as beside it.
   void OpenPanel() {

@@ -178,7 +178,7 @@ TEST(HagglingChat, TheChatShowsOnceTheCameraHasGlidedInAndClosingGivesTheStreetB
     Deal d;
     d.Arrive({}, side == Side::Sale);
     GameManager& gm = d.gm();
-    GameManager::SetShown(RewardPopUps::instance->premiumBuyerBtn, true);
+    GameManager::SetShown(RewardPopUps::Instance(d.engine())->premiumBuyerBtn, true);
     d.Approach(side);
     const Vector3 home = d.Cam().position();
 
@@ -191,8 +191,8 @@ TEST(HagglingChat, TheChatShowsOnceTheCameraHasGlidedInAndClosingGivesTheStreetB
     EXPECT_FALSE(d.IsShown("**/player"));
     EXPECT_FALSE(d.IsShown("**/map"));
     EXPECT_TRUE(d.OrbitHeld());
-    EXPECT_FALSE(RewardPopUps::instance->isShow);
-    EXPECT_EQ(RewardPopUps::instance->premiumBuyerBtn->activeSelf(), side == Side::Purchase);
+    EXPECT_FALSE(RewardPopUps::Instance(d.engine())->isShow);
+    EXPECT_EQ(RewardPopUps::Instance(d.engine())->premiumBuyerBtn->activeSelf(), side == Side::Purchase);
 
     d.Tick(Haggling::kChatOpenDelay - 0.1);
     EXPECT_FALSE(d.IsShown(d.PanelOf(side)));
@@ -228,7 +228,7 @@ TEST(HagglingChat, TheChatShowsOnceTheCameraHasGlidedInAndClosingGivesTheStreetB
     EXPECT_TRUE(d.ActionRowShown());
     EXPECT_FALSE(d.OrbitHeld());
     EXPECT_TRUE(d.IsShown("**/map"));
-    EXPECT_TRUE(RewardPopUps::instance->isShow);
+    EXPECT_TRUE(RewardPopUps::Instance(d.engine())->isShow);
     EXPECT_LT(Distance(d.Cam().position(), home), 0.05f) << "the camera is home";
   }
 }
@@ -469,16 +469,16 @@ TEST(HagglingSlider, TheChanceIsFullAtTheOtherPartysFigureAndEmptyAtTheFarEnd) {
       EXPECT_EQ(d.TextOf(panel + "/expectedSavingTxt"), std::to_string(c.savingOrProfit));
       EXPECT_EQ(d.TextOf(panel + "/minOfferTxt"), std::to_string(kLowest));
       EXPECT_EQ(d.TextOf(panel + "/sellerAskingTxt"), std::to_string(kAsking));
-      EXPECT_EQ(BargainManager::instance->yourOfferCount, c.offer);
-      EXPECT_EQ(BargainManager::instance->expectedSavingCount, c.savingOrProfit);
+      EXPECT_EQ(BargainManager::Instance(d.engine())->yourOfferCount, c.offer);
+      EXPECT_EQ(BargainManager::Instance(d.engine())->expectedSavingCount, c.savingOrProfit);
     } else {
       EXPECT_EQ(d.TextOf(panel + "/withBuyer_SuccessChance/ChanceText"), c.chance);
       EXPECT_EQ(d.TextOf(panel + "/withBuyer_YourOfferTxt"), std::to_string(c.offer));
       EXPECT_EQ(d.TextOf(panel + "/withBuyer_ExpectedProfitTxt"), std::to_string(c.savingOrProfit));
       EXPECT_EQ(d.TextOf(panel + "/withBuyer_BuyerOfferTxt"), std::to_string(kBuyerOffer));
       EXPECT_EQ(d.TextOf(panel + "/withBuyer_InitialDemandTxt"), std::to_string(kListing));
-      EXPECT_EQ(BargainManager::instance->withBuyer_YourOfferCount, c.offer);
-      EXPECT_EQ(BargainManager::instance->withBuyer_ExpectedProfitCount, c.savingOrProfit);
+      EXPECT_EQ(BargainManager::Instance(d.engine())->withBuyer_YourOfferCount, c.offer);
+      EXPECT_EQ(BargainManager::Instance(d.engine())->withBuyer_ExpectedProfitCount, c.savingOrProfit);
     }
   }
 }
@@ -490,7 +490,7 @@ TEST(HagglingSlider, ASellerWhoWillNotComeDownOffersOnlyHisPriceAtAFullChance) {
   d.OpenChat(Side::Purchase);
   d.PayForHaggle(Side::Purchase);
   EXPECT_EQ(d.TextOf("**/bargainWithSellerPanel/successChance/ChanceText"), "100% SUCCESS CHANCE");
-  EXPECT_EQ(BargainManager::instance->successChance->fill(), 1.f);
+  EXPECT_EQ(BargainManager::Instance(d.engine())->successChance->fill(), 1.f);
 }
 
 // ---- the answer ----------------------------------------------------------------------------

@@ -88,7 +88,7 @@ class City : public testing_support::CityHarness {
         return true;
     return false;
   }
-  CarSaleManager* Sale() { return CarSaleManager::instance.get(); }
+  CarSaleManager* Sale() { return CarSaleManager::Instance(engine()); }
   engine::Slider* PriceSlider() { return Sale() ? Sale()->slider.get() : nullptr; }
 };
 
@@ -223,7 +223,7 @@ TEST_P(PricePanel, OpensForThatCarWithTheSliderFromItsPriceToTenThousandMoreAndL
     EXPECT_FALSE(c.IsShown("**/cashCanvas"));
     EXPECT_FALSE(c.ActionRow()->activeSelf());
     EXPECT_FALSE(c.IsShown("**/map"));
-    EXPECT_FALSE(RewardPopUps::instance->isShow);
+    EXPECT_FALSE(RewardPopUps::Instance(c.engine())->isShow);
   }
   EXPECT_FALSE(c.Record(kCar)->isOnSale);
   ASSERT_NE(c.Sale(), nullptr);
@@ -278,7 +278,7 @@ TEST(OfficeListing, LeavingThePricePanelListsNothingAndGivesTheStreetBack) {
   EXPECT_TRUE(c.IsShown("**/map"));
   EXPECT_TRUE(c.CanClick("**/putItOnSaleButton")) << "the player still stands beside the parked car";
   EXPECT_TRUE(c.CanClick("**/getIncarButton"));
-  EXPECT_TRUE(RewardPopUps::instance->isShow);
+  EXPECT_TRUE(RewardPopUps::Instance(c.engine())->isShow);
 }
 
 TEST(OfficeListing, ListedFromBesideTheCarThenWithdrawnAndOfferedAgainTheSliderKeepsItsPlace) {
@@ -324,7 +324,7 @@ TEST(OfficeListing, RemovingFromSaleWithdrawsTheCarOnceAndRestartsTheRewardOffer
   c.Arrive();
   CarCustomizationProcess* r = c.Record(kCar);
   ASSERT_TRUE(r->isOnSale);
-  RewardPopUps::instance->HideAllPopUps();
+  RewardPopUps::Instance(c.engine())->HideAllPopUps();
   c.WalkUpTo(kCar);
   ASSERT_TRUE(c.IsShown("**/removeItFromSaleButton"));
 
@@ -334,7 +334,7 @@ TEST(OfficeListing, RemovingFromSaleWithdrawsTheCarOnceAndRestartsTheRewardOffer
   EXPECT_EQ(c.Pref(keys::CarOnSale(kCar)), "False");
   EXPECT_EQ(c.Pref(keys::CarSellPrice(kCar)), "0");
   EXPECT_FALSE(r->forSale->activeSelf());
-  EXPECT_TRUE(RewardPopUps::instance->isShow);
+  EXPECT_TRUE(RewardPopUps::Instance(c.engine())->isShow);
 
   // The button is still there; a second tap must not put the car back on
   // sale at no price.

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "game/city/bargain_manager.h"
+#include "game/city/car_sale_manager.h"
 #include "game/city/game_manager.h"
+#include "game/state/reward_pop_ups.h"
+#include "game/state/xp_manager.h"
 #include "tests/support/city_harness.h"
 
 namespace {
@@ -31,6 +36,15 @@ TEST(TwoEngines, EachCityIsFoundOnlyThroughItsOwnEngine) {
   EXPECT_NE(secondCity, firstCity);
   EXPECT_EQ(secondCity->gameObject()->scene(), second.engine().scenes().activeScene());
   EXPECT_EQ(GameManager::Instance(first->engine()), firstCity) << "the second city took the first one's place";
+  // So are the city's own displays and panels.
+  for (auto [mine, theirs] : {std::pair<engine::Object*, engine::Object*>{RewardPopUps::Instance(second.engine()),
+                                                                          RewardPopUps::Instance(first->engine())},
+                              {XPManager::Instance(second.engine()), XPManager::Instance(first->engine())},
+                              {BargainManager::Instance(second.engine()), BargainManager::Instance(first->engine())},
+                              {CarSaleManager::Instance(second.engine()), CarSaleManager::Instance(first->engine())}}) {
+    ASSERT_NE(mine, nullptr);
+    EXPECT_NE(mine, theirs);
+  }
 
   // The player walks in the second game: the second city's player moves,
   // the first one's stands where the first game left him.

@@ -53,10 +53,10 @@ class City : public testing_support::GameHarness {
     ASSERT_TRUE(Load("Services"));
     ASSERT_TRUE(Load("DADodi"));
     Tick(0.1);
-    ASSERT_NE(RewardPopUps::instance.get(), nullptr);
+    ASSERT_NE(RewardPopUps::Instance(engine()), nullptr);
   }
   GameManager& gm() { return *GameManager::Instance(engine()); }
-  RewardPopUps& popUps() { return *RewardPopUps::instance; }
+  RewardPopUps& popUps() { return *RewardPopUps::Instance(engine()); }
   int Cash() { return prefs().GetInt(keys::TotalCoins); }
   // What the ad layer does once a rewarded ad has been watched.
   void AdPaid() {
@@ -256,7 +256,7 @@ TEST(RewardOffers, EachOfferPaysItsOwnReward) {
   city.AdPaid();
   EXPECT_EQ(city.prefs().GetInt(keys::ParkingSlotUnlocked), 1);
   EXPECT_TRUE(city.IsShown("**/rewarded_ParkingSlot_Panel"));
-  XPManager* xp = XPManager::instance.get();
+  XPManager* xp = XPManager::Instance(city.engine());
   ASSERT_TRUE(xp && xp->lockedParkingSlots.size() > 5u);
   engine::SceneObject* slot = xp->lockedParkingSlots[5].get();
   ASSERT_GE(slot->childCount(), 2);

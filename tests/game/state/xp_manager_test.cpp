@@ -148,7 +148,7 @@ TEST(XpManagerTest, FreshStoreStartsAtLevelZeroWithTheFirstThreshold) {
   EXPECT_EQ(g.city.counter->text(), "0/20");
   EXPECT_FLOAT_EQ(g.city.bar->fill(), 0.f);
   EXPECT_FALSE(g.city.panel->activeSelf());
-  EXPECT_EQ(XPManager::instance.get(), g.city.xp);
+  EXPECT_EQ(XPManager::Instance(g.e), g.city.xp);
 }
 
 TEST(XpManagerTest, StartRestoresTheThresholdOfTheStoredLevel) {
@@ -313,15 +313,15 @@ TEST(XpManagerTest, TheFirstManagerIsSharedUntilItsSceneGoes) {
   g.Load();
   XPManager* first = g.city.xp;
   auto* second = g.e.scenes().activeScene()->CreateObject("another")->AddComponent<XPManager>();
-  EXPECT_EQ(XPManager::instance.get(), first);
+  EXPECT_EQ(XPManager::Instance(g.e), first);
   EXPECT_NE(second, first);
-  EXPECT_EQ(Coins::instance.get(), g.city.coins->gameObject()->GetComponent<Coins>());
+  EXPECT_EQ(Coins::Instance(g.e), g.city.coins->gameObject()->GetComponent<Coins>());
 
   g.e.scenes().Register(1, "Elsewhere", [](engine::Scene& s) { s.CreateObject("nothing"); });
   g.e.scenes().LoadNow(1);
   g.e.RunFrames(1);
-  EXPECT_EQ(XPManager::instance.get(), nullptr);
-  EXPECT_EQ(Coins::instance.get(), nullptr);
+  EXPECT_EQ(XPManager::Instance(g.e), nullptr);
+  EXPECT_EQ(Coins::Instance(g.e), nullptr);
   xp::AwardSale(g.e);  // no manager: straight into the store
   EXPECT_EQ(g.Int(keys::XPLevelCounter), 10);
 }
@@ -364,7 +364,7 @@ TEST(WalletTest, TheHudFollowsTheWalletEachFrameTheMenuDisplayWhenRefreshed) {
   g.e.RunFrames(1);
   EXPECT_EQ(g.city.cash->text(), "14000");
   EXPECT_EQ(g.city.coins->text(), "15000") << "Coins waits for a refresh";
-  Coins::instance->ShowCoins();
+  Coins::Instance(g.e)->ShowCoins();
   EXPECT_EQ(g.city.coins->text(), "14000");
 
   wallet::Earn(g.e.prefs(), {}, 500);
@@ -380,7 +380,7 @@ TEST(WalletTest, TheTotalCashDisplayReadsItsOwnKey) {
   auto* text = g.e.scenes().activeScene()->CreateObject("totalCash")->AddComponent<engine::Text>();
   text->gameObject()->AddComponent<Cash>();
   EXPECT_EQ(text->text(), "0");
-  EXPECT_EQ(Cash::instance.get(), text->gameObject()->GetComponent<Cash>());
+  EXPECT_EQ(Cash::Instance(g.e), text->gameObject()->GetComponent<Cash>());
 }
 
 }  // namespace
