@@ -15,6 +15,7 @@
 #include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
 #include "game/city/parking.h"
+#include "game/frontend/scene_names.h"
 #include "platform/tween/tween.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/dashboard.h"
@@ -23,7 +24,6 @@ namespace {
 
 using engine::SceneObject;
 
-constexpr int kCityScene = 2;
 constexpr int kLastMenuScene = 4;  // scenes after it are missions
 constexpr float kMissionSoundDelay = 10.f;
 
@@ -43,7 +43,7 @@ void Car_Col_Detection::Awake() {
   RegisterMethod("CarSoundOn", [this] { CarSoundOn(); });
 
   const int scene = gameObject()->scene() ? gameObject()->scene()->buildIndex() : -1;
-  if (scene == kCityScene) {
+  if (scene == frontend::kCityBuildIndex) {
     if (mudMaterial) mudValue = mudMaterial->GetFloat(engine::Material::kCutoff);
     if (dustMaterial) dustValue = dustMaterial->GetFloat(engine::Material::kCutoff);
     if (mudBody && mudValue < kDirtShown && !mudBody->activeSelf()) mudBody->SetActive(true);
@@ -197,5 +197,5 @@ int Car_Col_Detection::carIndex() const {
 }
 
 bool Car_Col_Detection::inCity() const {
-  return gameObject()->scene() && gameObject()->scene()->buildIndex() == kCityScene;
+  return gameObject()->scene() && gameObject()->scene()->buildIndex() == frontend::kCityBuildIndex;
 }

@@ -1,6 +1,7 @@
 #include "game/city/game_manager.h"
 
 #include "game/frontend/loading_manager.h"
+#include "game/frontend/scene_names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -50,8 +51,6 @@ constexpr float kGlideInRate = 3.f;
 constexpr float kGlideOutRate = 4.f;
 
 constexpr float kClean = 1.f;
-
-constexpr std::string_view kGarageScene = "Garage";
 
 bool IsBlank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
@@ -204,9 +203,9 @@ void GameManager::ReportUnwired() {
 void GameManager::GoToGarage() {
   // Scene changes go behind the loading screen when the service is there.
   if (auto* loading = LoadingManager::Instance(engine()))
-    loading->LoadScene(kGarageScene);
+    loading->LoadScene(frontend::kGarageScene);
   else
-    sceneManager().LoadScene(kGarageScene);
+    sceneManager().LoadScene(frontend::kGarageScene);
 }
 
 void GameManager::GetInCarBtn() { carEntry_->GetInCarBtn(); }

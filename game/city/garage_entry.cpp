@@ -8,18 +8,15 @@
 #include "game/cars/car_customization_process.h"
 #include "game/cars/volume_table.h"
 #include "game/city/game_manager.h"
+#include "game/frontend/scene_names.h"
 #include "game/state/keys.h"
 #include "platform/vehicle/car_controller.h"
 
 namespace city {
 
-namespace {
-constexpr std::string_view kGarageScene = "Garage";
-}
-
 void GarageEntry::RegisterVolumes(VolumeTable& table) {
   table.OnCar("Garage", [this](Car_Col_Detection& car, engine::SceneObject& v) {
-    if (gm.sceneManager().BuildIndexOf(kGarageScene) < 0) {
+    if (gm.sceneManager().BuildIndexOf(frontend::kGarageScene) < 0) {
       VolumeTable::Close(gm.log(), v, "the garage scene is not in this build");
       return;
     }

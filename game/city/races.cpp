@@ -9,6 +9,7 @@
 #include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
 #include "game/frontend/loading_manager.h"
+#include "game/frontend/scene_names.h"
 #include "game/state/keys.h"
 
 namespace city {
@@ -16,10 +17,6 @@ namespace city {
 namespace {
 
 using engine::SceneObject;
-
-// The race scenes hand the player back to the city, which opens the race
-// selection at the start point he came from.
-constexpr std::string_view kCityName = "DADodi";
 
 void Show(SceneObject* o, bool shown) {
   if (o) o->SetActive(shown);
@@ -43,10 +40,12 @@ void Races::EnterRaceTrack(Car_Col_Detection& car, SceneObject& v) {
   gm.HideRewardPopups();
   gm.prefs().SetInt(v.tag() == keys::RaceTrack1 ? keys::RaceTrack1 : keys::RaceTrack2, 1);
   gm.prefs().SetInt(keys::PlayerRaceCar, car.carIndex());
+  // The city reloads and, seeing the start point's flag, opens its race
+  // selection with this car.
   if (auto* loading = LoadingManager::Instance(gm.engine()))
-    loading->LoadScene(kCityName);
+    loading->LoadScene(frontend::kCityScene);
   else
-    gm.sceneManager().LoadScene(kCityName);
+    gm.sceneManager().LoadScene(frontend::kCityScene);
 }
 
 void Races::EnterParkingLvl(Car_Col_Detection& car, SceneObject& v) {
