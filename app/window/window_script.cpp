@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 
+#include "app/game_setup.h"
 #include "app/window/game_window.h"
 #include "app/window/png_writer.h"
 #include "engine/core/engine.h"
@@ -316,6 +317,7 @@ int RunWindowScript(GameWindow& window, engine::Engine& game, std::string_view t
                     std::ostream& out, std::ostream& err) {
   engine::ScriptRunner runner(game, &out);
   AttachScriptActors(runner);
+  AttachRecorder(game, runner);
   WindowCommands commands(window, game, runner);
   bool started = false;
   int number = 0;
