@@ -113,6 +113,7 @@ class WindowCommands {
     if (word == "mouse-up") return MouseAt(SDL_MOUSEBUTTONUP, rest);
     if (word == "drag") return DragMouse(rest);
     if (word == "text") return Text(Unquote(rest));
+    if (word == "key-hold") return KeyHold(rest);
     return std::nullopt;
   }
 
@@ -292,6 +293,30 @@ class WindowCommands {
     PushKey(SDL_KEYDOWN, sc);
     RunFor(seconds);
     PushKey(SDL_KEYUP, sc);
+  // Keys held down together ("W+D") for a number of drawn frames of 1/60 s,
+  // then let go, as real window events.
+  engine::ScriptResult KeyHold(std::string_view rest) {
+    rest = Trim(rest);
+    size_t sp = rest.find_first_of(" \t");
+    if (sp == std::string_view::npos) return Bad("key-hold needs KEYS SECONDS");
+    std::string_view keys = rest.substr(0, sp);
+    std::string_view secs = Trim(rest.substr(sp + 1));
+    double seconds = 0;
+    auto [end, ec] = std::from_chars(secs.data(), secs.data() + secs.size(), seconds);
+    if (ec != std::errc() || end != secs.data() + secs.size() || !(seconds >= 0)) return Bad("key-hold needs KEYS SECONDS");
+    std::vector<SDL_Scancode> codes;
+    while (!keys.empty()) {
+      size_t plus = keys.find('+', 1);
+      std::string name(keys.substr(0, plus));
+      keys = plus == std::string_view::npos ? std::string_view{} : keys.substr(plus + 1);
+      SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
+      if (sc == SDL_SCANCODE_UNKNOWN) return Bad("unknown key " + name);
+      codes.push_back(sc);
+    }
+    for (SDL_Scancode sc : codes) PushKey(SDL_KEYDOWN, sc);
+    const int frames = static_cast<int>(seconds / GameWindow::kFixedStep + 0.5);
+    for (int i = 0; i < frames && !game_.application().quitRequested(); ++i) Step();
+    for (SDL_Scancode sc : codes) PushKey(SDL_KEYUP, sc);
     Step();
     return engine::ScriptResult::Ok();
   }

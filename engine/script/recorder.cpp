@@ -396,6 +396,7 @@ ScriptResult SessionReplay::Format(std::string_view rest) {
   if (!t || t->size() != 1 || !Parse((*t)[0], v)) return Usage("record-format N");
   if (v != kFormat) return ScriptResult::Bad("a recording of format " + std::to_string(v) + ", this game plays format " +
                                              std::to_string(kFormat));
+  recording_ = true;
   return ScriptResult::Ok();
 }
 
@@ -466,7 +467,7 @@ void SessionReplay::NoteStore() {
 }
 
 ScriptResult SessionReplay::RequireVerified() {
-  if (!storeChangedAt_) return ScriptResult::Ok();
+  if (!recording_ || !storeChangedAt_) return ScriptResult::Ok();
   // The recording checks every frame that changed its store; this one was not.
   std::string what = FirstDifference(lastStore_, CaptureStore(engine_.prefs()));
   return Differs(what + " (the recording's store did not change on this frame)");

@@ -136,6 +136,9 @@ class SessionReplay {
   ScriptResult Differs(const std::string& what) const;
 
   Engine& engine_;
+  // A recording (it starts with record-format) checks every frame's store;
+  // a hand-written script that uses input-frame checks what it says only.
+  bool recording_ = false;
   Input::State input_;
   float dt_ = 1.f / 60.f;
 
