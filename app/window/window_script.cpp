@@ -316,8 +316,10 @@ class WindowCommands {
     for (SDL_Scancode sc : codes) PushKey(SDL_KEYDOWN, sc);
     const int frames = static_cast<int>(seconds / GameWindow::kFixedStep + 0.5);
     for (int i = 0; i < frames && !game_.application().quitRequested(); ++i) Step();
+    // The keys come up at the start of the next frame, whatever it is: a
+    // held key lasts exactly its frames, and keys held one after the other
+    // leave no frame between them.
     for (SDL_Scancode sc : codes) PushKey(SDL_KEYUP, sc);
-    Step();
     return engine::ScriptResult::Ok();
   }
 
