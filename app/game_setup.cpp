@@ -13,6 +13,7 @@
 #include "engine/script/recorder.h"
 #include "engine/script/script_runner.h"
 #include "game/city/script_actors.h"
+#include "platform/remote_config_service/remote_config_service.h"
 #include "scenes/scene_list.h"
 
 namespace fs = std::filesystem;
@@ -71,7 +72,11 @@ std::unique_ptr<engine::Engine> CreateGame(const AppOptions& options) {
       std::cerr << "dealership: " << error << "\n";
       return nullptr;
     }
-    recorder->Begin(e, seed, !options.headless, clock);
+    // What the remote configuration starts from besides the store.
+    const std::vector<std::string> dataFiles = {
+        std::string(remote_config_service::RemoteConfigService::kDataDirFileName),
+        std::string(remote_config_service::RemoteConfigService::kCacheFileName)};
+    recorder->Begin(e, seed, !options.headless, clock, dataFiles);
     e.SetSessionObserver(std::move(recorder));
   }
   if (options.script.empty() && !options.autoplay) e.scenes().LoadNow(0);

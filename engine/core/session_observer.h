@@ -18,6 +18,7 @@ class SceneObject;
 
 struct PlayerAction {
   enum class Kind { Click, Toggle, Slide, SlideNormalized, Scroll, Wheel, Choose, Type };
+  PlayerAction(Kind k, SceneObject* t, float v = 0) : kind(k), target(t), value(v) {}
   Kind kind = Kind::Click;
   SceneObject* target = nullptr;
   float value = 0;  // Slide, SlideNormalized, Wheel (notches)
@@ -33,6 +34,7 @@ struct PlayerAction {
 // Events from outside a frame besides widget actions.
 struct OutsideEvent {
   enum class Kind { LoadScene, LoadSceneAsync, LoadSceneNow, Focus, Pause, Quit };
+  explicit OutsideEvent(Kind k, int index = -1, bool o = false) : kind(k), buildIndex(index), on(o) {}
   Kind kind = Kind::LoadScene;
   int buildIndex = -1;
   bool on = false;  // Focus: focused; Pause: paused

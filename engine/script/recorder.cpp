@@ -229,7 +229,8 @@ void SessionRecorder::FlushFrames() {
   pendingTokens_.clear();
 }
 
-void SessionRecorder::Begin(Engine& engine, uint32_t seed, bool window, std::optional<int64_t> clockSeconds) {
+void SessionRecorder::Begin(Engine& engine, uint32_t seed, bool window, std::optional<int64_t> clockSeconds,
+                            const std::vector<std::string>& dataFiles) {
   engine_ = &engine;
   begun_ = true;
   Application& app = engine.application();
@@ -249,6 +250,12 @@ void SessionRecorder::Begin(Engine& engine, uint32_t seed, bool window, std::opt
     std::string doc = ReadFile(file, &ok);
     if (ok) Line("remote-config " + Token(doc));
   }
+  if (const std::string dir = app.persistentDataPath(); !dir.empty())
+    for (const std::string& name : dataFiles) {
+      bool ok = false;
+      std::string text = ReadFile((std::filesystem::path(dir) / name).string(), &ok);
+      if (ok) Line("data-file " + Token(name) + " " + Token(text));
+    }
   for (auto& [k, v] : CaptureStore(engine.prefs())) Line("start-pref " + Token(k) + " " + Token(v));
   lastInput_ = engine.input().Capture();
   lastRevision_ = engine.prefs().revision();
@@ -324,6 +331,8 @@ void SessionRecorder::Finish(Engine& engine) {
   out_ << "# end of the session\n";
   out_.flush();
   finished_ = true;
+  // A full disk must not pass for a recording.
+  if (!out_) engine.log().Errorf("the recording {} could not be written completely", path_);
   out_.close();
 }
 
@@ -367,6 +376,7 @@ SessionReplay::SessionReplay(Engine& engine, ScriptRunner& runner) : engine_(eng
   add("record-format", &SessionReplay::Format);
   add("launch", &SessionReplay::Launch);
   add("remote-config", &SessionReplay::RemoteConfig);
+  add("data-file", &SessionReplay::DataFile);
   add("start-pref", &SessionReplay::StartPref);
   add("input-frame", &SessionReplay::InputFrame);
   add("ui-action", &SessionReplay::UiAction);
@@ -433,6 +443,27 @@ ScriptResult SessionReplay::RemoteConfig(std::string_view rest) {
   out << (*t)[0];
   if (!out) return ScriptResult::Bad("cannot write " + file);
   app.SetSetting("remote-config", file);
+  return ScriptResult::Ok();
+}
+
+ScriptResult SessionReplay::DataFile(std::string_view rest) {
+  auto t = Tokens(rest);
+  if (!t || t->size() != 2) return Usage("data-file NAME TEXT");
+  const std::string& name = (*t)[0];
+  // Only a file of the data folder itself: a recording names no other place
+  // to write, and never the store.
+  namespace fs = std::filesystem;
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
+      name.starts_with("prefs.db"))
+    return ScriptResult::Bad("data-file takes a plain file name of the data folder, not " + Token(name));
+  const std::string dir = engine_.application().persistentDataPath();
+  if (dir.empty()) return ScriptResult::Bad("data-file needs a data folder");
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const fs::path file = fs::path(dir) / name;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << (*t)[1];
+  if (!out) return ScriptResult::Bad("cannot write " + file.string());
   return ScriptResult::Ok();
 }
 

@@ -25,6 +25,8 @@
 //   record-format 1
 //   launch window|headless WIDTH HEIGHT [clock SECONDS]
 //   remote-config TEXT            the remote configuration document served
+//   data-file NAME TEXT           a file of the data folder as the session
+//                                 started with it (a plain file name only)
 //   start-pref KEY "TYPE VALUE"    the store's starting contents
 //   input-frame [x N] [dt S] [screen W H] [axis NAME V] [button NAME FLAGS]
 //               [mouse X Y FLAGS FLAGS FLAGS] [touches N (ID X Y DX DY PHASE)...]
@@ -74,7 +76,10 @@ class SessionRecorder final : public SessionObserver {
   // reaches the game (before the start scene). `window` says the session
   // plays in a window; `clockSeconds` is the local clock the game started
   // with, when it reads one.
-  void Begin(Engine& engine, uint32_t seed, bool window, std::optional<int64_t> clockSeconds);
+  // `dataFiles` names the files of the data folder, besides the store, that
+  // the game reads as it starts; those present are kept in the recording.
+  void Begin(Engine& engine, uint32_t seed, bool window, std::optional<int64_t> clockSeconds,
+             const std::vector<std::string>& dataFiles = {});
   // The last checkpoint; the file is complete afterwards. Safe to call twice.
   void Finish(Engine& engine);
   bool finished() const { return finished_; }
@@ -120,6 +125,7 @@ class SessionReplay {
   ScriptResult Format(std::string_view rest);
   ScriptResult Launch(std::string_view rest);
   ScriptResult RemoteConfig(std::string_view rest);
+  ScriptResult DataFile(std::string_view rest);
   ScriptResult StartPref(std::string_view rest);
   ScriptResult InputFrame(std::string_view rest);
   ScriptResult UiAction(std::string_view rest);

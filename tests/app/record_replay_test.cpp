@@ -70,7 +70,8 @@ TEST_F(RecordReplayTest, TheDealingRoadReplaysIntoAnEmptyFolderFromTheStoreItSta
   // The store the session started from, the teleports of its script as they
   // were written, the taps by path, and the sale checked at the end.
   for (const char* piece : {"\nseed 7\n", "\nlaunch headless 1920 1080 clock ", "\nstart-pref TotalCoins \"int 15000\"\n",
-                            "\nstart-pref ProfileSubmitted \"int 1\"\n", "\nscene-request load 0\n",
+                            "\nstart-pref ProfileSubmitted \"int 1\"\n", "\ndata-file remote_config_cache.json ",
+                            "\nscene-request load 0\n",
                             "\nmove **/player **/Car_1_Sedan/SellerTrigger/ChatPoint\n", "\nnext-random 1 1 1\n",
                             "\nui-action click fp_Canvas/buyCarButton\n", "\nui-action slide ", "\ncheck-key TotalCoins \"int 18200\"\n"})
     EXPECT_NE(text.find(piece), std::string::npos) << piece;

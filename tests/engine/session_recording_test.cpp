@@ -216,3 +216,12 @@ TEST_F(SessionRecordingTest, AChangedRecordingStopsAtTheFirstCheckThatDiffersAnd
         << r.message;
   }
 }
+
+TEST_F(SessionRecordingTest, ARecordingWritesOnlyPlainFilesOfTheDataFolder) {
+  for (const char* name : {"../outside.json", "sub/inner.json", "/etc/x", "..", "prefs.db", "prefs.db-wal"}) {
+    SCOPED_TRACE(name);
+    ScriptResult r = Replay("record-format 1\ndata-file \"" + std::string(name) + "\" \"{}\"\n");
+    EXPECT_EQ(r.exitCode, ScriptResult::kBadScript) << r.message;
+    EXPECT_NE(r.message.find("plain file name"), std::string::npos) << r.message;
+  }
+}
