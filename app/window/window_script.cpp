@@ -293,6 +293,10 @@ class WindowCommands {
     PushKey(SDL_KEYDOWN, sc);
     RunFor(seconds);
     PushKey(SDL_KEYUP, sc);
+    Step();
+    return engine::ScriptResult::Ok();
+  }
+
   // Keys held down together ("W+D") for a number of drawn frames of 1/60 s,
   // then let go, as real window events.
   engine::ScriptResult KeyHold(std::string_view rest) {

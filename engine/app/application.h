@@ -70,6 +70,7 @@ class Application {
     return it == settings_.end() ? std::string() : it->second;
   }
   void SetSetting(std::string key, std::string value) { settings_[std::move(key)] = std::move(value); }
+  const std::map<std::string, std::string>& settings() const { return settings_; }
   bool isHeadless() const { return headless_; }
   // The screen in pixels: the window sets it every frame; headless runs use
   // the reference phone screen.

@@ -406,6 +406,10 @@ void Engine::Report(PlayerAction action) {
 
 void Engine::Report(const OutsideEvent& event) { observer_->OnOutsideEvent(*this, event); }
 
+void ReportOutside(Engine& engine, const OutsideEvent& event) {
+  if (engine.ReportsOutside()) engine.Report(event);
+}
+
 void Engine::Frame(double realDelta) {
   if (observer_) observer_->BeforeFrame(*this, realDelta);
   inFrame_ = true;

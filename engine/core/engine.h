@@ -145,6 +145,7 @@ class Engine {
   bool flushing_ = false;
 
   friend class OutsideScope;
+  friend void ReportOutside(Engine&, const OutsideEvent&);
   bool ReportsOutside() const { return observer_ && !inFrame_ && outsideDepth_ == 0; }
   void Report(PlayerAction action);
   void Report(const OutsideEvent& event);

@@ -33,11 +33,13 @@ struct PlayerAction {
 
 // Events from outside a frame besides widget actions.
 struct OutsideEvent {
-  enum class Kind { LoadScene, LoadSceneAsync, LoadSceneNow, Focus, Pause, Quit };
+  enum class Kind { LoadScene, LoadSceneAsync, LoadSceneNow, Focus, Pause, Quit, FingerDown, FingerMove, FingerUp };
   explicit OutsideEvent(Kind k, int index = -1, bool o = false) : kind(k), buildIndex(index), on(o) {}
   Kind kind = Kind::LoadScene;
   int buildIndex = -1;
-  bool on = false;  // Focus: focused; Pause: paused
+  bool on = false;  // Focus: focused; Pause: paused; FingerDown: it went to the widget layer
+  int finger = 0;   // the finger events: which finger, where (pixels, origin top-left)
+  Vector2 point;
 };
 
 class SessionObserver {
@@ -50,6 +52,12 @@ class SessionObserver {
   virtual void OnPlayerAction(Engine& engine, const PlayerAction& action) = 0;
   virtual void OnOutsideEvent(Engine& engine, const OutsideEvent& event) = 0;
 };
+
+// Reports an event that does not hide what happens inside it: a finger's
+// way through the router is reported, and so are the widget actions it
+// causes (a replay runs the finger without the widget layer, which differs
+// between the window and headless, and the actions on their own).
+void ReportOutside(Engine& engine, const OutsideEvent& event);
 
 // Marks an operation that may come from outside a frame: reports it to the
 // session observer when it is the outermost one outside a frame, and keeps

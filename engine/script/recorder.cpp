@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
@@ -244,6 +245,14 @@ void SessionRecorder::Begin(Engine& engine, uint32_t seed, bool window, std::opt
   Line(launch);
   lastWidth_ = app.screenWidth();
   lastHeight_ = app.screenHeight();
+  lastPointerScreen_ = engine.pointer().screenSize();
+  if (!(lastPointerScreen_ == Vector2{1920, 1080}))
+    Line("pointer-screen " + Num(lastPointerScreen_.x) + " " + Num(lastPointerScreen_.y));
+  // The launch settings, and whether the device had internet.
+  for (auto& [key, value] : app.settings())
+    if (key != "remote-config") Line("launch-setting " + Token(key) + " " + Token(value));
+  if (app.internetReachability() != NetworkReachability::ReachableViaLocalAreaNetwork)
+    Line("reachability " + std::to_string(static_cast<int>(app.internetReachability())));
   // The configuration the session was served, so the replay is served the same.
   if (std::string file = app.GetSetting("remote-config"); !file.empty()) {
     bool ok = false;
@@ -278,6 +287,10 @@ void SessionRecorder::BeforeFrame(Engine& engine, double realDelta) {
   const Application& app = engine.application();
   if (app.screenWidth() != lastWidth_ || app.screenHeight() != lastHeight_)
     tokens += " screen " + std::to_string(app.screenWidth()) + " " + std::to_string(app.screenHeight());
+  const Vector2 pointerScreen = engine.pointer().screenSize();
+  if (!(pointerScreen == lastPointerScreen_))
+    tokens += " pointer " + Num(pointerScreen.x) + " " + Num(pointerScreen.y);
+  lastPointerScreen_ = pointerScreen;
   tokens += InputChanges(lastInput_, now);
   lastInput_ = now;
   lastDt_ = dt;
@@ -362,6 +375,16 @@ void SessionRecorder::OnOutsideEvent(Engine&, const OutsideEvent& e) {
     case K::Focus: Line(std::string("app-event focus ") + (e.on ? "1" : "0")); break;
     case K::Pause: Line(std::string("app-event pause ") + (e.on ? "1" : "0")); break;
     case K::Quit: Line("app-event quit"); break;
+    case K::FingerDown:
+      Line("finger down " + std::to_string(e.finger) + " " + Num(e.point.x) + " " + Num(e.point.y) +
+           (e.on ? " widget" : " other"));
+      break;
+    case K::FingerMove:
+      Line("finger move " + std::to_string(e.finger) + " " + Num(e.point.x) + " " + Num(e.point.y));
+      break;
+    case K::FingerUp:
+      Line("finger up " + std::to_string(e.finger) + " " + Num(e.point.x) + " " + Num(e.point.y));
+      break;
   }
 }
 
@@ -376,12 +399,16 @@ SessionReplay::SessionReplay(Engine& engine, ScriptRunner& runner) : engine_(eng
   add("record-format", &SessionReplay::Format);
   add("launch", &SessionReplay::Launch);
   add("remote-config", &SessionReplay::RemoteConfig);
+  add("launch-setting", &SessionReplay::LaunchSetting);
+  add("reachability", &SessionReplay::Reachability);
   add("data-file", &SessionReplay::DataFile);
   add("start-pref", &SessionReplay::StartPref);
   add("input-frame", &SessionReplay::InputFrame);
   add("ui-action", &SessionReplay::UiAction);
   add("scene-request", &SessionReplay::SceneRequest);
   add("app-event", &SessionReplay::AppEvent);
+  add("finger", &SessionReplay::Finger);
+  add("pointer-screen", &SessionReplay::PointerScreen);
   add("check-key", &SessionReplay::CheckKey);
   add("check-object", &SessionReplay::CheckObject);
   add("check-object-gone", &SessionReplay::CheckObjectGone);
@@ -426,6 +453,22 @@ ScriptResult SessionReplay::Launch(std::string_view rest) {
     if ((*t)[3] != "clock" || !Parse((*t)[4], clock)) return Usage("launch window|headless WIDTH HEIGHT [clock SECONDS]");
     app.SetLocalClockAtStart(clock);
   }
+  return ScriptResult::Ok();
+}
+
+ScriptResult SessionReplay::LaunchSetting(std::string_view rest) {
+  auto t = Tokens(rest);
+  // The document's place is the replay's own (remote-config).
+  if (!t || t->size() != 2 || (*t)[0] == "remote-config") return Usage("launch-setting KEY VALUE");
+  engine_.application().SetSetting((*t)[0], (*t)[1]);
+  return ScriptResult::Ok();
+}
+
+ScriptResult SessionReplay::Reachability(std::string_view rest) {
+  auto t = Tokens(rest);
+  int r = 0;
+  if (!t || t->size() != 1 || !Parse((*t)[0], r) || r < 0 || r > 2) return Usage("reachability 0|1|2");
+  engine_.application().SetInternetReachability(static_cast<NetworkReachability>(r));
   return ScriptResult::Ok();
 }
 
@@ -523,6 +566,11 @@ ScriptResult SessionReplay::InputFrame(std::string_view rest) {
       if (!need(2) || !Parse(t[i], w) || !Parse(t[i + 1], h)) return bad("screen needs WIDTH HEIGHT");
       i += 2;
       app.SetScreenSize(w, h);
+    } else if (k == "pointer") {
+      Vector2 size;
+      if (!need(2) || !Parse(t[i], size.x) || !Parse(t[i + 1], size.y)) return bad("pointer needs WIDTH HEIGHT");
+      i += 2;
+      engine_.pointer().SetScreenSize(size);
     } else if (k == "axis") {
       float v = 0;
       if (!need(2) || !Parse(t[i + 1], v)) return bad("axis needs NAME VALUE");
@@ -654,6 +702,53 @@ ScriptResult SessionReplay::AppEvent(std::string_view rest) {
     app.SetPaused(on);
   else
     return Usage("app-event focus|pause 0|1 / app-event quit");
+  return ScriptResult::Ok();
+}
+
+namespace {
+
+// The widget layer while a recorded finger is replayed: the widgets' own
+// actions are in the recording, so the finger only has to land where it did.
+struct RecordedWidgets final : WidgetPointer {
+  bool tookIt = false;
+  bool PointerDown(Vector2) override { return tookIt; }
+  void PointerMove(Vector2) override {}
+  void PointerUp(Vector2) override {}
+};
+
+}  // namespace
+
+ScriptResult SessionReplay::Finger(std::string_view rest) {
+  if (auto r = RequireVerified(); !r.ok()) return r;
+  auto t = Tokens(rest);
+  int finger = 0;
+  Vector2 p;
+  if (!t || t->size() < 4 || !Parse((*t)[1], finger) || !Parse((*t)[2], p.x) || !Parse((*t)[3], p.y))
+    return Usage("finger down|move|up ID X Y [widget|other]");
+  const std::string& what = (*t)[0];
+  PointerRouter& router = engine_.pointer();
+  RecordedWidgets widgets;
+  widgets.tookIt = t->size() == 5 && (*t)[4] == "widget";
+  router.SetWidgetPointer(&widgets);
+  if (what == "down" && t->size() == 5)
+    router.Down(finger, p);
+  else if (what == "move" && t->size() == 4)
+    router.Move(finger, p);
+  else if (what == "up" && t->size() == 4)
+    router.Up(finger, p);
+  else {
+    router.SetWidgetPointer(nullptr);
+    return Usage("finger down|move|up ID X Y [widget|other]");
+  }
+  router.SetWidgetPointer(nullptr);
+  return ScriptResult::Ok();
+}
+
+ScriptResult SessionReplay::PointerScreen(std::string_view rest) {
+  auto t = Tokens(rest);
+  Vector2 size;
+  if (!t || t->size() != 2 || !Parse((*t)[0], size.x) || !Parse((*t)[1], size.y)) return Usage("pointer-screen W H");
+  engine_.pointer().SetScreenSize(size);
   return ScriptResult::Ok();
 }
 

@@ -24,6 +24,9 @@
 // loaded behind the recording's back):
 //   record-format 1
 //   launch window|headless WIDTH HEIGHT [clock SECONDS]
+//   launch-setting KEY VALUE      a launch setting of the command line
+//   reachability 0|1|2            the device's internet at the start (none,
+//                                 carrier, local network), when not local
 //   remote-config TEXT            the remote configuration document served
 //   data-file NAME TEXT           a file of the data folder as the session
 //                                 started with it (a plain file name only)
@@ -44,6 +47,15 @@
 //   ui-action type PATH TEXT [at X Y]
 //   scene-request load|async|now BUILD_INDEX
 //   app-event focus 0|1 / app-event pause 0|1 / app-event quit
+//   finger down ID X Y widget|other / finger move ID X Y / finger up ID X Y
+//                                 a finger through the engine's pointer
+//                                 router (the window's mouse and touches,
+//                                 a script's taps and held controls); the
+//                                 widget actions it caused are ui-action
+//                                 lines of their own, so the replay's finger
+//                                 only lands where it did
+//   pointer-screen W H            the router's screen at the start (and
+//                                 `pointer W H` in input-frame on a change)
 //   check-key KEY "TYPE VALUE" / check-object PATH active|inactive X Y Z /
 //   check-object-gone PATH
 //   expect-checksum FRAME STORE_HASH SCENE_HASH
@@ -108,6 +120,7 @@ class SessionRecorder final : public SessionObserver {
   Input::State lastInput_;
   float lastDt_ = 1.f / 60.f;
   int lastWidth_ = 0, lastHeight_ = 0;
+  Vector2 lastPointerScreen_;
   std::string pendingTokens_;
   int pendingFrames_ = 0;
 
@@ -125,12 +138,16 @@ class SessionReplay {
   ScriptResult Format(std::string_view rest);
   ScriptResult Launch(std::string_view rest);
   ScriptResult RemoteConfig(std::string_view rest);
+  ScriptResult LaunchSetting(std::string_view rest);
+  ScriptResult Reachability(std::string_view rest);
   ScriptResult DataFile(std::string_view rest);
   ScriptResult StartPref(std::string_view rest);
   ScriptResult InputFrame(std::string_view rest);
   ScriptResult UiAction(std::string_view rest);
   ScriptResult SceneRequest(std::string_view rest);
   ScriptResult AppEvent(std::string_view rest);
+  ScriptResult Finger(std::string_view rest);
+  ScriptResult PointerScreen(std::string_view rest);
   ScriptResult CheckKey(std::string_view rest);
   ScriptResult CheckObject(std::string_view rest);
   ScriptResult CheckObjectGone(std::string_view rest);

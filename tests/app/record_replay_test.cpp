@@ -92,19 +92,29 @@ TEST_F(RecordReplayTest, AChangedRecordingFailsAtTheFirstFrameThatDiffersNamingI
     const char* what;
     std::string from, to;
     std::string names;
-    int frame;  // -1: the first checkpoint after the changed line
+    // -1: the first checkpoint after the changed line; -2: that one or a
+    // later one (a queued draw is used when the game asks for it)
+    int frame;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"the starting cash", "start-pref TotalCoins \"int 15000\"", "start-pref TotalCoins \"int 9000\"",
        "key \"TotalCoins\": the recording has int 15000, the replay has int 9000", 0},
       {"the purchase left out", "ui-action click PanelsCanvas/purchaseChatPanel/Car_1_Sedan/carPurchasingChat/PurchaseBtn",
        "# left out", "key \"Car1Car_Mine1\"", -1},
-      {"the car parked in another slot", "move **/allCars/Car_1_Sedan **/ParkingSlot_0",
-       "move **/allCars/Car_1_Sedan **/ParkingSlot_1",
-       "key \"Car1POSX\": the recording has float 56, the replay has float 62", -1},
       {"another draw for the buyer", "next-random 0 1", "next-random 1 1",
-       "object \"allCars/Car_1_Sedan/Buyers/Buyer_0\": the recording has active", -1},
+       "object \"allCars/Car_1_Sedan/Buyers/Buyer_0\": the recording has active", -2},
   };
+  // The throttle eased on the drive's first frame (drive-to plays by the
+  // controls, so its frames are input in the recording).
+  {
+    const size_t at = text.find(" axis Vertical 1 ", text.find("\nui-action click fp_Canvas/getIncarButton"));
+    ASSERT_NE(at, std::string::npos);
+    const size_t start = text.rfind('\n', at) + 1;
+    const std::string line = text.substr(start, text.find('\n', at) - start);
+    std::string eased = line;
+    eased.replace(at - start, 17, " axis Vertical 0.5 ");
+    cases.push_back({"the throttle eased", line, eased, "Car1Car_Fuel1", -1});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string changed = Changed(text, c.from, c.to);
@@ -112,8 +122,14 @@ TEST_F(RecordReplayTest, AChangedRecordingFailsAtTheFirstFrameThatDiffersNamingI
     ProgramOutcome r = Replay("changed", changed);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     const int frame = c.frame >= 0 ? c.frame : CheckpointAfter(changed, c.to);
-    const std::string at = "the replay differs from the recording at frame " + std::to_string(frame);
-    EXPECT_TRUE(r.err.find(at + ":") != std::string::npos || r.err.find(at + " (") != std::string::npos) << r.err;
+    const std::string at = "the replay differs from the recording at frame ";
+    const size_t said = r.err.find(at);
+    ASSERT_NE(said, std::string::npos) << r.err;
+    const int found = std::stoi(r.err.substr(said + at.size()));
+    if (c.frame == -2)
+      EXPECT_GE(found, frame) << r.err;
+    else
+      EXPECT_EQ(found, frame) << r.err;
     EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
     std::error_code ec;
     fs::remove_all(dir / "changed", ec);

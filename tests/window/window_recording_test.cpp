@@ -76,7 +76,8 @@ TEST(XvfbRecording, TwoMinutesInTheWindowReplayHeadlessToTheSameChecksumsTenTime
   const std::string text = Read(recording);
   // Recorded in the window, from real key and mouse events: the keys held as
   // the axes the game read, the taps as actions on the buttons.
-  EXPECT_NE(text.find("\nlaunch window 1280 720 clock "), std::string::npos);
+  EXPECT_NE(text.find("\nlaunch window "), std::string::npos);
+  EXPECT_NE(text.find(" screen 1280 720"), std::string::npos);
   EXPECT_NE(text.find("\nremote-config "), std::string::npos);
   for (const char* piece : {"axis Vertical 1", "axis Horizontal -1", "button Brake hd",
                             "ui-action click fp_Canvas/buyCarButton at ",
