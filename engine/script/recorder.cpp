@@ -268,18 +268,28 @@ void SessionRecorder::Begin(Engine& engine, uint32_t seed, bool window, std::opt
   for (auto& [k, v] : CaptureStore(engine.prefs())) Line("start-pref " + Token(k) + " " + Token(v));
   lastInput_ = engine.input().Capture();
   lastRevision_ = engine.prefs().revision();
-  Checkpoint(engine);
+  // The first checkpoint waits for the first thing that reaches the game:
+  // the program may still add its own persistent objects after this.
+  startPending_ = true;
   out_.flush();
+}
+
+void SessionRecorder::StartIfPending() {
+  if (!startPending_ || !engine_) return;
+  startPending_ = false;
+  Checkpoint(*engine_);
 }
 
 void SessionRecorder::OnScriptCommand(std::string_view word, std::string_view line) {
   if (!live()) return;
+  StartIfPending();
   static const std::set<std::string_view> kCopied = {"place", "move", "set-pref", "seed", "next-random"};
   if (kCopied.count(word)) Line(std::string(line));
 }
 
 void SessionRecorder::BeforeFrame(Engine& engine, double realDelta) {
   if (!live()) return;
+  StartIfPending();
   const Input::State now = engine.input().Capture();
   std::string tokens;
   const float dt = static_cast<float>(std::max(0.0, realDelta));
@@ -339,6 +349,7 @@ void SessionRecorder::Checkpoint(Engine& engine) {
 
 void SessionRecorder::Finish(Engine& engine) {
   if (!live()) return;
+  StartIfPending();
   FlushFrames();
   Checkpoint(engine);
   out_ << "# end of the session\n";
@@ -351,6 +362,7 @@ void SessionRecorder::Finish(Engine& engine) {
 
 void SessionRecorder::OnPlayerAction(Engine&, const PlayerAction& a) {
   if (!live() || !a.target) return;
+  StartIfPending();
   const std::string path = Token(ExactPath(*a.target));
   using K = PlayerAction::Kind;
   switch (a.kind) {
@@ -367,6 +379,7 @@ void SessionRecorder::OnPlayerAction(Engine&, const PlayerAction& a) {
 
 void SessionRecorder::OnOutsideEvent(Engine&, const OutsideEvent& e) {
   if (!live()) return;
+  StartIfPending();
   using K = OutsideEvent::Kind;
   switch (e.kind) {
     case K::LoadScene: Line("scene-request load " + std::to_string(e.buildIndex)); break;

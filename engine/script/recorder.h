@@ -111,6 +111,8 @@ class SessionRecorder final : public SessionObserver {
   void FlushFrames();
   void Checkpoint(Engine& engine);
   bool live() const { return begun_ && !finished_; }
+  void StartIfPending();
+  bool startPending_ = false;
 
   std::string path_;
   std::ofstream out_;
