@@ -63,6 +63,7 @@ void CollectScene(const Scene& scene, const std::string& prefix, SceneState& out
   std::map<std::string, int> seen;
   for (int r = 0; r < scene.rootCount(); ++r) {
     SceneObject* root = scene.GetRoot(r);
+    if (root->tag() == kProgramTag) continue;
     int k = seen[root->name()]++;
     CollectTree(root, prefix + Step(root->name(), k), out);
   }

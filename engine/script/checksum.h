@@ -26,6 +26,10 @@ struct ObjectState {
   int64_t x = 0, y = 0, z = 0;  // world position in centimetres
   bool operator==(const ObjectState&) const = default;
 };
+// Objects with this tag belong to the program around the game (a headless
+// run's helpers), not to the session; checks leave them out.
+inline constexpr std::string_view kProgramTag = "Program";
+
 // Every object of the loaded scenes in tree order (the active scene's roots
 // first, then the persistent scene's), by exact path.
 using SceneState = std::vector<std::pair<std::string, ObjectState>>;
