@@ -1,6 +1,9 @@
 #include "app/game_setup.h"
 
 #include <ctime>
+#include <fmt/format.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <fstream>
@@ -49,11 +52,29 @@ std::unique_ptr<engine::Engine> CreateGame(const AppOptions& options) {
   const uint32_t seed = options.seed ? *options.seed : std::random_device{}();
   eo.seed = seed;
   const std::string dir = eo.dataDir;
-  eo.openStore = [dir](engine::Log& log) { return engine::Store::OpenFile(dir, log); };
+  const engine::LogLevel echo = options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info;
+  // The echo is set before the store opens: what it finds wrong with the
+  // file is said while it opens.
+  eo.openStore = [dir, echo](engine::Log& log) {
+    log.SetEchoLevel(echo);
+    return engine::Store::OpenFile(dir, log);
+  };
   auto game = std::make_unique<engine::Engine>(std::move(eo));
   engine::Engine& e = *game;
 
-  e.log().SetEchoLevel(engine::LogLevel::Info);
+  e.log().SetEchoLevel(echo);
+  // For the reliability suite: every state this session commits, one digest
+  // a line, so a run killed at any moment can be checked against them.
+  if (const char* trace = std::getenv("DEALERSHIP_COMMIT_LOG"); trace && *trace) {
+    auto file = std::make_shared<std::ofstream>(trace, std::ios::app);
+    e.prefs().SetCommitObserver([file](const engine::Store& s) {
+      *file << fmt::format("{:016x}\n", s.Digest());
+      file->flush();
+    });
+  }
+  // A headless run whose progress cannot be kept plays nothing: the store's
+  // one line has said where it looked and why.
+  if (options.headless && e.prefs().unsaved()) return game;
   e.log().Infof("data folder {}, store {}, seed {}", e.application().persistentDataPath(), e.prefs().Location(),
                 seed);
   e.application().SetDataPath(DEALERSHIP_DATA_DIR);
@@ -141,10 +162,17 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
   }
   std::unique_ptr<engine::Engine> game = CreateGame(options);
   if (!game) return engine::ScriptResult::kBadScript;
+  if (game->prefs().unsaved()) return kExitStoreUnavailable;
   InstallQuitSignals(*game);
   int code = 0;
   if (!script.empty()) code = RunScriptFile(*game, script, options.autoplay, out, err);
   if (code == 0 && options.frames) game->RunFrames(*options.frames, engine::ScriptRunner::kFrameTime);
+  // A scene that could not be built fails the run, scripted or not (a script
+  // has said so at the line where it happened).
+  if (code == 0 && !game->scenes().buildFailure().empty()) {
+    err << "dealership: the scene " << game->scenes().buildFailure() << "\n";
+    code = engine::ScriptResult::kFailed;
+  }
   ShutDown(*game);
   // A run cut short by a signal did not do all it was asked: it says so the
   // way a shell expects (128 + the signal), after the game has quit cleanly.

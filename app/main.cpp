@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
 #ifdef DEALERSHIP_HAS_WINDOW
   return RunWindowed(options);
 #else
-  std::cerr << "dealership: this build has no window; run it with --headless (see --help)\n";
+  std::cerr << "dealership: this build has no window; run it with --headless --autoplay to play the opening, or see --help\n";
   return 2;
 #endif
 }

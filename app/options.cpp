@@ -36,6 +36,7 @@ std::string Usage(std::string_view program) {
          "                        how the remote configuration's fetch answers\n"
          "  --offline             start with no internet connection\n"
          "  --record FILE         write the session to FILE as a script that --script replays\n"
+         "  --verbose             also print the ad libraries' debug lines\n"
          "  --help                show this help\n"
          "  --version             show the version\n";
 }
@@ -83,6 +84,8 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
       if (!flag(o.headless)) return fail("--headless takes no value");
     } else if (name == "--autoplay") {
       if (!flag(o.autoplay)) return fail("--autoplay takes no value");
+    } else if (name == "--verbose") {
+      if (!flag(o.verbose)) return fail("--verbose takes no value");
     } else if (name == "--help" || name == "-h") {
       if (!flag(o.help)) return fail("--help takes no value");
     } else if (name == "--version") {

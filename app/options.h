@@ -20,6 +20,7 @@ struct AppOptions {
   std::string remoteConfigOutcome;   // "ok", "fail" or "never": how its fetch answers
   bool offline = false;              // the device reports no internet
   std::string record;                // write the session to this file as a replayable script
+  bool verbose = false;              // also print the client libraries' debug chatter
   bool help = false;
   bool version = false;
 };
@@ -35,6 +36,10 @@ struct ParsedOptions {
 ParsedOptions ParseOptions(const std::vector<std::string_view>& args);
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 std::string Usage(std::string_view program = "dealership");
+
+// Exit code of a headless run whose store cannot be opened: nothing is
+// played, since nothing of it could be kept.
+inline constexpr int kExitStoreUnavailable = 5;
 
 // $XDG_DATA_HOME/dealership, else ~/.local/share/dealership; a folder in the
 // working directory when neither is set.

@@ -9,6 +9,7 @@
 #include "scenes/city/city_build.h"
 #include "scenes/city/city_data.h"
 #include "scenes/city/city_dealing.h"
+#include "scenes/prefabs/widgets.h"
 #include "scenes/scene_list.h"
 
 namespace scenes {
@@ -39,7 +40,7 @@ void BuildCityScene(engine::Scene& scene) {
   const std::string path = CityDataPath(e);
   std::optional<city::CityData> data = city::LoadCityDataFile(path, error);
   if (!data) {
-    e.log().Errorf("{}: the city cannot be built: {}", kCitySceneName, error);
+    widgets::ErrorScreen(scene, "THE CITY CANNOT BE BUILT", error);
     return;
   }
 

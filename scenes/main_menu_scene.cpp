@@ -58,14 +58,20 @@ struct Reader {
   }
   bool Int(const json& j, const std::string& entry, int& out, int min) {
     if (!j.is_number_integer()) return Fail(entry, j.is_null() ? "missing" : "not a whole number");
+    // An unsigned value past the signed range reads as negative here, and is
+    // refused like any other value out of range.
     const auto v = j.get<long long>();
-    if (v < min || v > 1000000000) return Fail(entry, "out of range");
+    if (v < min || v > 1000000000)
+      return Fail(entry, j.dump() + " lies outside " + std::to_string(min) + " to 1000000000");
     out = static_cast<int>(v);
     return true;
   }
-  bool Array(const json& j, const std::string& entry, size_t minSize) {
+  // Every list has a ceiling: thousands of entries would stall the menu.
+  bool Array(const json& j, const std::string& entry, size_t minSize, size_t maxSize = 500) {
     if (!j.is_array()) return Fail(entry, j.is_null() ? "missing" : "not a list");
     if (j.size() < minSize) return Fail(entry, "needs at least " + std::to_string(minSize) + " entries");
+    if (j.size() > maxSize)
+      return Fail(entry, "has " + std::to_string(j.size()) + " entries; at most " + std::to_string(maxSize) + " fit");
     return true;
   }
   bool Colour(const json& j, const std::string& entry, Color& out) {
@@ -816,6 +822,18 @@ std::optional<MainMenuData> ParseMainMenuData(std::string_view text, std::string
   return d;
 }
 
+// A store that could not be opened (or only read) tells the player here,
+// where every session passes, that this session's progress is not kept and
+// where the game tried to keep it.
+void BuildStoreNotice(Build& b) {
+  const engine::Store& prefs = b.scene.engine().prefs();
+  if (prefs.problem().empty()) return;
+  const std::string text = (prefs.readOnly() ? "Changes will not be saved: " : "Progress will not be saved: ") + prefs.problem();
+  SceneObject* notice = Widget(b.menuCanvas, "StoreNotice", {0, -500}, {1800, 70});
+  notice->AddComponent<engine::Image>(Color(0.45f, 0.08f, 0.08f, 0.85f))->raycastTarget = false;
+  RectOf(Label(notice, "Text", text, {0, 0}, {1760, 70}, 26)->gameObject())->Stretch();
+}
+
 void BuildMainMenuScene(engine::Scene& scene) {
   engine::Engine& e = scene.engine();
   const std::string path = DataPath(e, kMainMenuDataFile);
@@ -830,7 +848,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
     data = ParseMainMenuData(text.str(), path, error);
   }
   if (!data) {
-    e.log().Errorf("{}: the main menu cannot be built: {}", kMainMenuSceneName, error);
+    widgets::ErrorScreen(scene, "THE MAIN MENU CANNOT BE BUILT", error);
     return;
   }
   const OutsideLinks links = LoadOutsideLinks(e);
@@ -847,6 +865,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
   b.profileCanvas = Canvas(scene, "ProfileCanvas", kProfileOrder);
 
   BuildMenuScreen(b);
+  BuildStoreNotice(b);
   BuildExitPanel(b);
   BuildFollowRewardPanels(b);
   BuildStorePanel(b);

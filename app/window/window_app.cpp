@@ -69,6 +69,12 @@ int RunWindowed(const AppOptions& options) {
       code = gameWindow.Run(config);
     }
   }
+  // An unattended run (a test, a screenshot) that met a scene it could not
+  // build fails, though the window showed the error screen.
+  if (code == 0 && unattended && !game->scenes().buildFailure().empty()) {
+    std::fprintf(stderr, "dealership: the scene %s\n", game->scenes().buildFailure().c_str());
+    code = 1;
+  }
   ShutDown(*game);
   game.reset();
   return code;

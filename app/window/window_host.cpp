@@ -12,7 +12,7 @@ namespace window {
 std::string NoDisplayMessage(const std::string& detail) {
   std::string line = "dealership: no display to open the game window on";
   if (!detail.empty()) line += " (" + detail + ")";
-  line += "; run with --headless to play without a window";
+  line += "; run with --headless --autoplay to play without a window";
   return line;
 }
 
@@ -84,13 +84,13 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowConfig& config, OpenSta
   host->context_ = SDL_GL_CreateContext(host->window_);
   if (!host->context_)
     return fail(OpenStatus::NoOpenGL, std::string("dealership: cannot create an OpenGL 3.3 context (") +
-                                          SDL_GetError() + "); run with --headless to play without a window");
+                                          SDL_GetError() + "); run with --headless --autoplay to play without a window");
   SDL_GL_MakeCurrent(host->window_, host->context_);
   if (epoxy_gl_version() < 33)
     return fail(OpenStatus::NoOpenGL,
                 "dealership: the display offers OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." +
                     std::to_string(epoxy_gl_version() % 10) +
-                    ", the window needs 3.3; run with --headless to play without a window");
+                    ", the window needs 3.3; run with --headless --autoplay to play without a window");
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();

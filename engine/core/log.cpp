@@ -13,8 +13,11 @@ void Log::Write(LogLevel level, std::string_view text) {
     sink = sink_;
   }
   if (level >= echo_) {
-    static const char* kNames[] = {"info", "warning", "error"};
-    std::fprintf(stderr, "[%s] %.*s\n", kNames[static_cast<int>(level)], static_cast<int>(text.size()), text.data());
+    const char* name = level == LogLevel::Debug ? "debug"
+                       : level == LogLevel::Info ? "info"
+                       : level == LogLevel::Warning ? "warning"
+                                                    : "error";
+    std::fprintf(stderr, "[%s] %.*s\n", name, static_cast<int>(text.size()), text.data());
   }
   if (sink) sink(level, text);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The engine's log: info, warning and error lines, echoed to stderr and kept in
-// memory so tests can read what was logged.
+// The engine's log: debug, info, warning and error lines, echoed to stderr
+// from a chosen level on and kept in memory so tests can read what was
+// logged. Debug lines are the chatter of the simulated client libraries:
+// kept, but shown only when asked for (the program's --verbose).
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -12,7 +14,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 struct LogEntry {
   LogLevel level;
@@ -21,10 +23,13 @@ struct LogEntry {
 
 class Log {
  public:
+  void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
   void Info(std::string_view text) { Write(LogLevel::Info, text); }
   void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+  template <class... A>
+  void Debugf(fmt::format_string<A...> f, A&&... a) { Debug(fmt::format(f, std::forward<A>(a)...)); }
   template <class... A>
   void Infof(fmt::format_string<A...> f, A&&... a) { Info(fmt::format(f, std::forward<A>(a)...)); }
   template <class... A>
@@ -35,8 +40,10 @@ class Log {
   void Write(LogLevel level, std::string_view text);
 
   // Lines at or above this level go to stderr. Tests keep it at Error so a
-  // passing run stays quiet; the program shows everything.
+  // passing run stays quiet; the program shows everything from Info on
+  // (from Debug with --verbose).
   void SetEchoLevel(LogLevel level) { echo_ = level; }
+  LogLevel echoLevel() const { return echo_; }
   // Older entries are dropped past this many, so a long session cannot grow
   // the capture without bound.
   void SetCaptureLimit(size_t limit) { limit_ = limit; }

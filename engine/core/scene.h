@@ -29,6 +29,14 @@ class Scene {
   // The first object of that name anywhere, in creation order, or null.
   SceneObject* FindAnywhere(std::string_view name) const;
 
+  // A builder that cannot build its scene (bad scene data) says why here,
+  // and puts up only what shows the player the message. The scene manager
+  // keeps the first such failure for the program to report.
+  void FailBuild(std::string message) {
+    if (buildError_.empty()) buildError_ = std::move(message);
+  }
+  const std::string& buildError() const { return buildError_; }
+
  private:
   friend class Engine;
   friend class SceneObject;
@@ -37,6 +45,7 @@ class Scene {
   std::string name_;
   int buildIndex_;
   bool loaded_ = true;
+  std::string buildError_;
   std::vector<std::unique_ptr<SceneObject>> roots_;
 };
 

@@ -139,6 +139,10 @@ Scene* SceneManager::LoadNow(int buildIndex) {
   engine_.BeginBuild();
   if (builder) builder(*active_);
   engine_.EndBuild();
+  if (!active_->buildError().empty()) {
+    engine_.log().Errorf("{}: the scene cannot be built: {}", e->name, active_->buildError());
+    if (buildFailure_.empty()) buildFailure_ = e->name + ": " + active_->buildError();
+  }
   auto handlers = loadedHandlers_;
   for (auto& [_, fn] : handlers) fn(*active_);
   return active_.get();

@@ -61,6 +61,10 @@ class SceneManager {
   void ProcessLoads();
   void UnloadAll();
 
+  // "<scene>: <why>" for the first scene of this session that could not be
+  // built; empty while every scene built.
+  const std::string& buildFailure() const { return buildFailure_; }
+
  private:
   struct Entry {
     int buildIndex;
@@ -76,6 +80,7 @@ class SceneManager {
   std::vector<std::pair<int, std::function<void(Scene&)>>> loadedHandlers_;
   int nextToken_ = 1;
   int asyncFrames_ = 5;
+  std::string buildFailure_;
 };
 
 }  // namespace engine

@@ -480,8 +480,13 @@ void ScriptRunner::AddCommand(std::string name, ExtraCommand run, bool setup) {
 
 ScriptResult ScriptRunner::Run(std::string_view scriptText, std::string_view sourceName) {
   ScriptResult result;
+  const bool failedBefore = !engine_.scenes().buildFailure().empty();
   ForEachLine(scriptText, [&](int number, std::string_view line) {
     ScriptResult r = Execute(line, true);
+    // A scene that could not be built fails the run where it happened, not
+    // later at some object the broken scene never made.
+    if (!failedBefore && !engine_.scenes().buildFailure().empty())
+      r = ScriptResult::Failed("every scene to build", "the scene " + engine_.scenes().buildFailure());
     if (r.ok()) {
       result.output += r.output;
       return true;

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
+#include <cctype>
 
 namespace engine {
 namespace {
@@ -32,18 +34,16 @@ constexpr const char* kUpsert =
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, ivalue = excluded.ivalue, "
     "fvalue = excluded.fvalue, svalue = excluded.svalue";
 
-// Conditions that pass by themselves; anything else means the file cannot
-// serve as a store as it stands.
-bool IsPassing(int rc) {
+// SQLite read the file and found it damaged or not a database. Every other
+// code (I/O errors, a file that cannot be opened, permissions, locks, memory)
+// is a condition of the machine, not of the saved progress.
+bool IsMalformed(int rc) {
   switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_INTERRUPT:
-      return false;
-    default:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
       return true;
+    default:
+      return false;
   }
 }
 
@@ -73,19 +73,92 @@ int Step(sqlite3_stmt* st) {
   return rc;
 }
 
-int ClampToInt(sqlite3_int64 v) {
-  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  return static_cast<int>(v);
+// What a column holds, for messages about a row that cannot be used.
+std::string Shown(sqlite3_stmt* st, int col) {
+  switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL: return "nothing";
+    case SQLITE_INTEGER: return fmt::format("the whole number {}", sqlite3_column_int64(st, col));
+    case SQLITE_FLOAT: return fmt::format("the number {}", sqlite3_column_double(st, col));
+    case SQLITE_TEXT: {
+      std::string t = Text(st, col);
+      if (t.size() > 40) t = t.substr(0, 40) + "...";
+      return fmt::format("the text '{}'", t);
+    }
+    default: return fmt::format("{} bytes of binary data", sqlite3_column_bytes(st, col));
+  }
 }
 
-float ReadFloat(sqlite3_stmt* st) {
-  bool hasBits = sqlite3_column_type(st, 2) == SQLITE_INTEGER;
-  float fromBits = std::bit_cast<float>(static_cast<uint32_t>(sqlite3_column_int64(st, 2)));
-  if (sqlite3_column_type(st, 3) == SQLITE_NULL) return hasBits ? fromBits : 0.f;
-  float real = static_cast<float>(sqlite3_column_double(st, 3));
-  if (hasBits && (fromBits == real || (std::isnan(fromBits) && std::isnan(real)))) return fromBits;
-  return real;
+// One row as a value, or nullopt with `why` set. A value the game could not
+// have written (text in a whole-number row, a number beyond the int or float
+// range) is refused rather than bent into something that plays differently.
+std::optional<StoreValue> ReadRow(sqlite3_stmt* st, std::string& why) {
+  const int type = sqlite3_column_int(st, 1);
+  switch (static_cast<StoreType>(type)) {
+    case StoreType::Int: {
+      if (sqlite3_column_type(st, 2) != SQLITE_INTEGER) {
+        why = fmt::format("is a whole-number row holding {}", Shown(st, 2));
+        return std::nullopt;
+      }
+      sqlite3_int64 v = sqlite3_column_int64(st, 2);
+      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+        why = fmt::format("holds {}, beyond the range of a whole number ({} to {})", v, std::numeric_limits<int>::min(),
+                          std::numeric_limits<int>::max());
+        return std::nullopt;
+      }
+      return StoreValue(static_cast<int>(v));
+    }
+    case StoreType::Float: {
+      const bool hasBits = sqlite3_column_type(st, 2) == SQLITE_INTEGER;
+      const sqlite3_int64 bits = sqlite3_column_int64(st, 2);
+      const bool bitsFit = hasBits && bits >= 0 && bits <= 0xffffffffLL;
+      const float fromBits = std::bit_cast<float>(static_cast<uint32_t>(bits));
+      const int realType = sqlite3_column_type(st, 3);
+      if (realType == SQLITE_NULL) {
+        // How a NaN comes back: SQLite keeps no NaN, the pattern does.
+        if (bitsFit) return StoreValue(fromBits);
+        why = "is a number row holding nothing";
+        return std::nullopt;
+      }
+      if (realType != SQLITE_FLOAT && realType != SQLITE_INTEGER) {
+        why = fmt::format("is a number row holding {}", Shown(st, 3));
+        return std::nullopt;
+      }
+      const double real = sqlite3_column_double(st, 3);
+      const float asFloat = static_cast<float>(real);
+      if (bitsFit && (fromBits == asFloat || (std::isnan(fromBits) && std::isnan(real)))) return StoreValue(fromBits);
+      if (std::isfinite(real) && std::fabs(real) > std::numeric_limits<float>::max()) {
+        why = fmt::format("holds {}, beyond the range of a number (about 3.4e38)", real);
+        return std::nullopt;
+      }
+      return StoreValue(asFloat);
+    }
+    case StoreType::String:
+      if (sqlite3_column_type(st, 4) != SQLITE_TEXT) {
+        why = fmt::format("is a text row holding {}", Shown(st, 4));
+        return std::nullopt;
+      }
+      return StoreValue(Text(st, 4));
+  }
+  why = fmt::format("has the unknown type {}", type);
+  return std::nullopt;
+}
+
+// `path` as a file: URI, for the open modes only a URI can ask for.
+std::string FileUri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += fmt::format("%{:02X}", c);
+    }
+  }
+  return uri + "?" + query;
+}
+
+bool NonEmptyFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0 && !ec;
 }
 
 // An empty or missing file becomes a new store; anything else must start
@@ -106,11 +179,41 @@ bool LooksLikeDatabase(const std::string& path) {
 }  // namespace
 
 SqliteBackend::OpenResult SqliteBackend::Open(const std::string& path) {
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    // A folder, a pipe or a device in the file's place: SQLite would refuse
+    // it (or, for a pipe, wait on it forever). Whoever put it there keeps it.
+    OpenResult r;
+    r.error = std::filesystem::is_directory(status) ? "a folder stands where the file belongs"
+                                                    : "it is not a regular file";
+    return r;
+  }
+  OpenResult r = OpenAs(path, Mode::ReadWrite);
+  if (r.backend || r.malformed || !std::filesystem::exists(path, ec)) return r;
+  // It cannot be opened for writing (a read-only file or folder, a lock, an
+  // I/O error): perhaps it can still be read, so the saved progress shows.
+  OpenResult ro = OpenAs(path, Mode::ReadOnly);
+  // A read-only folder cannot take the WAL's shared-memory file; a file with
+  // no log to replay reads as it stands without one.
+  if (!ro.backend && !ro.malformed && !NonEmptyFile(path + "-wal")) ro = OpenAs(path, Mode::Immutable);
+  if (ro.backend) {
+    ro.readOnly = true;
+    ro.readOnlyReason = r.error;
+    return ro;
+  }
+  if (ro.malformed) return ro;
+  return r;
+}
+
+SqliteBackend::OpenResult SqliteBackend::OpenAs(const std::string& path, Mode mode) {
   OpenResult result;
   std::unique_ptr<SqliteBackend> b(new SqliteBackend(path));
   auto fail = [&](int rc, std::string error) {
     result.error = std::move(error);
-    result.fileAtFault = IsPassing(rc);
+    // An immutable open takes no locks, so a writer elsewhere can make a
+    // healthy file look damaged to it: it never condemns a file.
+    result.malformed = IsMalformed(rc) && mode != Mode::Immutable;
     b->Close();
     return std::move(result);
   };
@@ -120,13 +223,24 @@ SqliteBackend::OpenResult SqliteBackend::Open(const std::string& path) {
   // found. A file that is plainly not a database is turned down before SQLite
   // opens it at all.
   if (!LooksLikeDatabase(path)) return fail(SQLITE_NOTADB, "not an SQLite database");
-  int rc = sqlite3_open_v2(path.c_str(), &b->db_, kOpenFlags, nullptr);
+  int rc = SQLITE_OK;
+  switch (mode) {
+    case Mode::ReadWrite: rc = sqlite3_open_v2(path.c_str(), &b->db_, kOpenFlags, nullptr); break;
+    case Mode::ReadOnly: rc = sqlite3_open_v2(path.c_str(), &b->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr); break;
+    case Mode::Immutable:
+      rc = sqlite3_open_v2(FileUri(path, "immutable=1").c_str(), &b->db_,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+      break;
+  }
   if (rc != SQLITE_OK) return fail(rc, b->ErrorText("cannot open"));
   sqlite3_extended_result_codes(b->db_, 1);
   sqlite3_busy_timeout(b->db_, kOpenBusyMs);
   // Closing normally checkpoints and deletes the -wal file; a file that
   // fails the checks must keep its log for whoever looks at it later.
   sqlite3_db_config(b->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // SQLite opens a file it may not write read-only without failing.
+  b->readOnly_ = mode != Mode::ReadWrite || sqlite3_db_readonly(b->db_, "main") == 1;
+  if (mode == Mode::ReadWrite && b->readOnly_) return fail(SQLITE_READONLY, "the file cannot be written");
 
   std::string check;
   rc = Query(b->db_, "PRAGMA quick_check", &check);
@@ -152,54 +266,51 @@ SqliteBackend::OpenResult SqliteBackend::Open(const std::string& path) {
     if (columns != kExpectedColumns) return fail(SQLITE_NOTADB, fmt::format("the prefs table has other columns ({})", columns));
   }
 
-  std::string mode;
-  rc = Query(b->db_, "PRAGMA journal_mode=WAL", &mode);
-  if (rc != SQLITE_OK) return fail(rc, b->ErrorText("cannot set the journal mode"));
-  // Some file systems cannot share the WAL index; the store still works in
-  // the mode SQLite kept, only each commit costs more.
-  if (mode != "wal") result.notice = fmt::format("{} runs in journal mode {} instead of WAL", path, mode);
-  rc = Query(b->db_, "PRAGMA synchronous=NORMAL");
-  if (rc != SQLITE_OK) return fail(rc, b->ErrorText("cannot set synchronous mode"));
-  if (fresh) {
-    rc = Query(b->db_, kCreateTable);
-    if (rc != SQLITE_OK) return fail(rc, b->ErrorText("cannot create the prefs table"));
-  }
+  if (!b->readOnly_) {
+    std::string mode;
+    rc = Query(b->db_, "PRAGMA journal_mode=WAL", &mode);
+    if (rc != SQLITE_OK) return fail(rc, b->ErrorText("cannot set the journal mode"));
+    // Some file systems cannot share the WAL index; the store still works in
+    // the mode SQLite kept, only each commit costs more.
+    if (mode != "wal") result.notices.push_back(fmt::format("{} runs in journal mode {} instead of WAL", path, mode));
+    rc = Query(b->db_, "PRAGMA synchronous=NORMAL");
+    if (rc != SQLITE_OK) return fail(rc, b->ErrorText("cannot set synchronous mode"));
+    if (fresh) {
+      rc = Query(b->db_, kCreateTable);
+      if (rc != SQLITE_OK) return fail(rc, b->ErrorText("cannot create the prefs table"));
+    }
 
-  const std::pair<sqlite3_stmt**, const char*> statements[] = {
-      {&b->begin_, "BEGIN IMMEDIATE"}, {&b->upsert_, kUpsert}, {&b->commit_, "COMMIT"}, {&b->rollback_, "ROLLBACK"}};
-  for (auto [st, sql] : statements) {
-    rc = sqlite3_prepare_v3(b->db_, sql, -1, SQLITE_PREPARE_PERSISTENT, st, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, b->ErrorText("cannot prepare"));
-  }
-
-  sqlite3_stmt* st = nullptr;
-  rc = sqlite3_prepare_v2(b->db_, kSelectAll, -1, &st, nullptr);
-  if (rc != SQLITE_OK) return fail(rc, b->ErrorText("cannot read"));
-  int skipped = 0;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    std::string key = Text(st, 0);
-    switch (static_cast<StoreType>(sqlite3_column_int(st, 1))) {
-      case StoreType::Int:
-        b->loaded_.emplace_back(std::move(key), ClampToInt(sqlite3_column_int64(st, 2)));
-        break;
-      case StoreType::Float:
-        b->loaded_.emplace_back(std::move(key), ReadFloat(st));
-        break;
-      case StoreType::String:
-        b->loaded_.emplace_back(std::move(key), Text(st, 4));
-        break;
-      default:
-        ++skipped;
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&b->begin_, "BEGIN IMMEDIATE"}, {&b->upsert_, kUpsert}, {&b->commit_, "COMMIT"}, {&b->rollback_, "ROLLBACK"}};
+    for (auto [st, sql] : statements) {
+      rc = sqlite3_prepare_v3(b->db_, sql, -1, SQLITE_PREPARE_PERSISTENT, st, nullptr);
+      if (rc != SQLITE_OK) return fail(rc, b->ErrorText("cannot prepare"));
     }
   }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return fail(rc, b->ErrorText("cannot read"));
-  if (skipped > 0) {
-    if (!result.notice.empty()) result.notice += "; ";
-    result.notice += fmt::format("{} ignores {} row(s) of unknown type", path, skipped);
+
+  if (!fresh) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(b->db_, kSelectAll, -1, &st, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, b->ErrorText("cannot read"));
+    // A row the game cannot use reads as absent (its default) and stays in
+    // the file untouched; each says so once, up to a screenful.
+    constexpr int kNamedRows = 20;
+    int refused = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      std::string key = Text(st, 0), why;
+      if (std::optional<StoreValue> v = ReadRow(st, why)) {
+        b->loaded_.emplace_back(std::move(key), std::move(*v));
+      } else if (++refused <= kNamedRows) {
+        result.notices.push_back(fmt::format("{}: the row '{}' {}; it reads as absent", path, key, why));
+      }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return fail(rc, b->ErrorText("cannot read"));
+    if (refused > kNamedRows)
+      result.notices.push_back(fmt::format("{}: {} more rows cannot be used and read as absent", path, refused - kNamedRows));
   }
 
-  sqlite3_db_config(b->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (!b->readOnly_) sqlite3_db_config(b->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   sqlite3_busy_timeout(b->db_, kCommitBusyMs);
   result.backend = std::move(b);
   return result;
@@ -232,6 +343,10 @@ bool SqliteBackend::Load(StoreRows& rows, std::string& error) {
 }
 
 bool SqliteBackend::Commit(std::span<const StoreRow> rows, std::string& error) {
+  if (readOnly_) {
+    error = fmt::format("{} is open read-only", path_);
+    return false;
+  }
   if (!db_) {
     error = fmt::format("{} is closed", path_);
     return false;

@@ -15,6 +15,7 @@
 // Keys and values only ever reach SQL as bound parameters.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/store/store.h"
 
@@ -28,15 +29,23 @@ class SqliteBackend : public StoreBackend {
   struct OpenResult {
     std::unique_ptr<SqliteBackend> backend;  // null on failure
     std::string error;
-    // The failure lies in the file itself (not a database, corrupt, another
-    // schema, cannot be opened), as opposed to a passing condition such as a
-    // lock held by another process or a full disk.
-    bool fileAtFault = false;
-    std::string notice;  // worth a warning, though the store opened
+    // SQLite read the file and found it is no store of ours: not a database,
+    // damaged pages, another program's tables. Only such a file may be moved
+    // aside; any other failure (I/O error, no file descriptor left, no right
+    // to read, a lock) says nothing about the saved progress in it.
+    bool malformed = false;
+    // Opened, but the file or its folder cannot be written: the saved
+    // progress reads, changes stay in memory. `readOnlyReason` says why.
+    bool readOnly = false;
+    std::string readOnlyReason;
+    // Worth a warning each, though the store opened (rows that could not be
+    // used, a journal mode other than WAL).
+    std::vector<std::string> notices;
   };
 
   // Opens `path`, creating an empty store when the file is missing, checks it
-  // and reads every row. A file that fails is left exactly as it was.
+  // and reads every row. When it cannot be opened for writing it is opened
+  // read-only. A file that fails is left exactly as it was.
   static OpenResult Open(const std::string& path);
 
   ~SqliteBackend() override;
@@ -47,12 +56,16 @@ class SqliteBackend : public StoreBackend {
   bool Commit(std::span<const StoreRow> rows, std::string& error) override;
   void Close() override;
   std::string Location() const override { return path_; }
+  bool ReadOnly() const override { return readOnly_; }
 
  private:
+  enum class Mode { ReadWrite, ReadOnly, Immutable };
   explicit SqliteBackend(std::string path) : path_(std::move(path)) {}
+  static OpenResult OpenAs(const std::string& path, Mode mode);
   std::string ErrorText(const char* what) const;
 
   std::string path_;
+  bool readOnly_ = false;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;

@@ -113,39 +113,56 @@ std::unique_ptr<Store> Store::InMemory(Log& log, std::shared_ptr<MemoryData> dat
   return std::make_unique<Store>(std::make_unique<MemoryBackend>(std::move(data)), log);
 }
 
+std::unique_ptr<Store> Store::Unsaved(Log& log, std::string problem) {
+  auto s = InMemory(log);
+  s->problem_ = std::move(problem);
+  return s;
+}
+
 std::unique_ptr<Store> Store::OpenFile(const std::string& dir, Log& log) {
   try {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
-      log.Errorf("prefs store: cannot create the data directory {}: {}; {}", dir, ec.message(), kNotSaved);
-      return InMemory(log);
+      std::string problem = fmt::format("cannot create the data folder {}: {}", dir, ec.message());
+      log.Errorf("prefs store: {}; {}", problem, kNotSaved);
+      return Unsaved(log, std::move(problem));
     }
     const std::string path = (fs::path(dir) / "prefs.db").string();
     SqliteBackend::OpenResult r = SqliteBackend::Open(path);
-    if (!r.backend && r.fileAtFault && Exists(path)) {
+    if (!r.backend && r.malformed) {
       std::string aside, moveError;
       if (!MoveAside(path, aside, moveError)) {
-        log.Errorf("prefs store: {} cannot be read ({}) and cannot be moved aside ({}); it is left as it is and {}",
-                   path, r.error, moveError, kNotSaved);
-        return InMemory(log);
+        std::string problem = fmt::format("{} cannot be read ({}) and cannot be moved aside ({})", path, r.error, moveError);
+        log.Errorf("prefs store: {}; it is left as it is and {}", problem, kNotSaved);
+        return Unsaved(log, std::move(problem));
       }
       log.Errorf("prefs store: {} cannot be read ({}); moved aside to {}; starting from an empty store", path,
                  r.error, aside);
       r = SqliteBackend::Open(path);
     }
     if (!r.backend) {
-      log.Errorf("prefs store: cannot use {}: {}; {}", path, r.error, kNotSaved);
-      return InMemory(log);
+      // Nothing here says the file is bad: it stays for the next start.
+      std::string problem = fmt::format("cannot open {}: {}", path, r.error);
+      log.Errorf("prefs store: {}; the file is left as it is and {}", problem, kNotSaved);
+      return Unsaved(log, std::move(problem));
     }
-    if (!r.notice.empty()) log.Warningf("prefs store: {}", r.notice);
-    return std::make_unique<Store>(std::move(r.backend), log);
+    for (const std::string& notice : r.notices) log.Warningf("prefs store: {}", notice);
+    auto store = std::make_unique<Store>(std::move(r.backend), log);
+    if (r.readOnly) {
+      store->problem_ = fmt::format("{} can be read but not written ({})", path, r.readOnlyReason);
+      log.Warningf("prefs store: {}; the saved progress is shown, but changes will not be saved", store->problem_);
+    }
+    return store;
   } catch (const std::exception& e) {
-    log.Errorf("prefs store: cannot open the store in {}: {}; {}", dir, e.what(), kNotSaved);
+    std::string problem = fmt::format("cannot open the store in {}: {}", dir, e.what());
+    log.Errorf("prefs store: {}; {}", problem, kNotSaved);
+    return Unsaved(log, std::move(problem));
   } catch (...) {
-    log.Errorf("prefs store: cannot open the store in {}; {}", dir, kNotSaved);
+    std::string problem = fmt::format("cannot open the store in {}", dir);
+    log.Errorf("prefs store: {}; {}", problem, kNotSaved);
+    return Unsaved(log, std::move(problem));
   }
-  return InMemory(log);
 }
 
 Store::Store(std::unique_ptr<StoreBackend> backend, Log& log) : backend_(std::move(backend)), log_(log) {
@@ -226,6 +243,12 @@ void Store::SetString(std::string_view key, std::string_view v) { Put<std::strin
 
 void Store::Commit() {
   if (dirty_.empty()) return;
+  if (backend_->ReadOnly()) {
+    // Said once when the store opened; the changes live on in the map.
+    for (Map::value_type* e : dirty_) e->second.dirty = false;
+    dirty_.clear();
+    return;
+  }
   rows_.clear();
   rows_.reserve(dirty_.size());
   for (const Map::value_type* e : dirty_) rows_.push_back({e->first, &e->second.value});
@@ -246,7 +269,37 @@ void Store::Commit() {
     log_.Infof("prefs store: saving works again after {} failed attempt(s)", failedCommits_);
     failedCommits_ = 0;
   }
+  if (observer_) observer_(*this);
 }
+
+uint64_t DigestOf(const std::vector<std::pair<std::string, StoreValue>>& sorted) {
+  // FNV-1a over length-prefixed fields, so no two layouts run together.
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  auto text = [&](const std::string& s) {
+    uint64_t n = s.size();
+    mix(&n, sizeof n);
+    mix(s.data(), s.size());
+  };
+  for (const auto& [key, value] : sorted) {
+    text(key);
+    const int type = static_cast<int>(TypeOf(value));
+    mix(&type, sizeof type);
+    if (const int* i = std::get_if<int>(&value)) mix(i, sizeof *i);
+    else if (const float* f = std::get_if<float>(&value)) {
+      uint32_t bits = std::bit_cast<uint32_t>(*f);
+      mix(&bits, sizeof bits);
+    } else {
+      text(std::get<std::string>(value));
+    }
+  }
+  return h;
+}
+
+uint64_t Store::Digest() const { return DigestOf(Snapshot()); }
 
 std::vector<std::pair<std::string, StoreValue>> Store::Snapshot() const {
   std::vector<std::pair<std::string, StoreValue>> out;

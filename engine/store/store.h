@@ -18,10 +18,15 @@
 // another thread.
 //
 // Failures never throw and never stop the game:
-//  - a store file that cannot be opened or read is renamed aside (never
-//    overwritten or deleted) with one error line naming both paths, and the
-//    game starts from an empty store at the original path; if even that fails
-//    it runs on an in-memory store and says so;
+//  - a store file that SQLite reads and finds damaged or not ours is renamed
+//    aside (never overwritten or deleted) with one error line naming both
+//    paths, and the game starts from an empty store at the original path;
+//  - a file that cannot be opened for another reason (an I/O error, no file
+//    descriptor left, no right to read it, a folder that cannot be made) is
+//    left exactly where it is: the session runs from memory, problem() says
+//    where it tried and why, and the next start tries the same file again;
+//  - a file that reads but cannot be written opens read-only: the saved
+//    progress is there, changes live in memory, and one line says so;
 //  - a commit that fails logs one error line and keeps the changes dirty, so
 //    the next Commit() retries them; reads keep working from memory.
 #include <cstdint>
@@ -74,6 +79,9 @@ class StoreBackend {
   virtual void Close() = 0;
   // For log lines: the file path, or "memory".
   virtual std::string Location() const = 0;
+  // The data reads but cannot be written: Store then keeps changes in
+  // memory without trying to commit them.
+  virtual bool ReadOnly() const { return false; }
 };
 
 // What a MemoryBackend has committed. Several backends may share one, so a
@@ -106,6 +114,9 @@ class Store {
   // A store kept in `data` (a fresh one when null). Hand the same `data` to a
   // second InMemory() call to see only what the first one committed.
   static std::unique_ptr<Store> InMemory(Log& log, std::shared_ptr<MemoryData> data = nullptr);
+  // An empty store in memory standing in for a file that could not be used;
+  // `problem` names the path and the reason.
+  static std::unique_ptr<Store> Unsaved(Log& log, std::string problem);
 
   // Loads everything from `backend` (a fresh memory one when null); a backend
   // that cannot load leaves the store empty with an error line.
@@ -138,6 +149,20 @@ class Store {
   std::string Describe(std::string_view key) const;
   // The file path, or "memory".
   std::string Location() const { return backend_->Location(); }
+  // A 64-bit fingerprint of every key with its type and value (floats by
+  // bit pattern): two stores with the same digest hold the same data.
+  uint64_t Digest() const;
+  // Called after each commit that reached the backend (for tools that record
+  // the states a session committed).
+  void SetCommitObserver(std::function<void(const Store&)> observer) { observer_ = std::move(observer); }
+  // Empty while changes reach the store's file (or a test's memory). Else one
+  // line for the player: where the store was looked for and why changes will
+  // not be saved ("cannot open /x/prefs.db: disk I/O error").
+  const std::string& problem() const { return problem_; }
+  // The saved progress was read, but changes stay in memory.
+  bool readOnly() const { return backend_->ReadOnly(); }
+  // Nothing of this session reaches a file: the store could not be opened.
+  bool unsaved() const { return !problem_.empty() && !readOnly(); }
 
  private:
   struct KeyHash {
@@ -162,6 +187,11 @@ class Store {
   std::vector<StoreRow> rows_;  // reused by Commit()
   int failedCommits_ = 0;       // in a row, to log a failure once
   uint64_t revision_ = 0;
+  std::string problem_;
+  std::function<void(const Store&)> observer_;
 };
+
+// The digest of a snapshot, as Store::Digest computes it.
+uint64_t DigestOf(const std::vector<std::pair<std::string, StoreValue>>& sorted);
 
 }  // namespace engine

@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <vector>
+
+#include "game/ads/ad_sequence.h"
 
 #include "engine/core/log.h"
 
@@ -10,6 +13,8 @@ namespace TavrenRemoteAds {
 
 namespace {
 bool OnIPhone(engine::RuntimePlatform p) { return p == engine::RuntimePlatform::IPhonePlayer; }
+// A day: longer than any session, so a longer wait is a slip of the pen.
+constexpr double kMaxSeconds = 86400;
 }  // namespace
 
 bool RemoteDynamicAd::GetEnabled(engine::RuntimePlatform platform) const {
@@ -66,13 +71,24 @@ bool DynamicAd::ApplyJson(std::string_view text, std::string_view source, engine
       auto m = o.find(member);
       if (m == o.end()) return problems.push_back(std::string(name) + "." + member + " missing");
       if (!m->is_string()) return problems.push_back(std::string(name) + "." + member + " not a text");
+      std::string unknown;
+      if (!IsKnownAdSequence(m->get<std::string>(), &unknown))
+        return problems.push_back(std::string(name) + "." + member + " '" + m->get<std::string>() +
+                                  "' names the unknown network '" + unknown + "'");
       out = m->get<std::string>();
     };
+    // The two timers wait this long between interstitials: zero or less
+    // would show one every frame the timer is allowed to fire.
+    const bool timer = placement == &idleTime || placement == &gameplayBreak;
     auto readNumber = [&](const char* member, float& out) {
       auto m = o.find(member);
       if (m == o.end()) return problems.push_back(std::string(name) + "." + member + " missing");
       if (!m->is_number()) return problems.push_back(std::string(name) + "." + member + " not a number");
-      out = m->get<float>();
+      const double seconds = m->get<double>();
+      if (!std::isfinite(seconds) || seconds > kMaxSeconds || seconds < 0 || (timer && seconds <= 0))
+        return problems.push_back(std::string(name) + "." + member + " " + m->dump() +
+                                  (timer ? " is not a time above 0 seconds" : " is not a time of 0 seconds or more"));
+      out = static_cast<float>(seconds);
     };
     readBool("enabledAndroid", placement->enabledAndroid);
     readText("sequenceAndroid", placement->sequenceAndroid);

@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/ads/ad_sequence.h"
+
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <set>
 
@@ -103,6 +107,7 @@ bool SetDefault(RemoteConfig& e, const json& v) {
   switch (e.remoteConfigType) {
     case RemoteConfigType::STRING:
       if (!v.is_string()) return false;
+      if (e.name.find("SequenceRC") != std::string::npos && !IsKnownAdSequence(v.get<std::string>())) return false;
       e.stringValue.defaultValue = v.get<std::string>();
       return true;
     case RemoteConfigType::BOOLEAN:
@@ -110,17 +115,20 @@ bool SetDefault(RemoteConfig& e, const json& v) {
       e.boolValue.defaultValue = v.get<bool>();
       return true;
     case RemoteConfigType::FLOAT:
-      if (!v.is_number()) return false;
+      if (!v.is_number() || !std::isfinite(v.get<double>()) || std::fabs(v.get<double>()) > std::numeric_limits<float>::max())
+        return false;
       e.floatValue.defaultValue = v.get<float>();
       return true;
     case RemoteConfigType::INTEGER:
-      if (!v.is_number_integer()) return false;
+      if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)))
+        return false;
       if (v.get<int64_t>() < std::numeric_limits<int32_t>::min() || v.get<int64_t>() > std::numeric_limits<int32_t>::max())
         return false;
       e.intValue.defaultValue = v.get<int32_t>();
       return true;
     case RemoteConfigType::LONG:
-      if (!v.is_number_integer()) return false;
+      if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)))
+        return false;
       e.longValue.defaultValue = v.get<int64_t>();
       return true;
     case RemoteConfigType::JSON:

@@ -1,5 +1,6 @@
 #include "game/ads/remote_config_manager.h"
 
+#include "game/ads/ad_sequence.h"
 #include "game/ads/internet_handler.h"
 
 #if __has_include("game/ads/ad_networks.h")
@@ -124,7 +125,19 @@ void RemoteConfigManager::UpdateTypedEntries(bool missingReadsEmpty) {
     const bool has = svc.HasKey(k);
     if (!has && !missingReadsEmpty) continue;
     switch (e->remoteConfigType) {
-      case RemoteConfigType::STRING: e->UpdateStringValue(svc.GetString(k, "")); break;
+      case RemoteConfigType::STRING: {
+        std::string value = svc.GetString(k, "");
+        std::string unknown;
+        // A network order naming a network the game does not have keeps the
+        // order it had, rather than leaving that format without ads.
+        if (e->name.find("SequenceRC") != std::string::npos && !IsKnownAdSequence(value, &unknown)) {
+          log().Warningf("RemoteConfig: '{}' = '{}' names the unknown network '{}'; keeping '{}'", k, value, unknown,
+                         e->GetStringValue());
+          break;
+        }
+        e->UpdateStringValue(value);
+        break;
+      }
       case RemoteConfigType::BOOLEAN: e->UpdateBoolValue(svc.GetBool(k, has ? e->GetBoolValue() : false)); break;
       case RemoteConfigType::FLOAT: e->UpdateFloatValue(svc.GetFloat(k, has ? e->GetFloatValue() : 0.f)); break;
       case RemoteConfigType::INTEGER: e->UpdateIntegerValue(svc.GetInt(k, has ? e->GetIntValue() : 0)); break;

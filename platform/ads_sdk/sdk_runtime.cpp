@@ -71,7 +71,9 @@ void SdkRuntime::After(double seconds, std::function<void()> step) {
 
 void SdkRuntime::Deliver(std::function<void()> callback) { batch_.push_back(std::move(callback)); }
 
-void SdkRuntime::Logf(std::string text) const { log().Info(libraryName_ + ": " + text); }
+// The libraries' own chatter (loads, fills, impressions paid): the game's
+// log keeps it for tests and --verbose, a normal run does not print it.
+void SdkRuntime::Logf(std::string text) const { log().Debug(libraryName_ + ": " + text); }
 
 void SdkRuntime::Update() {
   // Due answers in the order they fell due; a step may schedule more, which

@@ -45,7 +45,7 @@ void FirebaseAnalytics::LogEvent(std::string_view name, const std::vector<Parame
     }
     std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
   }
-  if (rt_.firebaseApp().logLevel() <= LogLevel::Debug) rt_.log().Infof("Firebase Analytics: logging event '{}'", name);
+  if (rt_.firebaseApp().logLevel() <= LogLevel::Debug) rt_.log().Debugf("Firebase Analytics: logging event '{}'", name);
   rt_.Record(kFirebaseLibrary, "event", {{"name", std::string(name)}, {"parameters", std::move(params)}});
 }
 

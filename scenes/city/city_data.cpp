@@ -4,7 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace scenes::city {
@@ -12,6 +15,21 @@ namespace scenes::city {
 namespace {
 
 using nlohmann::json;
+
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+constexpr int64_t kIntMin = std::numeric_limits<int>::min();
+constexpr int64_t kIntMax = std::numeric_limits<int>::max();
+// The city is a few hundred metres across; nothing stands farther out.
+constexpr double kWorldLimit = 100000;
+// Prices, offers and discounts: whole cash amounts the wallet can hold with
+// room to add a listing margin and a profit.
+constexpr int64_t kMaxPrice = 100000000;
+// Ceilings of the lists: far above what the city uses, far below what would
+// stall its build.
+constexpr size_t kMaxCars = 100;
+constexpr size_t kMaxPoints = 32;    // spawn points, slots, pumps, stops, waypoints
+constexpr size_t kMaxPlaces = 1000;  // roads and buildings
+constexpr size_t kMaxLevels = 200;   // experience levels, parking levels
 
 // Walks the document and keeps the first thing that is wrong. Every reader
 // returns a harmless default once an error is recorded, so the parse can run
@@ -41,24 +59,56 @@ class Reader {
     return &*it;
   }
 
-  float Number(const json& o, std::string_view key, const std::string& path) {
+  // A number within [min, max]; the message names the value it refused.
+  float Number(const json& o, std::string_view key, const std::string& path, double min = -kFloatMax,
+               double max = kFloatMax) {
     const json* v = Field(o, key, path);
     if (!v) return 0;
-    if (!v->is_number()) {
-      Fail(Join(path, key), "expected a number");
-      return 0;
-    }
-    return v->get<float>();
+    return NumberAt(*v, Join(path, key), min, max);
   }
 
-  int Int(const json& o, std::string_view key, const std::string& path) {
-    const json* v = Field(o, key, path);
-    if (!v) return 0;
-    if (!v->is_number_integer()) {
-      Fail(Join(path, key), "expected a whole number");
+  float NumberAt(const json& v, const std::string& path, double min = -kFloatMax, double max = kFloatMax) {
+    if (!ok()) return 0;
+    if (!v.is_number()) {
+      Fail(path, "expected a number");
       return 0;
     }
-    return v->get<int>();
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > kFloatMax) {
+      Fail(path, fmt::format("{} is beyond the range of a number", v.dump()));
+      return 0;
+    }
+    if (d < min || d > max) {
+      Fail(path, fmt::format("{} lies outside {} to {}", v.dump(), min, max));
+      return 0;
+    }
+    return static_cast<float>(d);
+  }
+
+  // A whole number within [min, max]; never wrapped into the int range.
+  int Int(const json& o, std::string_view key, const std::string& path, int64_t min = kIntMin, int64_t max = kIntMax) {
+    const json* v = Field(o, key, path);
+    if (!v) return 0;
+    return IntAt(*v, Join(path, key), min, max);
+  }
+
+  int IntAt(const json& v, const std::string& path, int64_t min = kIntMin, int64_t max = kIntMax) {
+    if (!ok()) return 0;
+    if (!v.is_number_integer()) {
+      Fail(path, "expected a whole number");
+      return 0;
+    }
+    const bool huge = v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(kIntMax);
+    const int64_t n = huge ? kIntMax + 1 : v.get<int64_t>();
+    if (huge || n < kIntMin || n > kIntMax) {
+      Fail(path, fmt::format("{} is beyond the range of a whole number", v.dump()));
+      return 0;
+    }
+    if (n < min || n > max) {
+      Fail(path, fmt::format("{} lies outside {} to {}", v.dump(), min, max));
+      return 0;
+    }
+    return static_cast<int>(n);
   }
 
   bool Bool(const json& o, std::string_view key, const std::string& path) {
@@ -81,8 +131,9 @@ class Reader {
     return v->get<std::string>();
   }
 
-  // An array of at least `minSize` entries.
-  const json* Array(const json& o, std::string_view key, const std::string& path, size_t minSize) {
+  // An array of `minSize` to `maxSize` entries. Every list has a ceiling:
+  // a data file that lists a thing thousands of times builds no city.
+  const json* Array(const json& o, std::string_view key, const std::string& path, size_t minSize, size_t maxSize) {
     const json* v = Field(o, key, path);
     if (!v) return nullptr;
     if (!v->is_array()) {
@@ -93,10 +144,15 @@ class Reader {
       Fail(Join(path, key), fmt::format("expected at least {} entries, found {}", minSize, v->size()));
       return nullptr;
     }
+    if (v->size() > maxSize) {
+      Fail(Join(path, key), fmt::format("expected at most {} entries, found {}", maxSize, v->size()));
+      return nullptr;
+    }
     return v;
   }
 
-  std::vector<float> Numbers(const json& o, std::string_view key, const std::string& path, size_t n) {
+  std::vector<float> Numbers(const json& o, std::string_view key, const std::string& path, size_t n, double min,
+                             double max) {
     std::vector<float> out(n, 0.f);
     const json* v = Field(o, key, path);
     if (!v) return out;
@@ -104,42 +160,30 @@ class Reader {
       Fail(Join(path, key), fmt::format("expected a list of {} numbers", n));
       return out;
     }
-    for (size_t i = 0; i < n; ++i) {
-      if (!(*v)[i].is_number()) {
-        Fail(Join(path, key), fmt::format("expected a list of {} numbers", n));
-        return out;
-      }
-      out[i] = (*v)[i].get<float>();
-    }
+    for (size_t i = 0; i < n && ok(); ++i) out[i] = NumberAt((*v)[i], Index(Join(path, key), i), min, max);
     return out;
   }
 
-  std::vector<int> Ints(const json& o, std::string_view key, const std::string& path, size_t minSize) {
+  std::vector<int> Ints(const json& o, std::string_view key, const std::string& path, size_t minSize, size_t maxSize,
+                        int64_t min, int64_t max) {
     std::vector<int> out;
-    const json* v = Array(o, key, path, minSize);
+    const json* v = Array(o, key, path, minSize, maxSize);
     if (!v) return out;
-    for (size_t i = 0; i < v->size(); ++i) {
-      if (!(*v)[i].is_number_integer()) {
-        Fail(Index(Join(path, key), i), "expected a whole number");
-        return {};
-      }
-      out.push_back((*v)[i].get<int>());
-    }
-    return out;
+    for (size_t i = 0; i < v->size() && ok(); ++i) out.push_back(IntAt((*v)[i], Index(Join(path, key), i), min, max));
+    return ok() ? out : std::vector<int>{};
   }
 
+  // A place or a size in the world: within the city's reach.
   engine::Vector3 Vec3(const json& o, std::string_view key, const std::string& path) {
-    auto n = Numbers(o, key, path, 3);
+    auto n = Numbers(o, key, path, 3, -kWorldLimit, kWorldLimit);
     return {n[0], n[1], n[2]};
   }
   engine::Vector2 Vec2(const json& o, std::string_view key, const std::string& path) {
-    auto n = Numbers(o, key, path, 2);
+    auto n = Numbers(o, key, path, 2, -kWorldLimit, kWorldLimit);
     return {n[0], n[1]};
   }
   engine::Color Colour(const json& o, std::string_view key, const std::string& path) {
-    auto n = Numbers(o, key, path, 3);
-    for (float c : n)
-      if (c < 0.f || c > 1.f) Fail(Join(path, key), "colour channels run from 0 to 1");
+    auto n = Numbers(o, key, path, 3, 0, 1);
     return {n[0], n[1], n[2], 1.f};
   }
 
@@ -151,16 +195,17 @@ class Reader {
       return p;
     }
     p.pos = Vec3(v, "pos", path);
-    p.yaw = Number(v, "yaw", path);
+    p.yaw = Number(v, "yaw", path, -720, 720);
     return p;
   }
   Pose PoseField(const json& o, std::string_view key, const std::string& path) {
     const json* v = Field(o, key, path);
     return v ? PoseAt(*v, Join(path, key)) : Pose{};
   }
-  std::vector<Pose> Poses(const json& o, std::string_view key, const std::string& path, size_t minSize) {
+  std::vector<Pose> Poses(const json& o, std::string_view key, const std::string& path, size_t minSize,
+                          size_t maxSize) {
     std::vector<Pose> out;
-    const json* v = Array(o, key, path, minSize);
+    const json* v = Array(o, key, path, minSize, maxSize);
     if (!v) return out;
     for (size_t i = 0; i < v->size(); ++i) out.push_back(PoseAt((*v)[i], Index(Join(path, key), i)));
     return out;
@@ -191,6 +236,10 @@ std::vector<GroundRect> ReadRects(Reader& r, const json& list, const std::string
     r.Fail(path, "expected a non-empty list");
     return out;
   }
+  if (list.size() > kMaxPlaces) {
+    r.Fail(path, fmt::format("expected at most {} entries, found {}", kMaxPlaces, list.size()));
+    return out;
+  }
   for (size_t i = 0; i < list.size(); ++i) out.push_back(ReadRect(r, list[i], Reader::Index(path, i)));
   return out;
 }
@@ -199,9 +248,9 @@ CarData ReadCar(Reader& r, const json& v, const std::string& path) {
   CarData c;
   c.index = r.Int(v, "index", path);
   c.name = r.String(v, "name", path);
-  c.carPrice = r.Int(v, "carPrice", path);
-  c.minimunOffer = r.Int(v, "minimunOffer", path);
-  c.buyer_CarPrice = r.Ints(v, "buyer_CarPrice", path, 1);
+  c.carPrice = r.Int(v, "carPrice", path, 1, kMaxPrice);
+  c.minimunOffer = r.Int(v, "minimunOffer", path, 1, kMaxPrice);
+  c.buyer_CarPrice = r.Ints(v, "buyer_CarPrice", path, 1, kMaxPoints, 0, kMaxPrice);
   std::string spot = r.String(v, "sellerSpot", path);
   if (spot == "junkyard") {
     c.sellerSpot = SellerSpot::Junkyard;
@@ -213,16 +262,17 @@ CarData ReadCar(Reader& r, const json& v, const std::string& path) {
   c.beforeBuyPoint = r.PoseField(v, "beforeBuyPoint", path);
   c.afterBuyGaragePoint = r.PoseField(v, "afterBuyGaragePoint", path);
   c.tut_AfterBuyGaragePoint = r.PoseField(v, "tut_AfterBuyGaragePoint", path);
-  c.cam_Distance = r.Number(v, "cam_Distance", path);
-  c.cam_Height = r.Number(v, "cam_Height", path);
+  c.cam_Distance = r.Number(v, "cam_Distance", path, 0, 100);
+  c.cam_Height = r.Number(v, "cam_Height", path, -100, 100);
   c.color = r.Colour(v, "color", path);
-  c.mudCutoff = r.Number(v, "mudCutoff", path);
-  c.dustCutoff = r.Number(v, "dustCutoff", path);
+  // Material cut-offs: 0 fully dirty, 1 clean.
+  c.mudCutoff = r.Number(v, "mudCutoff", path, 0, 1);
+  c.dustCutoff = r.Number(v, "dustCutoff", path, 0, 1);
   c.isCar_OnRoad = r.Bool(v, "isCar_OnRoad", path);
   c.isCar_OnMud = r.Bool(v, "isCar_OnMud", path);
-  c.maxMotorTorque = r.Number(v, "maxMotorTorque", path);
-  c.maxSpeed = r.Number(v, "maxSpeed", path);
-  c.fuelConsumption = r.Number(v, "fuelConsumption", path);
+  c.maxMotorTorque = r.Number(v, "maxMotorTorque", path, 0, 100000);
+  c.maxSpeed = r.Number(v, "maxSpeed", path, 0, 1000);
+  c.fuelConsumption = r.Number(v, "fuelConsumption", path, 0, 100);
   if (!r.ok()) return c;
   if (c.carPrice <= 0) r.Fail(Reader::Join(path, "carPrice"), "a price must be above 0");
   if (c.minimunOffer <= 0 || c.minimunOffer > c.carPrice)
@@ -237,7 +287,7 @@ void ReadCars(Reader& r, const json& doc, CityData& d) {
   // The tutorial, the daily reward and the reward pop-ups name cars 0, 3,
   // 4, 6 and 9; a city needs at least a dozen.
   constexpr size_t kMinCars = 12;
-  const json* list = r.Array(doc, "cars", "", kMinCars);
+  const json* list = r.Array(doc, "cars", "", kMinCars, kMaxCars);
   if (!list) return;
   for (size_t i = 0; i < list->size(); ++i) {
     const std::string path = Reader::Index("cars", i);
@@ -255,17 +305,17 @@ void ReadBuyers(Reader& r, const json& doc, CityData& d) {
   if (!buyers) return;
   const std::string p = "buyers";
   BuyersData& out = d.buyers;
-  out.speed = r.Number(*buyers, "speed", p);
+  out.speed = r.Number(*buyers, "speed", p, 0, 100);
   if (r.ok() && !(out.speed > 0.f)) r.Fail(Reader::Join(p, "speed"), "must be above 0");
   out.camTarget = r.PoseField(*buyers, "camTarget", p);
-  const json* figures = r.Array(*buyers, "figures", p, 1);
+  const json* figures = r.Array(*buyers, "figures", p, 1, kMaxPoints);
   if (!figures) return;
   for (size_t i = 0; i < figures->size(); ++i) {
     const std::string path = Reader::Index(Reader::Join(p, "figures"), i);
     BuyerFigureData f;
     f.buyerOnPoint = r.PoseField((*figures)[i], "buyerOnPoint", path);
-    f.waypoints = r.Poses((*figures)[i], "waypoints", path, 1);
-    f.backward_Waypoints = r.Poses((*figures)[i], "backward_Waypoints", path, 1);
+    f.waypoints = r.Poses((*figures)[i], "waypoints", path, 1, kMaxPoints);
+    f.backward_Waypoints = r.Poses((*figures)[i], "backward_Waypoints", path, 1, kMaxPoints);
     f.color = r.Colour((*figures)[i], "color", path);
     out.figures.push_back(std::move(f));
   }
@@ -300,11 +350,11 @@ void ReadDealership(Reader& r, const json& doc, CityData& d) {
   d.officeSign = r.PoseField(doc, "officeSign", "");
   if (const json* slots = r.Field(doc, "dealershipParkingSlots", "")) {
     const std::string p = "dealershipParkingSlots";
-    d.openParkingSlots = r.Poses(*slots, "open", p, 2);
+    d.openParkingSlots = r.Poses(*slots, "open", p, 2, kMaxPoints);
     // Entry 5 of the locked slots is the reward slot.
-    d.lockedParkingSlots = r.Poses(*slots, "locked", p, 6);
+    d.lockedParkingSlots = r.Poses(*slots, "locked", p, 6, kMaxPoints);
   }
-  d.xpLvlMaxNo = r.Ints(doc, "xpLvlMaxNo", "", 2);
+  d.xpLvlMaxNo = r.Ints(doc, "xpLvlMaxNo", "", 2, kMaxLevels, 1, 1000000);
   for (size_t i = 0; i < d.xpLvlMaxNo.size(); ++i)
     if (d.xpLvlMaxNo[i] <= 0) r.Fail(Reader::Index("xpLvlMaxNo", i), "a threshold must be above 0");
 }
@@ -318,17 +368,17 @@ void ReadServices(Reader& r, const json& doc, CityData& d) {
     d.garageEntrance = r.PoseField(*garage, "entrance", "garageEntrance");
     d.garageReturnPoint = r.PoseField(*garage, "returnPoint", "garageEntrance");
   }
-  if (const json* stations = r.Array(doc, "gasStations", "", 2)) {
+  if (const json* stations = r.Array(doc, "gasStations", "", 2, kMaxPoints)) {
     for (size_t i = 0; i < stations->size(); ++i) {
       const std::string path = Reader::Index("gasStations", i);
       GasStation g;
       g.name = r.String((*stations)[i], "name", path);
       g.pos = r.Vec3((*stations)[i], "pos", path);
-      g.pumps = r.Poses((*stations)[i], "pumps", path, 1);
+      g.pumps = r.Poses((*stations)[i], "pumps", path, 1, kMaxPoints);
       d.gasStations.push_back(std::move(g));
     }
   }
-  if (const json* stops = r.Array(doc, "busStops", "", 2)) {
+  if (const json* stops = r.Array(doc, "busStops", "", 2, kMaxPoints)) {
     for (size_t i = 0; i < stops->size(); ++i) {
       const std::string path = Reader::Index("busStops", i);
       BusStop b;
@@ -337,27 +387,27 @@ void ReadServices(Reader& r, const json& doc, CityData& d) {
       d.busStops.push_back(std::move(b));
     }
   }
-  d.market_SpawnPoint = r.Poses(doc, "market_SpawnPoint", "", 1);
+  d.market_SpawnPoint = r.Poses(doc, "market_SpawnPoint", "", 1, kMaxPoints);
 }
 
 void ReadChallenges(Reader& r, const json& doc, CityData& d) {
-  d.raceStartPoints = r.Poses(doc, "raceStartPoints", "", 2);
+  d.raceStartPoints = r.Poses(doc, "raceStartPoints", "", 2, kMaxPoints);
   if (r.ok() && d.raceStartPoints.size() != 2) r.Fail("raceStartPoints", "expected exactly 2 start points");
   d.stuntPoint = r.PoseField(doc, "stuntPoint", "");
   d.parkingChallengePoint = r.PoseField(doc, "parkingChallengePoint", "");
-  if (const json* levels = r.Array(doc, "parkingLevels", "", 1)) {
+  if (const json* levels = r.Array(doc, "parkingLevels", "", 1, kMaxLevels)) {
     for (size_t i = 0; i < levels->size(); ++i) {
       const std::string path = Reader::Index("parkingLevels", i);
       ParkingLevel l;
       l.start = r.PoseField((*levels)[i], "start", path);
       l.bay = r.PoseField((*levels)[i], "bay", path);
-      l.parkingLvlsTimer = r.Int((*levels)[i], "parkingLvlsTimer", path);
+      l.parkingLvlsTimer = r.Int((*levels)[i], "parkingLvlsTimer", path, 1, 3600);
       if (r.ok() && l.parkingLvlsTimer <= 0) r.Fail(Reader::Join(path, "parkingLvlsTimer"), "must be above 0");
       d.parkingLevels.push_back(l);
     }
   }
   // A race scene is drawn from three.
-  if (const json* names = r.Array(doc, "selecetdRaceSceneNames", "", 3)) {
+  if (const json* names = r.Array(doc, "selecetdRaceSceneNames", "", 3, kMaxPoints)) {
     for (size_t i = 0; i < names->size(); ++i) {
       if (!(*names)[i].is_string() || (*names)[i].get<std::string>().empty()) {
         r.Fail(Reader::Index("selecetdRaceSceneNames", i), "expected a scene name");
@@ -370,12 +420,12 @@ void ReadChallenges(Reader& r, const json& doc, CityData& d) {
 
 void ReadLayout(Reader& r, const json& doc, CityData& d) {
   if (const json* roads = r.Field(doc, "roads", "")) d.roads = ReadRects(r, *roads, "roads");
-  if (const json* rings = r.Array(doc, "ringRoads", "", 2)) {
+  if (const json* rings = r.Array(doc, "ringRoads", "", 2, 2)) {
     if (rings->size() != 2) r.Fail("ringRoads", "expected exactly 2 ring roads");
     for (size_t i = 0; i < rings->size() && r.ok(); ++i)
       d.ringRoads.push_back(ReadRects(r, (*rings)[i], Reader::Index("ringRoads", i)));
   }
-  if (const json* list = r.Array(doc, "buildings", "", 1)) {
+  if (const json* list = r.Array(doc, "buildings", "", 1, kMaxPlaces)) {
     for (size_t i = 0; i < list->size(); ++i) {
       const std::string path = Reader::Index("buildings", i);
       Building b;

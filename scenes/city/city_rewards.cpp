@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "scenes/prefabs/widgets.h"
 
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
@@ -99,13 +102,16 @@ bool ParseRewardsData(std::string_view text, RewardsData& d, std::string& error)
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return error = "not a JSON object", false;
   auto fill = doc.find("popUpFillTime");
-  if (fill == doc.end() || !fill->is_number() || fill->get<float>() <= 0.f)
+  if (fill == doc.end() || !fill->is_number() || !(fill->get<double>() > 0))
     return error = "popUpFillTime: missing or not above 0", false;
+  // Seconds until an offer fills: within an hour of play.
+  if (fill->get<double>() > 3600) return error = "popUpFillTime: " + fill->dump() + " is above 3600 seconds", false;
   d.popUpFillTime = fill->get<float>();
   if (!ReadList(doc, "player_AdPopUps", d.onFoot, error) || !ReadList(doc, "car_AdPopUps", d.driving, error))
     return false;
   auto tips = doc.find("tips");
   if (tips == doc.end() || !tips->is_array() || tips->empty()) return error = "tips: missing or empty", false;
+  if (tips->size() > 200) return error = "tips: " + std::to_string(tips->size()) + " entries; at most 200 fit", false;
   for (size_t i = 0; i < tips->size(); ++i) {
     if (!(*tips)[i].is_string() || (*tips)[i].get<std::string>().empty())
       return error = "tips[" + std::to_string(i) + "]: not a text", false;
@@ -163,7 +169,8 @@ void BuildRewards(CityBuild& b) {
   RewardsData data;
   if (error.empty()) ParseRewardsData(text, data, error);
   if (!error.empty()) {
-    e.log().Errorf("{}: {}; the city has no reward pop-ups", kRewardsFile, error);
+    // Shipped data the city cannot use stops the city, as its own file does.
+    widgets::ErrorScreen(b.scene, "THE CITY CANNOT BE BUILT", fmt::format("{}: {}", path, error));
     return;
   }
 

@@ -43,7 +43,11 @@ std::vector<std::string> TextList(const nlohmann::json& doc, const char* key, st
     log.Errorf("{}: {}: {}", source, key, it == doc.end() ? "missing" : "not a list");
     return out;
   }
-  for (size_t i = 0; i < it->size(); ++i) {
+  // A ceiling far above the few lines a loading screen shows.
+  constexpr size_t kMaxTexts = 500;
+  if (it->size() > kMaxTexts)
+    log.Errorf("{}: {}: {} entries; only the first {} are used", source, key, it->size(), kMaxTexts);
+  for (size_t i = 0; i < it->size() && i < kMaxTexts; ++i) {
     const nlohmann::json& v = (*it)[i];
     if (v.is_string() && !v.get<std::string>().empty())
       out.push_back(v.get<std::string>());

@@ -21,4 +21,9 @@ engine::Image* Panel(engine::SceneObject* parent, std::string name, engine::Vect
 // An image stretched over its whole parent.
 engine::Image* FullScreen(engine::SceneObject* parent, std::string name, engine::Color color);
 
+// What a scene that cannot be built shows instead of itself: marks the
+// scene as failed with `message`, and puts up a screen ("ErrorScreen") with
+// `title`, the message ("ErrorMessage") and a button that quits ("QuitBtn").
+void ErrorScreen(engine::Scene& scene, std::string title, std::string message);
+
 }  // namespace scenes::widgets

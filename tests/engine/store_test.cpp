@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <iostream>
 
 #include <algorithm>
 #include <bit>
@@ -17,6 +23,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "tests/support/fault_vfs.h"
 
 namespace engine {
 namespace {
@@ -59,7 +66,7 @@ std::vector<fs::path> DamagedFiles(const fs::path& dir) {
 }
 
 class StoreTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     char tmpl[] = "/tmp/store_test_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -489,17 +496,285 @@ TEST_F(StoreTest, OpenFileCreatesMissingDirectories) {
   EXPECT_EQ(log_.Count(LogLevel::Error), 0);
 }
 
-TEST_F(StoreTest, RowsOfUnknownTypeAreSkippedWithAWarning) {
-  {
-    auto s = OpenFile();
-    s->SetInt("TotalCoins", 100);
+TEST_F(StoreTest, RowsTheGameCannotUseReadAsAbsentWithALineEachAndStayInTheFile) {
+  struct Case {
+    const char* what;
+    const char* sql;
+    const char* key;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"a row of unknown type", "INSERT INTO prefs(key, type, ivalue) VALUES('future', 9, 1)", "future",
+       "the row 'future' has the unknown type 9"},
+      {"cash holding text", "INSERT INTO prefs(key, type, ivalue) VALUES('TotalCoins', 1, 'lots')", "TotalCoins",
+       "the row 'TotalCoins' is a whole-number row holding the text 'lots'"},
+      {"a price beyond the int range", "INSERT INTO prefs(key, type, ivalue) VALUES('Car3SaleValue3', 1, 4294975096)",
+       "Car3SaleValue3", "holds 4294975096, beyond the range of a whole number"},
+      {"a position beyond the float range", "INSERT INTO prefs(key, type, fvalue) VALUES('posX', 2, 1e39)", "posX",
+       "holds 1e+39, beyond the range of a number"},
+      {"a number row holding nothing", "INSERT INTO prefs(key, type) VALUES('posY', 2)", "posY",
+       "is a number row holding nothing"},
+      {"a text row holding nothing", "INSERT INTO prefs(key, type) VALUES('OfficeName', 3)", "OfficeName",
+       "is a text row holding nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    log_.Clear();
+    {
+      auto s = OpenFile();
+      s->SetInt("XPLevelCounter", 30);
+    }
+    Sql(DbPath(), c.sql);
+    const std::string before = ReadBytes(DbPath());
+    {
+      auto s = OpenFile();
+      EXPECT_EQ(s->GetInt("XPLevelCounter"), 30);
+      EXPECT_FALSE(s->HasKey(c.key));
+      EXPECT_EQ(s->GetInt(c.key, -7), -7);
+      EXPECT_EQ(log_.Count(c.line), 1) << c.line;
+      EXPECT_EQ(log_.Count(LogLevel::Warning), 1);
+      EXPECT_TRUE(s->problem().empty());
+    }
+    EXPECT_TRUE(DamagedFiles(dir_).empty());
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &h), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT count(*) FROM prefs WHERE key = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, c.key, -1, SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1) << "the row stays in the file";
+    sqlite3_finalize(st);
+    sqlite3_close(h);
   }
-  Sql(DbPath(), "INSERT INTO prefs(key, type, ivalue) VALUES('future', 9, 1)");
-  auto s = OpenFile();
-  EXPECT_EQ(s->GetInt("TotalCoins"), 100);
-  EXPECT_FALSE(s->HasKey("future"));
-  EXPECT_TRUE(log_.Contains("1 row(s) of unknown type"));
-  EXPECT_TRUE(DamagedFiles(dir_).empty());
+}
+
+// A career worth keeping: 64 keys, 18200 cash.
+void SaveCareer(const fs::path& dir) {
+  Log quiet;
+  auto s = Store::OpenFile(dir.string(), quiet);
+  s->SetInt("TotalCoins", 18200);
+  for (int i = 0; i < 63; ++i) s->SetInt(fmt::format("Car{}Car_Mine{}", i, i), i % 2);
+}
+
+void ExpectCareer(const Store& s) {
+  EXPECT_EQ(s.GetInt("TotalCoins"), 18200);
+  EXPECT_EQ(s.Snapshot().size(), 64u);
+}
+
+// What a store opened in a child process shows, sent back as one line.
+struct ChildView {
+  bool ran = false;
+  std::string skipped;  // why the child could not set up its condition
+  std::string location;
+  bool readOnly = false, unsaved = false;
+  int cash = -1;
+  size_t keys = 0;
+  int errors = 0, warnings = 0, notSavedLines = 0;
+  std::string problem;
+};
+
+// Runs `setup` (limits, a lesser user) and then opens the store in `dir` in
+// a child process; the child also writes one change and commits it, as a
+// session would.
+ChildView OpenInChild(const fs::path& dir, const std::function<std::string()>& setup) {
+  int fds[2];
+  ChildView v;
+  if (pipe(fds) != 0) return v;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::string line;
+    if (std::string why = setup(); !why.empty()) {
+      line = "skip\n" + why;
+    } else {
+      Log log;
+      auto s = Store::OpenFile(dir.string(), log);
+      line = fmt::format("ok\n{}\n{}\n{}\n{}\n{}\n{}\n{}\n{}\n{}", s->Location(), s->readOnly() ? 1 : 0,
+                         s->unsaved() ? 1 : 0, s->GetInt("TotalCoins"), s->Snapshot().size(),
+                         log.Count(LogLevel::Error), log.Count(LogLevel::Warning),
+                         log.Count("changes will not be saved"), s->problem());
+      s->SetInt("TotalCoins", 1);
+      s->Commit();
+    }
+    ssize_t n = write(fds[1], line.data(), line.size());
+    (void)n;
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::istringstream in(text);
+  std::string tag;
+  std::getline(in, tag);
+  if (tag == "skip") {
+    std::getline(in, v.skipped);
+    return v;
+  }
+  if (tag != "ok") return v;
+  v.ran = true;
+  std::string f;
+  std::getline(in, v.location);
+  std::getline(in, f), v.readOnly = f == "1";
+  std::getline(in, f), v.unsaved = f == "1";
+  std::getline(in, f), v.cash = std::stoi(f);
+  std::getline(in, f), v.keys = std::stoul(f);
+  std::getline(in, f), v.errors = std::stoi(f);
+  std::getline(in, f), v.warnings = std::stoi(f);
+  std::getline(in, f), v.notSavedLines = std::stoi(f);
+  std::getline(in, v.problem);
+  return v;
+}
+
+// Root reads and writes any file, so the child gives up root for an
+// ordinary user who meets the permissions as a player would.
+std::string BecomeOrdinaryUser() {
+  if (geteuid() != 0) return {};
+  constexpr uid_t kNobody = 65534;
+  if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return "cannot become an ordinary user";
+  return {};
+}
+
+TEST_F(StoreTest, AnOpenThatFailsForAReasonOutsideTheFileLeavesItInPlaceForTheNextStart) {
+  struct Case {
+    const char* what;
+    // Opens the store under the condition and returns what it showed.
+    std::function<ChildView(StoreTest&)> open;
+    const char* reason;  // in the problem line
+  };
+  auto inProcess = [](testing_support::StoreFault fault) {
+    return [fault](StoreTest& t) {
+      testing_support::FaultVfs vfs(fault);
+      auto s = t.OpenFile();
+      ChildView v;
+      v.ran = true;
+      v.location = s->Location();
+      v.readOnly = s->readOnly();
+      v.unsaved = s->unsaved();
+      v.cash = s->GetInt("TotalCoins");
+      v.keys = s->Snapshot().size();
+      v.errors = t.log_.Count(LogLevel::Error);
+      v.problem = s->problem();
+      s->SetInt("TotalCoins", 1);
+      s->Commit();
+      EXPECT_GT(vfs.injected(), 0);
+      return v;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"a disk I/O error", inProcess(testing_support::StoreFault::ReadError), "disk I/O error"},
+      {"an open refused by the system", inProcess(testing_support::StoreFault::OpenDenied), "unable to open database file"},
+      {"too few file descriptors",
+       [](StoreTest& t) {
+         return OpenInChild(t.dir_, [] {
+           rlimit lim{64, 64};
+           if (setrlimit(RLIMIT_NOFILE, &lim) != 0) return std::string("cannot lower the descriptor limit");
+           while (open("/dev/null", O_RDONLY) >= 0) {
+           }
+           return std::string();
+         });
+       },
+       "unable to open database file"},
+      {"a file owned by another user that the player may not read",
+       [](StoreTest& t) {
+         fs::permissions(t.dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+         fs::permissions(t.DbPath(), fs::perms::owner_read | fs::perms::owner_write);
+         return OpenInChild(t.dir_, [] {
+           if (geteuid() != 0) return std::string("the file must belong to someone else: runs as root only");
+           return BecomeOrdinaryUser();
+         });
+       },
+       "unable to open database file"},
+      {"a folder where the file belongs",
+       [](StoreTest& t) {
+         fs::rename(t.DbPath(), t.dir_ / "career.db");
+         fs::create_directory(t.DbPath());
+         auto s = t.OpenFile();
+         ChildView v{true, "", s->Location(), s->readOnly(), s->unsaved(), s->GetInt("TotalCoins"),
+                     s->Snapshot().size(), t.log_.Count(LogLevel::Error), 0, 0, s->problem()};
+         s.reset();
+         fs::remove(t.DbPath());
+         fs::rename(t.dir_ / "career.db", t.DbPath());
+         return v;
+       },
+       "a folder stands where the file belongs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    log_.Clear();
+    SaveCareer(dir_);
+    const std::string before = ReadBytes(DbPath());
+    ChildView v = c.open(*this);
+    if (!v.skipped.empty()) {
+      std::cout << "[  SKIPPED ] " << c.what << ": " << v.skipped << "\n";
+      continue;
+    }
+    ASSERT_TRUE(v.ran);
+    EXPECT_EQ(v.location, "memory");
+    EXPECT_TRUE(v.unsaved);
+    EXPECT_FALSE(v.readOnly);
+    EXPECT_EQ(v.keys, 0u);
+    EXPECT_EQ(v.errors, 1);
+    EXPECT_NE(v.problem.find(DbPath().string()), std::string::npos) << v.problem;
+    EXPECT_NE(v.problem.find(c.reason), std::string::npos) << v.problem;
+    EXPECT_TRUE(DamagedFiles(dir_).empty());
+    EXPECT_EQ(ReadBytes(DbPath()), before) << "the file is left as it was";
+    // The next start, the condition gone, is the same career.
+    auto next = OpenFile();
+    ExpectCareer(*next);
+    EXPECT_TRUE(next->problem().empty());
+  }
+}
+
+TEST_F(StoreTest, AStoreThatReadsButCannotBeWrittenShowsTheSavedProgressAndSaysSoOnce) {
+  struct Case {
+    const char* what;
+    bool fileToOrdinaryUser;  // the file itself may be written
+  };
+  const std::vector<Case> cases = {
+      {"a read-only folder and file", false},
+      {"a read-only folder around a writable file", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    SaveCareer(dir_);
+    const std::string before = ReadBytes(DbPath());
+    const auto readable = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(DbPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read |
+                                  (c.fileToOrdinaryUser ? fs::perms::owner_write : fs::perms::none));
+    if (c.fileToOrdinaryUser && geteuid() == 0 && chown(DbPath().c_str(), 65534, 65534) != 0) FAIL();
+    fs::permissions(dir_, readable);
+    ChildView v = OpenInChild(dir_, [] { return BecomeOrdinaryUser(); });
+    fs::permissions(dir_, fs::perms::owner_all);
+    if (!v.skipped.empty()) {
+      std::cout << "[  SKIPPED ] " << c.what << ": " << v.skipped << "\n";
+      continue;
+    }
+    ASSERT_TRUE(v.ran);
+    EXPECT_EQ(v.location, DbPath().string());
+    EXPECT_TRUE(v.readOnly);
+    EXPECT_FALSE(v.unsaved);
+    EXPECT_EQ(v.cash, 18200);
+    EXPECT_EQ(v.keys, 64u);
+    EXPECT_EQ(v.errors, 0);
+    EXPECT_EQ(v.notSavedLines, 1);
+    EXPECT_NE(v.problem.find(DbPath().string()), std::string::npos) << v.problem;
+    EXPECT_EQ(ReadBytes(DbPath()), before) << "the change of the session stays in memory";
+    EXPECT_TRUE(DamagedFiles(dir_).empty());
+    auto next = OpenFile();
+    ExpectCareer(*next);
+  }
 }
 
 }  // namespace

@@ -32,23 +32,28 @@ fs::path MakeTempDir(std::string_view stem) {
   return templ;
 }
 
+const char* ProgramPath() {
+  const char* copy = std::getenv("DEALERSHIP_PROGRAM");
+  return copy && *copy ? copy : DEALERSHIP_BINARY;
+}
+
 ProgramOutcome RunDealership(const fs::path& dir, const std::vector<std::string>& args) {
   const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all{DEALERSHIP_BINARY};
+  std::vector<std::string> all{ProgramPath()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   ProgramOutcome o;
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, DEALERSHIP_BINARY, &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, ProgramPath(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << DEALERSHIP_BINARY;
+    ADD_FAILURE() << "cannot start " << ProgramPath();
     return o;
   }
   int status = 0;

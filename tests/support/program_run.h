@@ -15,6 +15,9 @@ struct ProgramOutcome {
 };
 
 std::string ReadFile(const std::filesystem::path& p);
+// The program the tests run: this build's, or a copy named by
+// $DEALERSHIP_PROGRAM (a long run keeps playing while the build changes).
+const char* ProgramPath();
 // A new empty folder under the system's temporary directory.
 std::filesystem::path MakeTempDir(std::string_view stem);
 // Runs the program with `args`; stdout and stderr are caught in files of

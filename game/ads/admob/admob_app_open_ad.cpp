@@ -18,18 +18,18 @@ void AdmobAppOpenAd::RequestNewAd() {
 
 void AdmobAppOpenAd::OnLoadResult(std::shared_ptr<admob::AppOpen> ad, std::optional<admob::Failure> failure) {
   if (failure) {
-    log().Info(Prefix() + " Failed to load. (reason: " + failure->message + ")");
+    log().Debug(Prefix() + " Failed to load. (reason: " + failure->message + ")");
     isLoaded_ = false;
     return;
   }
   if (!ad) {
-    log().Info(Prefix() + " not loaded");
+    log().Debug(Prefix() + " not loaded");
     isLoaded_ = false;
     return;
   }
   DestroyAd();
   appOpenAd = std::move(ad);
-  log().Info(Prefix() + " loaded");
+  log().Debug(Prefix() + " loaded");
   isLoaded_ = true;
 }
 
@@ -50,26 +50,26 @@ bool AdmobAppOpenAd::ShowAppOpenAd() {
 }
 
 void AdmobAppOpenAd::OnOpened() {
-  log().Info(Prefix() + " OnAdDidPresentFullScreenContent");
+  log().Debug(Prefix() + " OnAdDidPresentFullScreenContent");
   isShowingAd = true;
 }
 
 void AdmobAppOpenAd::OnClosed() {
-  log().Info(Prefix() + " OnAdDidDismissFullScreenContent");
+  log().Debug(Prefix() + " OnAdDidDismissFullScreenContent");
   isShowingAd = false;
   isLoaded_ = false;
   RequestNewAd();
 }
 
 void AdmobAppOpenAd::OnShowFailed(admob::Failure failure) {
-  log().Info(Prefix() + " OnAdFullScreenContentFailed: " + failure.message);
+  log().Debug(Prefix() + " OnAdFullScreenContentFailed: " + failure.message);
   isShowingAd = false;
 }
 
-void AdmobAppOpenAd::OnImpression() { log().Info(Prefix() + " OnAdDidRecordImpression"); }
-void AdmobAppOpenAd::OnClicked() { log().Info(Prefix() + " OnAdClicked"); }
+void AdmobAppOpenAd::OnImpression() { log().Debug(Prefix() + " OnAdDidRecordImpression"); }
+void AdmobAppOpenAd::OnClicked() { log().Debug(Prefix() + " OnAdClicked"); }
 void AdmobAppOpenAd::OnPaid(admob::Revenue revenue) {
-  log().Infof("(AdNetworks) ADMOB: {}: paid {} {}.", appopenAdName, revenue.micros, revenue.currency);
+  log().Debugf("(AdNetworks) ADMOB: {}: paid {} {}.", appopenAdName, revenue.micros, revenue.currency);
 }
 
 void AdmobAppOpenAd::DestroyAd() {

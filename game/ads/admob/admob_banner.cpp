@@ -40,7 +40,7 @@ void AdmobBanner::RequestNewAd() {
 }
 
 void AdmobBanner::OnBannerLoaded() {
-  log().Info("(AdNetworks) ADMOB " + bannerName + " Loaded");
+  log().Debug("(AdNetworks) ADMOB " + bannerName + " Loaded");
   isBannerLoaded_ = true;
   if (bannerView) bannerView->Hide();
   isBannerShowing = false;
@@ -48,28 +48,28 @@ void AdmobBanner::OnBannerLoaded() {
 }
 
 void AdmobBanner::OnBannerLoadFailed(admob::Failure failure) {
-  log().Info("(AdNetworks) ADMOB " + bannerName + " failed to load: " + failure.message);
+  log().Debug("(AdNetworks) ADMOB " + bannerName + " failed to load: " + failure.message);
   isBannerLoaded_ = false;
   isAlreadyRequesting = false;
 }
 
 void AdmobBanner::OnBannerClosed() {
-  log().Info("(AdNetworks) ADMOB " + bannerName + " Closed");
+  log().Debug("(AdNetworks) ADMOB " + bannerName + " Closed");
   isBannerLoaded_ = false;
   isBannerShowing = false;
 }
 
-void AdmobBanner::OnBannerOpened() { log().Info("(AdNetworks) ADMOB " + bannerName + " Opened"); }
-void AdmobBanner::OnBannerClicked() { log().Info("(AdNetworks) ADMOB " + bannerName + " Clicked"); }
+void AdmobBanner::OnBannerOpened() { log().Debug("(AdNetworks) ADMOB " + bannerName + " Opened"); }
+void AdmobBanner::OnBannerClicked() { log().Debug("(AdNetworks) ADMOB " + bannerName + " Clicked"); }
 
 void AdmobBanner::OnBannerPaid(admob::Revenue revenue) {
-  log().Infof("(AdNetworks) ADMOB {}: paid {} {}.", bannerName, revenue.micros, revenue.currency);
+  log().Debugf("(AdNetworks) ADMOB {}: paid {} {}.", bannerName, revenue.micros, revenue.currency);
 }
 
 void AdmobBanner::ShowBanner() {
   if (!bannerView) return;
   isBannerShowing = true;
-  log().Info("(AdNetworks) ADMOB " + bannerName + " called for showing!");
+  log().Debug("(AdNetworks) ADMOB " + bannerName + " called for showing!");
   bannerView->Show();
 }
 
@@ -77,7 +77,7 @@ void AdmobBanner::HideBanner() {
   if (!bannerView) return;
   isBannerShowing = false;
   bannerView->Hide();
-  log().Info("(AdNetworks) ADMOB " + bannerName + " called for hiding!");
+  log().Debug("(AdNetworks) ADMOB " + bannerName + " called for hiding!");
 }
 
 void AdmobBanner::DestroyBannerAdObject() {

@@ -93,11 +93,11 @@ void AdmobHandler::InitializeSDK() {
 void AdmobHandler::OnInitializationComplete(admob::StartupReport report) {
   for (const admob::MediationAdapter& a : report.adapters) {
     if (a.state == admob::MediationState::NotReady)
-      log().Info("(AdNetworks) ADMOB: Adapter => " + a.name + " not ready.");
+      log().Debug("(AdNetworks) ADMOB: Adapter => " + a.name + " not ready.");
     else
-      log().Info("(AdNetworks) ADMOB: Adapter => " + a.name + " is initialized.");
+      log().Debug("(AdNetworks) ADMOB: Adapter => " + a.name + " is initialized.");
   }
-  log().Infof("(AdNetworks) ADMOB: Initialized => {}", report.Summary());
+  log().Debugf("(AdNetworks) ADMOB: Initialized => {}", report.Summary());
   SetIsInitialized(true);
   admob::Client::Of(engine()).SetAppPauseOnBackground(true);
   if (AdNetworks* ads = AdNetworks::Instance()) {
@@ -122,7 +122,7 @@ void AdmobHandler::ShowAdInspector() {
 }
 
 void AdmobHandler::OnAdInspectorClosed(std::optional<admob::Failure> failure) {
-  if (failure) log().Info("(AdNetworks) ADMOB: " + failure->message);
+  if (failure) log().Debug("(AdNetworks) ADMOB: " + failure->message);
 }
 
 // ---- banners ----------------------------------------------------------------
@@ -163,17 +163,17 @@ bool AdmobHandler::IsBannerRectAvailable() { return Ready() && bannerRectAd && b
 
 void AdmobHandler::RequestNewAppOpenAd() {
   if (!Ready() || !appOpenAd) return;
-  log().Info("(AdNetworks) Admob: requesting new AppOpen Ad!");
+  log().Debug("(AdNetworks) Admob: requesting new AppOpen Ad!");
   appOpenAd->RequestNewAd();
 }
 
 bool AdmobHandler::ShowAppOpenAd() {
   if (!Ready() || !appOpenAd) return false;
   if (appOpenAd->IsLoaded() && appOpenAd->CanShow()) {
-    log().Info("(AdNetworks) Admob: showing AppOpen Ad!");
+    log().Debug("(AdNetworks) Admob: showing AppOpen Ad!");
     return appOpenAd->ShowAppOpenAd();
   }
-  log().Info("(AdNetworks) Admob: AppOpen Ad NOT_AVAILABLE!");
+  log().Debug("(AdNetworks) Admob: AppOpen Ad NOT_AVAILABLE!");
   return false;
 }
 
@@ -183,7 +183,7 @@ bool AdmobHandler::IsAppOpenAvailable() { return Ready() && appOpenAd && appOpen
 
 void AdmobHandler::RequestNewInterstitial() {
   if (!Ready() || !interstitialAd) return;
-  log().Info("(AdNetworks) Admob: requesting new interstitial Ad!");
+  log().Debug("(AdNetworks) Admob: requesting new interstitial Ad!");
   interstitialAd->RequestNewAd();
 }
 
@@ -192,26 +192,26 @@ bool AdmobHandler::IsInterstitialAvailable() { return Ready() && interstitialAd 
 bool AdmobHandler::ShowInterstitial() {
   if (!Ready() || !interstitialAd) return false;
   if (interstitialAd->IsLoaded()) {
-    log().Info("(AdNetworks) Admob: showing interstitial Ad!");
+    log().Debug("(AdNetworks) Admob: showing interstitial Ad!");
     return interstitialAd->ShowInterstitialAd();
   }
-  log().Info("(AdNetworks) Admob: interstitial Ad NOT_AVAILABLE!");
+  log().Debug("(AdNetworks) Admob: interstitial Ad NOT_AVAILABLE!");
   return false;
 }
 
 void AdmobHandler::RequestNewInterstitialStatic() {
   if (!Ready() || !interstitialAdStatic) return;
-  log().Info("(AdNetworks) Admob: requesting new interstitial static Ad!");
+  log().Debug("(AdNetworks) Admob: requesting new interstitial static Ad!");
   interstitialAdStatic->RequestNewAd();
 }
 
 bool AdmobHandler::ShowInterstitialStatic() {
   if (!Ready() || !interstitialAdStatic) return false;
   if (interstitialAdStatic->IsLoaded()) {
-    log().Info("(AdNetworks) Admob: showing interstitial static Ad!");
+    log().Debug("(AdNetworks) Admob: showing interstitial static Ad!");
     return interstitialAdStatic->ShowInterstitialAd();
   }
-  log().Info("(AdNetworks) Admob: interstitial static Ad NOT_AVAILABLE!");
+  log().Debug("(AdNetworks) Admob: interstitial static Ad NOT_AVAILABLE!");
   return false;
 }
 
@@ -223,17 +223,17 @@ bool AdmobHandler::IsInterstitialStaticAvailable() {
 
 void AdmobHandler::RequestNewRewarded() {
   if (!Ready() || !rewardedAd) return;
-  log().Info("(AdNetworks) Admob: requesting new rewarded Ad!");
+  log().Debug("(AdNetworks) Admob: requesting new rewarded Ad!");
   rewardedAd->RequestNewAd();
 }
 
 bool AdmobHandler::ShowRewarded() {
   if (!Ready() || !rewardedAd) return false;
   if (rewardedAd->IsLoaded()) {
-    log().Info("(AdNetworks) Admob: showing rewarded Ad!");
+    log().Debug("(AdNetworks) Admob: showing rewarded Ad!");
     return rewardedAd->ShowRewardedAd();
   }
-  log().Info("(AdNetworks) Admob: rewarded Ad NOT_AVAILABLE!");
+  log().Debug("(AdNetworks) Admob: rewarded Ad NOT_AVAILABLE!");
   return false;
 }
 

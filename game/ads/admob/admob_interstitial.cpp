@@ -22,9 +22,9 @@ void AdmobInterstitial::RequestNewAd() {
 void AdmobInterstitial::OnLoadResult(std::shared_ptr<admob::Interstitial> ad, std::optional<admob::Failure> failure) {
   if (!ad || failure) {
     if (failure)
-      log().Info(Prefix() + " loading failed with message: " + failure->message);
+      log().Debug(Prefix() + " loading failed with message: " + failure->message);
     else
-      log().Info(Prefix() + " loading failed.");
+      log().Debug(Prefix() + " loading failed.");
     SetIsLoaded(false);
     return;
   }
@@ -40,22 +40,22 @@ void AdmobInterstitial::OnLoadResult(std::shared_ptr<admob::Interstitial> ad, st
   interstitialAd->onClicked.Add(PostToMain(q, this, &AdmobInterstitial::OnClicked, same));
   interstitialAd->onOpened.Add(PostToMain(q, this, &AdmobInterstitial::OnOpened, same));
   interstitialAd->onPaid.Add(PostToMain(q, this, &AdmobInterstitial::OnPaid, same));
-  log().Info(Prefix() + " loaded");
+  log().Debug(Prefix() + " loaded");
 }
 
 bool AdmobInterstitial::ShowInterstitialAd() {
   if (!interstitialAd) return false;
   if (!interstitialAd->CanShow()) {
-    log().Info(Prefix() + " is not ready yet.");
+    log().Debug(Prefix() + " is not ready yet.");
     return false;
   }
-  log().Info(Prefix() + " showing");
+  log().Debug(Prefix() + " showing");
   interstitialAd->Show();
   return true;
 }
 
 void AdmobInterstitial::OnClosed() {
-  log().Info(Prefix() + ": Closed");
+  log().Debug(Prefix() + ": Closed");
   SetIsLoaded(false);
   RequestNewAd();
   if (AdNetworks* ads = AdNetworks::Instance()) {
@@ -65,13 +65,13 @@ void AdmobInterstitial::OnClosed() {
 }
 
 void AdmobInterstitial::OnShowFailed(admob::Failure failure) {
-  log().Info(Prefix() + ": failed to open full screen content with error: " + failure.message);
+  log().Debug(Prefix() + ": failed to open full screen content with error: " + failure.message);
 }
-void AdmobInterstitial::OnImpression() { log().Info(Prefix() + ": recorded an impression."); }
-void AdmobInterstitial::OnClicked() { log().Info(Prefix() + ": was clicked."); }
-void AdmobInterstitial::OnOpened() { log().Info(Prefix() + ": full screen content opened."); }
+void AdmobInterstitial::OnImpression() { log().Debug(Prefix() + ": recorded an impression."); }
+void AdmobInterstitial::OnClicked() { log().Debug(Prefix() + ": was clicked."); }
+void AdmobInterstitial::OnOpened() { log().Debug(Prefix() + ": full screen content opened."); }
 void AdmobInterstitial::OnPaid(admob::Revenue revenue) {
-  log().Infof("(AdNetworks) ADMOB: {}: paid {} {}.", interstitialName, revenue.micros, revenue.currency);
+  log().Debugf("(AdNetworks) ADMOB: {}: paid {} {}.", interstitialName, revenue.micros, revenue.currency);
 }
 
 void AdmobInterstitial::DestroyAd() {

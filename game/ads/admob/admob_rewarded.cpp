@@ -29,9 +29,9 @@ void AdmobRewarded::OnLoadResult(std::shared_ptr<admob::Rewarded> ad, std::optio
   if (!ad || failure) {
     isLoaded_ = false;
     if (failure)
-      log().Info(Prefix() + " loading failed with message: " + failure->message);
+      log().Debug(Prefix() + " loading failed with message: " + failure->message);
     else
-      log().Info(Prefix() + " loading failed.");
+      log().Debug(Prefix() + " loading failed.");
     showAfterLoaded = false;
     return;
   }
@@ -47,7 +47,7 @@ void AdmobRewarded::OnLoadResult(std::shared_ptr<admob::Rewarded> ad, std::optio
   rewardedAd->onClicked.Add(PostToMain(q, this, &AdmobRewarded::OnClicked, same));
   rewardedAd->onOpened.Add(PostToMain(q, this, &AdmobRewarded::OnOpened, same));
   rewardedAd->onPaid.Add(PostToMain(q, this, &AdmobRewarded::OnPaid, same));
-  log().Info(Prefix() + " loaded");
+  log().Debug(Prefix() + " loaded");
   if (showAfterLoaded) {
     showAfterLoaded = false;
     ShowRewardedAd();
@@ -57,10 +57,10 @@ void AdmobRewarded::OnLoadResult(std::shared_ptr<admob::Rewarded> ad, std::optio
 bool AdmobRewarded::ShowRewardedAd() {
   if (!rewardedAd) return false;
   if (!rewardedAd->CanShow()) {
-    log().Info(Prefix() + " is not ready yet.");
+    log().Debug(Prefix() + " is not ready yet.");
     return false;
   }
-  log().Info(Prefix() + " showing");
+  log().Debug(Prefix() + " showing");
   auto q = admob::Client::Of(engine()).executor();
   rewardedAd->Show(PostToMain(q, this, &AdmobRewarded::OnUserEarnedReward));
   if (AdNetworks* ads = AdNetworks::Instance()) ads->adName = "ADMOB";
@@ -69,26 +69,26 @@ bool AdmobRewarded::ShowRewardedAd() {
 
 void AdmobRewarded::OnUserEarnedReward(admob::RewardItem reward) {
   if (AdNetworks* ads = AdNetworks::Instance()) ads->RewardUser();
-  log().Info(Prefix() + " OnUserEarnedReward: " + fmt::format("{}", reward.amount));
+  log().Debug(Prefix() + " OnUserEarnedReward: " + fmt::format("{}", reward.amount));
 }
 
 void AdmobRewarded::OnClosed() {
-  log().Info(Prefix() + ": Closed");
+  log().Debug(Prefix() + ": Closed");
   isLoaded_ = false;
   RequestNewAd();
 }
 
 void AdmobRewarded::OnShowFailed(admob::Failure failure) {
   if (failure.message.empty())
-    log().Info(Prefix() + " failed to show.");
+    log().Debug(Prefix() + " failed to show.");
   else
-    log().Info(Prefix() + " failed to show with message: " + failure.message + ".");
+    log().Debug(Prefix() + " failed to show with message: " + failure.message + ".");
 }
-void AdmobRewarded::OnImpression() { log().Info(Prefix() + ": recorded an impression."); }
-void AdmobRewarded::OnClicked() { log().Info(Prefix() + ": was clicked."); }
-void AdmobRewarded::OnOpened() { log().Info(Prefix() + ": full screen content opened."); }
+void AdmobRewarded::OnImpression() { log().Debug(Prefix() + ": recorded an impression."); }
+void AdmobRewarded::OnClicked() { log().Debug(Prefix() + ": was clicked."); }
+void AdmobRewarded::OnOpened() { log().Debug(Prefix() + ": full screen content opened."); }
 void AdmobRewarded::OnPaid(admob::Revenue revenue) {
-  log().Infof("(AdNetworks) ADMOB: {}: paid {} {}.", rewardedName, revenue.micros, revenue.currency);
+  log().Debugf("(AdNetworks) ADMOB: {}: paid {} {}.", rewardedName, revenue.micros, revenue.currency);
 }
 
 void AdmobRewarded::DestroyAd() {

@@ -36,10 +36,10 @@ void AppLovinBanner::RequestNewAd() {
   isBannerLoaded_ = false;
   auto& client = applovin::Client::Of(engine());
   if (rect_) {
-    log().Info("(AdNetworks) Applovin: requesting new MRect banner!");
+    log().Debug("(AdNetworks) Applovin: requesting new MRect banner!");
     client.CreateMediumRect(bannerAdUnitID, bannerPosition);
   } else {
-    log().Info("(AdNetworks) Applovin: requesting new simple banner!");
+    log().Debug("(AdNetworks) Applovin: requesting new simple banner!");
     client.CreateBanner(bannerAdUnitID, bannerPosition);
     client.SetBannerBackground(bannerAdUnitID, engine::Color::Black());
   }
@@ -48,7 +48,7 @@ void AppLovinBanner::RequestNewAd() {
 
 void AppLovinBanner::OnLoaded(std::string unitId, applovin::AdDetails details) {
   if (unitId != bannerAdUnitID) return;
-  log().Info(std::string(rect_ ? "(AdNetworks) Applovin: Banner Rect ad loaded from network => "
+  log().Debug(std::string(rect_ ? "(AdNetworks) Applovin: Banner Rect ad loaded from network => "
                                : "(AdNetworks) Applovin: Banner Simple ad loaded from network => ") +
              details.network);
   isBannerLoaded_ = true;
@@ -59,7 +59,7 @@ void AppLovinBanner::OnLoaded(std::string unitId, applovin::AdDetails details) {
 
 void AppLovinBanner::OnLoadFailed(std::string unitId, applovin::Issue issue) {
   if (unitId != bannerAdUnitID) return;
-  log().Info(std::string(rect_ ? "(AdNetworks) Applovin: Banner Rect ad failed to load => "
+  log().Debug(std::string(rect_ ? "(AdNetworks) Applovin: Banner Rect ad failed to load => "
                                : "(AdNetworks) Applovin: Banner Simple ad failed to load => ") +
              issue.ToString());
   isBannerLoaded_ = false;
@@ -68,7 +68,7 @@ void AppLovinBanner::OnLoadFailed(std::string unitId, applovin::Issue issue) {
 }
 
 void AppLovinBanner::ShowBanner() {
-  log().Info(rect_ ? "(AdNetworks) Applovin: called for showing MRect banner!"
+  log().Debug(rect_ ? "(AdNetworks) Applovin: called for showing MRect banner!"
                    : "(AdNetworks) Applovin: called for showing simple banner!");
   auto& client = applovin::Client::Of(engine());
   if (rect_)

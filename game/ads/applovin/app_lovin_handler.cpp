@@ -95,7 +95,7 @@ void AppLovinHandler::InitializeSDK() {
 
 void AppLovinHandler::OnSdkInitialized(applovin::Configuration config) {
   SetIsInitialized(config.started);
-  log().Infof("(AdNetworks) APPLOVIN: SDK initialization status => {}\n(AdNetworks) APPLOVIN: Consent Status => {}\n",
+  log().Debugf("(AdNetworks) APPLOVIN: SDK initialization status => {}\n(AdNetworks) APPLOVIN: Consent Status => {}\n",
               config.started ? "True" : "False", applovin::ToString(config.geography));
   AdNetworks* ads = AdNetworks::Instance();
   if (!ads) return;
@@ -123,9 +123,9 @@ void AppLovinHandler::LoadAndShowCmpFlow() {
 
 void AppLovinHandler::OnCmpCompleted(std::optional<applovin::Issue> issue) {
   if (issue)
-    log().Info("APPLOVIN: GDPR consent error => " + issue->message);
+    log().Debug("APPLOVIN: GDPR consent error => " + issue->message);
   else
-    log().Info("APPLOVIN: Successfully shown GDPR consent to user!");
+    log().Debug("APPLOVIN: Successfully shown GDPR consent to user!");
 }
 
 void AppLovinHandler::ShowDebugger() { applovin::Client::Of(engine()).OpenMediationDebugger(); }
@@ -174,17 +174,17 @@ bool AppLovinHandler::IsBannerRectAvailable() { return Ready() && bannerRectAd &
 
 void AppLovinHandler::RequestNewAppOpenAd() {
   if (!Ready() || !appOpenAd) return;
-  log().Info("(AdNetworks) Applovin: requesting new AppOpen Ad!");
+  log().Debug("(AdNetworks) Applovin: requesting new AppOpen Ad!");
   appOpenAd->RequestNewAd();
 }
 
 bool AppLovinHandler::ShowAppOpenAd() {
   if (!Ready() || !appOpenAd) return false;
   if (appOpenAd->IsAppOpenAvailable()) {
-    log().Info("(AdNetworks) Applovin: showing AppOpen Ad!");
+    log().Debug("(AdNetworks) Applovin: showing AppOpen Ad!");
     return appOpenAd->ShowAppOpenAd();
   }
-  log().Info("(AdNetworks) Applovin: AppOpen Ad NOT_AVAILABLE!");
+  log().Debug("(AdNetworks) Applovin: AppOpen Ad NOT_AVAILABLE!");
   return false;
 }
 
@@ -192,7 +192,7 @@ bool AppLovinHandler::IsAppOpenAvailable() { return Ready() && appOpenAd && appO
 
 void AppLovinHandler::RequestNewInterstitial() {
   if (!Ready() || !interstitialAd) return;
-  log().Info("(AdNetworks) Applovin: requesting new interstitial Ad!");
+  log().Debug("(AdNetworks) Applovin: requesting new interstitial Ad!");
   interstitialAd->RequestNewAd();
 }
 
@@ -201,26 +201,26 @@ bool AppLovinHandler::IsInterstitialAvailable() { return Ready() && interstitial
 bool AppLovinHandler::ShowInterstitial() {
   if (!Ready() || !interstitialAd) return false;
   if (interstitialAd->IsAdAvailable()) {
-    log().Info("(AdNetworks) Applovin: showing interstitial Ad!");
+    log().Debug("(AdNetworks) Applovin: showing interstitial Ad!");
     return interstitialAd->ShowInterstitialAd();
   }
-  log().Info("(AdNetworks) Applovin: interstitial Ad NOT_AVAILABLE!");
+  log().Debug("(AdNetworks) Applovin: interstitial Ad NOT_AVAILABLE!");
   return false;
 }
 
 void AppLovinHandler::RequestNewRewarded() {
   if (!Ready() || !rewardedAd) return;
-  log().Info("(AdNetworks) Applovin: requesting new rewarded Ad!");
+  log().Debug("(AdNetworks) Applovin: requesting new rewarded Ad!");
   rewardedAd->RequestNewAd();
 }
 
 bool AppLovinHandler::ShowRewarded() {
   if (!Ready() || !rewardedAd) return false;
   if (rewardedAd->IsRewardedAvailable()) {
-    log().Info("(AdNetworks) Applovin: showing rewarded Ad!");
+    log().Debug("(AdNetworks) Applovin: showing rewarded Ad!");
     return rewardedAd->ShowRewardedAd();
   }
-  log().Info("(AdNetworks) Applovin: rewarded Ad NOT_AVAILABLE!");
+  log().Debug("(AdNetworks) Applovin: rewarded Ad NOT_AVAILABLE!");
   return false;
 }
 

@@ -48,24 +48,24 @@ bool AppLovinAppOpen::ShowAppOpenAd() {
 
 void AppLovinAppOpen::OnLoaded(std::string unitId, applovin::AdDetails d) {
   if (unitId != appOpenAdUnitID) return;
-  log().Info("(AdNetworks) APPLOVIN: AppOpen ad loaded from network => " + d.network);
+  log().Debug("(AdNetworks) APPLOVIN: AppOpen ad loaded from network => " + d.network);
 }
 void AppLovinAppOpen::OnLoadFailed(std::string unitId, applovin::Issue issue) {
   if (unitId != appOpenAdUnitID) return;
-  log().Info("(AdNetworks) APPLOVIN: AppOpen ad failed to load => " + issue.ToString());
+  log().Debug("(AdNetworks) APPLOVIN: AppOpen ad failed to load => " + issue.ToString());
 }
 void AppLovinAppOpen::OnDisplayed(std::string unitId, applovin::AdDetails d) {
   if (unitId != appOpenAdUnitID) return;
-  log().Info("(AdNetworks) APPLOVIN: AppOpen ad displayed sucessfully from network => " + d.network);
+  log().Debug("(AdNetworks) APPLOVIN: AppOpen ad displayed sucessfully from network => " + d.network);
 }
 void AppLovinAppOpen::OnDisplayFailed(std::string unitId, applovin::Issue issue, applovin::AdDetails d) {
   if (unitId != appOpenAdUnitID) return;
-  log().Info("(AdNetworks) APPLOVIN: AppOpen ad failed to display from network => " + d.network + ", " +
+  log().Debug("(AdNetworks) APPLOVIN: AppOpen ad failed to display from network => " + d.network + ", " +
              issue.ToString());
 }
 void AppLovinAppOpen::OnHidden(std::string unitId, applovin::AdDetails) {
   if (unitId != appOpenAdUnitID) return;
-  log().Info("(AdNetworks) APPLOVIN: AppOpen ad closed.");
+  log().Debug("(AdNetworks) APPLOVIN: AppOpen ad closed.");
   RequestNewAd();
 }
 
@@ -102,36 +102,36 @@ bool AppLovinInterstitial::IsAdAvailable() {
 
 bool AppLovinInterstitial::ShowInterstitialAd() {
   if (IsAdAvailable()) {
-    log().Info("(AdNetworks) APPLOVIN: interstitial is ready and showing.");
+    log().Debug("(AdNetworks) APPLOVIN: interstitial is ready and showing.");
     applovin::Client::Of(engine()).ShowInterstitial(interstitialAdID);
     return true;
   }
-  log().Info("(AdNetworks) APPLOVIN: interstitial is not ready yet.");
+  log().Debug("(AdNetworks) APPLOVIN: interstitial is not ready yet.");
   return false;
 }
 
 void AppLovinInterstitial::OnLoaded(std::string unitId, applovin::AdDetails) {
   if (unitId != interstitialAdID) return;
   SetIsLoaded(true);
-  log().Info("(AdNetworks) APPLOVIN: Interstitial ad is ((( ready ))) for you to show.");
+  log().Debug("(AdNetworks) APPLOVIN: Interstitial ad is ((( ready ))) for you to show.");
 }
 void AppLovinInterstitial::OnLoadFailed(std::string unitId, applovin::Issue issue) {
   if (unitId != interstitialAdID) return;
   SetIsLoaded(false);
-  log().Info("(AdNetworks) APPLOVIN: Interstitial ad is ((( NOT ready ))) for you to show.\n " + issue.ToString());
+  log().Debug("(AdNetworks) APPLOVIN: Interstitial ad is ((( NOT ready ))) for you to show.\n " + issue.ToString());
 }
 void AppLovinInterstitial::OnDisplayed(std::string unitId, applovin::AdDetails d) {
   if (unitId != interstitialAdID) return;
-  log().Info("(AdNetworks) APPLOVIN: Interstitial is being shown from " + d.network + ".");
+  log().Debug("(AdNetworks) APPLOVIN: Interstitial is being shown from " + d.network + ".");
 }
 void AppLovinInterstitial::OnDisplayFailed(std::string unitId, applovin::Issue issue, applovin::AdDetails) {
   if (unitId != interstitialAdID) return;
-  log().Info("(AdNetworks) APPLOVIN: Interstitial ad failed to display.\n " + issue.ToString());
+  log().Debug("(AdNetworks) APPLOVIN: Interstitial ad failed to display.\n " + issue.ToString());
   AppLovinHandler::OnInterstitialAdFailedToShow.Invoke();
 }
 void AppLovinInterstitial::OnHidden(std::string unitId, applovin::AdDetails) {
   if (unitId != interstitialAdID) return;
-  log().Info("(AdNetworks) APPLOVIN: Interstitial ad closed.");
+  log().Debug("(AdNetworks) APPLOVIN: Interstitial ad closed.");
   SetIsLoaded(false);
   RequestNewAd();
   if (AdNetworks* ads = AdNetworks::Instance()) {
@@ -174,43 +174,43 @@ bool AppLovinRewarded::IsRewardedAvailable() {
 
 bool AppLovinRewarded::ShowRewardedAd() {
   if (IsRewardedAvailable()) {
-    log().Info("APPLOVIN: rewarded is ready and showing.");
+    log().Debug("APPLOVIN: rewarded is ready and showing.");
     applovin::Client::Of(engine()).ShowRewarded(rewardedAdID);
     if (AdNetworks* ads = AdNetworks::Instance()) ads->adName = "APPLOVIN";
     return true;
   }
-  log().Info("APPLOVIN: rewarded is not ready yet.");
+  log().Debug("APPLOVIN: rewarded is not ready yet.");
   return false;
 }
 
 void AppLovinRewarded::OnLoaded(std::string unitId, applovin::AdDetails) {
   if (unitId != rewardedAdID) return;
   isLoaded_ = true;
-  log().Info("(AdNetworks) APPLOVIN: Rewarded ad is ((( ready ))) for you to show.");
+  log().Debug("(AdNetworks) APPLOVIN: Rewarded ad is ((( ready ))) for you to show.");
 }
 void AppLovinRewarded::OnLoadFailed(std::string unitId, applovin::Issue issue) {
   if (unitId != rewardedAdID) return;
   isLoaded_ = false;
-  log().Info("(AdNetworks) APPLOVIN: Rewarded ad is ((( NOT ready ))) for you to show.\n " + issue.ToString());
+  log().Debug("(AdNetworks) APPLOVIN: Rewarded ad is ((( NOT ready ))) for you to show.\n " + issue.ToString());
 }
 void AppLovinRewarded::OnDisplayFailed(std::string unitId, applovin::Issue issue, applovin::AdDetails) {
   if (unitId != rewardedAdID) return;
-  log().Info("(AdNetworks) APPLOVIN: Rewarded ad failed to display.\n " + issue.ToString());
+  log().Debug("(AdNetworks) APPLOVIN: Rewarded ad failed to display.\n " + issue.ToString());
   AppLovinHandler::OnRewardedAdFailedToShow.Invoke();
 }
 void AppLovinRewarded::OnRewardReceived(std::string unitId, applovin::Reward, applovin::AdDetails) {
   if (unitId != rewardedAdID) return;
-  log().Info("(AdNetworks) APPLOVIN: Rewarded ad completed for reward.");
+  log().Debug("(AdNetworks) APPLOVIN: Rewarded ad completed for reward.");
   if (AdNetworks* ads = AdNetworks::Instance()) ads->RewardUser();
 }
 void AppLovinRewarded::OnRevenuePaid(std::string unitId, applovin::AdDetails) {
   if (unitId != rewardedAdID) return;
-  log().Info("(AdNetworks) APPLOVIN: Rewarded ad revenue paid event.");
+  log().Debug("(AdNetworks) APPLOVIN: Rewarded ad revenue paid event.");
 }
 void AppLovinRewarded::OnHidden(std::string unitId, applovin::AdDetails d) {
   if (unitId != rewardedAdID) return;
   isLoaded_ = false;
-  log().Info("(AdNetworks) APPLOVIN: Rewarded ad closed.\n " + d.network);
+  log().Debug("(AdNetworks) APPLOVIN: Rewarded ad closed.\n " + d.network);
   RequestNewAd();
   if (AdNetworks::Instance()) AdNetworks::OnRewardedAdClosed.Invoke();
 }
