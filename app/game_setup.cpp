@@ -1,9 +1,11 @@
 #include "app/game_setup.h"
 
+#include <ctime>
 #include <fmt/format.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <ostream>
 #include <random>
@@ -11,8 +13,10 @@
 
 #include "app/quit_signals.h"
 #include "engine/core/engine.h"
+#include "engine/script/recorder.h"
 #include "engine/script/script_runner.h"
 #include "game/city/script_actors.h"
+#include "platform/remote_config_service/remote_config_service.h"
 #include "scenes/scene_list.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +27,19 @@ std::string Absolute(const std::string& path) {
   std::error_code ec;
   fs::path p = fs::absolute(path, ec);
   return ec ? path : p.lexically_normal().string();
+}
+
+// The device's local clock, read once at launch: the game asks the engine
+// for the time of day from then on, so a replay can start from this reading.
+int64_t LocalClockSeconds() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<int64_t>(now) + local.tm_gmtoff;
+}
+
+engine::SessionRecorder* RecorderOf(engine::Engine& game) {
+  return dynamic_cast<engine::SessionRecorder*>(game.sessionObserver());
 }
 
 }  // namespace
@@ -65,7 +82,24 @@ std::unique_ptr<engine::Engine> CreateGame(const AppOptions& options) {
   if (!options.remoteConfigOutcome.empty()) e.application().SetSetting("remote-config-outcome", options.remoteConfigOutcome);
   if (options.offline) e.application().SetInternetReachability(engine::NetworkReachability::NotReachable);
 
+  const int64_t clock = LocalClockSeconds();
+  e.application().SetLocalClockAtStart(clock);
+
   scenes::RegisterScenes(e.scenes());
+  if (!options.record.empty()) {
+    std::string error;
+    std::unique_ptr<engine::SessionRecorder> recorder = engine::SessionRecorder::Create(options.record, &error);
+    if (!recorder) {
+      std::cerr << "dealership: " << error << "\n";
+      return nullptr;
+    }
+    // What the remote configuration starts from besides the store.
+    const std::vector<std::string> dataFiles = {
+        std::string(remote_config_service::RemoteConfigService::kDataDirFileName),
+        std::string(remote_config_service::RemoteConfigService::kCacheFileName)};
+    recorder->Begin(e, seed, !options.headless, clock, dataFiles);
+    e.SetSessionObserver(std::move(recorder));
+  }
   if (options.script.empty() && !options.autoplay) e.scenes().LoadNow(0);
   return game;
 }
@@ -91,6 +125,8 @@ int RunScriptFile(engine::Engine& game, const std::string& path, bool echo, std:
     return engine::ScriptResult::kBadScript;
   }
   engine::ScriptRunner runner(game, &out);
+  engine::SessionReplay replay(game, runner);
+  AttachRecorder(game, runner);
   runner.SetEcho(echo);
   runner.SetStartScene(0);
   AttachScriptActors(runner, game);
@@ -99,7 +135,16 @@ int RunScriptFile(engine::Engine& game, const std::string& path, bool echo, std:
   return r.exitCode;
 }
 
-void ShutDown(engine::Engine& game) { game.application().Quit(); }
+void AttachRecorder(engine::Engine& game, engine::ScriptRunner& runner) {
+  if (engine::SessionRecorder* recorder = RecorderOf(game))
+    runner.SetCommandObserver(
+        [recorder](std::string_view word, std::string_view line) { recorder->OnScriptCommand(word, line); });
+}
+
+void ShutDown(engine::Engine& game) {
+  game.application().Quit();
+  if (engine::SessionRecorder* recorder = RecorderOf(game)) recorder->Finish(game);
+}
 
 int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err) {
   std::string script = options.script;
@@ -116,6 +161,7 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
     return engine::ScriptResult::kBadScript;
   }
   std::unique_ptr<engine::Engine> game = CreateGame(options);
+  if (!game) return engine::ScriptResult::kBadScript;
   if (game->prefs().unsaved()) return kExitStoreUnavailable;
   InstallQuitSignals(*game);
   int code = 0;

@@ -8,11 +8,13 @@
 
 namespace engine {
 class Engine;
+class ScriptRunner;
 }
 
 // The engine of a real session: the SQLite store in the data folder (made
 // when missing), the seed, the shipped data folder, the launch settings and
-// every scene of the game. The start-up scene (build index 0) is loaded,
+// every scene of the game, and with --record the session recorder. Null when
+// the recording cannot be written (the message is on stderr). The start-up scene (build index 0) is loaded,
 // except for a script or autoplay session: the script runner loads it at
 // the script's first game command unless the script begins with a `load`.
 std::unique_ptr<engine::Engine> CreateGame(const AppOptions& options);
@@ -26,7 +28,11 @@ std::string AutoplayScriptPath();
 // cannot be read.
 int RunScriptFile(engine::Engine& game, const std::string& path, bool echo, std::ostream& out, std::ostream& err);
 
-// Ends a session: the game's quit notification, then the store commits.
+// Lets a session recorder copy `runner`'s commands that are not input.
+void AttachRecorder(engine::Engine& game, engine::ScriptRunner& runner);
+
+// Ends a session: the game's quit notification, then the store commits and a
+// recording is completed.
 void ShutDown(engine::Engine& game);
 
 // The headless modes: --script or --autoplay, then --frames. Returns the

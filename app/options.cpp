@@ -35,6 +35,7 @@ std::string Usage(std::string_view program) {
          "  --remote-config-outcome ok|fail|never\n"
          "                        how the remote configuration's fetch answers\n"
          "  --offline             start with no internet connection\n"
+         "  --record FILE         write the session to FILE as a script that --script replays\n"
          "  --verbose             also print the ad libraries' debug lines\n"
          "  --help                show this help\n"
          "  --version             show the version\n";
@@ -106,6 +107,9 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
     } else if (name == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file");
       o.screenshot = std::string(v);
+    } else if (name == "--record") {
+      if (!value(v) || v.empty()) return fail("--record needs a file");
+      o.record = std::string(v);
     } else if (name == "--remote-config") {
       if (!value(v) || v.empty()) return fail("--remote-config needs a file");
       o.remoteConfig = std::string(v);
@@ -120,6 +124,11 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
     }
   }
   if (o.help || o.version) return out;
+  if (!o.record.empty() && !o.script.empty()) {
+    std::error_code ec1, ec2;
+    if (std::filesystem::weakly_canonical(o.record, ec1) == std::filesystem::weakly_canonical(o.script, ec2))
+      return fail("--record would write over the --script it plays");
+  }
   if (!o.script.empty() && o.autoplay) return fail("--script and --autoplay cannot be used together");
   if (o.autoplay && !o.headless) return fail("--autoplay needs --headless");
   if (o.headless && !o.frames && o.script.empty() && !o.autoplay)

@@ -19,6 +19,7 @@ struct AppOptions {
   std::string remoteConfig;          // a remote-configuration document to use
   std::string remoteConfigOutcome;   // "ok", "fail" or "never": how its fetch answers
   bool offline = false;              // the device reports no internet
+  std::string record;                // write the session to this file as a replayable script
   bool verbose = false;              // also print the client libraries' debug chatter
   bool help = false;
   bool version = false;

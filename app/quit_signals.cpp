@@ -4,6 +4,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
+#include "engine/script/checksum.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ class QuitSignalWatch : public engine::Behaviour {
 
 void InstallQuitSignals(engine::Engine& game) {
   engine::SceneObject* watch = game.scenes().persistentScene().CreateObject("QuitSignalWatch");
+  // The program's own, not the game's: headless runs have it, the window not.
+  watch->SetTag(std::string(engine::kProgramTag));
   watch->AddComponent<QuitSignalWatch>();
   std::signal(SIGTERM, OnQuitSignal);
   std::signal(SIGINT, OnQuitSignal);

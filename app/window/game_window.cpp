@@ -452,6 +452,8 @@ Pixels GameWindow::ReadFrame() const {
 void GameWindow::Step(double delta) {
   engine_.pointer().SetScreenSize({static_cast<float>(width_), static_cast<float>(height_)});
   PumpEvents();
+  // The finger's place belongs to the actions of these events only.
+  engine_.SetActionPointer(std::nullopt);
   widgets_.Tidy();
   FeedInput();
   int ww = 0, wh = 0;

@@ -204,6 +204,7 @@ Rect WidgetView::ScreenRectOf(const SceneObject* o) const {
 // ---- pointer ---------------------------------------------------------------
 
 bool WidgetView::PointerDown(Vector2 p) {
+  engine_.SetActionPointer(p);  // a recording keeps where the finger was
   hoverPos_ = lastPos_ = pressPos_ = p;
   pointerHeld_ = true;
   pressOnUi_ = false;
@@ -258,6 +259,7 @@ bool WidgetView::PointerDown(Vector2 p) {
 }
 
 void WidgetView::PointerMove(Vector2 p) {
+  engine_.SetActionPointer(p);  // a recording keeps where the finger was
   hoverPos_ = p;
   if (!pointerHeld_) {
     lastPos_ = p;
@@ -312,6 +314,7 @@ void WidgetView::PointerUp(Vector2 p) {
 }
 
 bool WidgetView::Wheel(Vector2 p, float notches) {
+  engine_.SetActionPointer(p);  // a recording keeps where the finger was
   auto nodes = CollectUi(engine_, screen_);
   const UiNode* hit = HitTest(nodes, p);
   if (!hit) return false;
@@ -394,6 +397,7 @@ void WidgetView::Tidy() {
 }
 
 bool WidgetView::PressPause() {
+  engine_.SetActionPointer(std::nullopt);  // a key, not a finger
   auto canvases = Canvas::RootCanvases(engine_);
   auto lower = [](std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

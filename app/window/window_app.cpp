@@ -30,6 +30,7 @@ int RunWindowed(const AppOptions& options) {
     return status == window::OpenStatus::NoDisplay ? window::kExitNoDisplay : window::kExitNoOpenGL;
   }
   std::unique_ptr<engine::Engine> game = CreateGame(options);
+  if (!game) return 2;
   const bool unattended = options.frames.has_value() || !options.screenshot.empty() || !options.script.empty();
   if (!unattended) {
     // SDL hands the link to the desktop's opener as one argument, no shell.

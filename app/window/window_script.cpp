@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 
+#include "app/game_setup.h"
 #include "app/window/game_window.h"
 #include "app/window/png_writer.h"
 #include "engine/core/engine.h"
@@ -112,6 +113,7 @@ class WindowCommands {
     if (word == "mouse-up") return MouseAt(SDL_MOUSEBUTTONUP, rest);
     if (word == "drag") return DragMouse(rest);
     if (word == "text") return Text(Unquote(rest));
+    if (word == "key-hold") return KeyHold(rest);
     return std::nullopt;
   }
 
@@ -295,6 +297,36 @@ class WindowCommands {
     return engine::ScriptResult::Ok();
   }
 
+  // Keys held down together ("W+D") for a number of drawn frames of 1/60 s,
+  // then let go, as real window events.
+  engine::ScriptResult KeyHold(std::string_view rest) {
+    rest = Trim(rest);
+    size_t sp = rest.find_first_of(" \t");
+    if (sp == std::string_view::npos) return Bad("key-hold needs KEYS SECONDS");
+    std::string_view keys = rest.substr(0, sp);
+    std::string_view secs = Trim(rest.substr(sp + 1));
+    double seconds = 0;
+    auto [end, ec] = std::from_chars(secs.data(), secs.data() + secs.size(), seconds);
+    if (ec != std::errc() || end != secs.data() + secs.size() || !(seconds >= 0)) return Bad("key-hold needs KEYS SECONDS");
+    std::vector<SDL_Scancode> codes;
+    while (!keys.empty()) {
+      size_t plus = keys.find('+', 1);
+      std::string name(keys.substr(0, plus));
+      keys = plus == std::string_view::npos ? std::string_view{} : keys.substr(plus + 1);
+      SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
+      if (sc == SDL_SCANCODE_UNKNOWN) return Bad("unknown key " + name);
+      codes.push_back(sc);
+    }
+    for (SDL_Scancode sc : codes) PushKey(SDL_KEYDOWN, sc);
+    const int frames = static_cast<int>(seconds / GameWindow::kFixedStep + 0.5);
+    for (int i = 0; i < frames && !game_.application().quitRequested(); ++i) Step();
+    // The keys come up at the start of the next frame, whatever it is: a
+    // held key lasts exactly its frames, and keys held one after the other
+    // leave no frame between them.
+    for (SDL_Scancode sc : codes) PushKey(SDL_KEYUP, sc);
+    return engine::ScriptResult::Ok();
+  }
+
   engine::ScriptResult Screenshot(std::string_view file) {
     if (file.empty()) return Bad("screenshot needs a file");
     // A fresh picture: what the game looks like now, not at the last
@@ -316,6 +348,7 @@ int RunWindowScript(GameWindow& window, engine::Engine& game, std::string_view t
                     std::ostream& out, std::ostream& err) {
   engine::ScriptRunner runner(game, &out);
   AttachScriptActors(runner, game);
+  AttachRecorder(game, runner);
   WindowCommands commands(window, game, runner);
   bool started = false;
   int number = 0;

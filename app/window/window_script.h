@@ -21,6 +21,10 @@
 //                         released
 //   text STRING           typed through SDL's text input
 //   screenshot FILE       a fresh frame drawn and saved as a PNG picture
+//   key-hold KEYS SECONDS keys held down together ("W", "W+D") as real window
+//                         events over exactly that many drawn frames, with no
+//                         frame of their own on release (a recorded session
+//                         needs its frames counted)
 // A PATH with spaces is written in double quotes; mouse-click, whose only
 // argument is a PATH, also takes it unquoted.
 // A script whose first game command is not `load` plays from the start-up

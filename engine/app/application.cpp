@@ -9,6 +9,7 @@ namespace engine {
 
 void Application::Quit() {
   if (quitRequested_) return;
+  OutsideScope scope(engine_, [] { return OutsideEvent{OutsideEvent::Kind::Quit}; });
   quitRequested_ = true;
   engine_.ForEachLiveBehaviour([](Behaviour& b) { b.OnApplicationQuit(); });
   engine_.prefs().Commit();
@@ -42,6 +43,7 @@ bool Application::OpenURL(std::string_view url) {
 
 void Application::SetFocus(bool focused) {
   if (focused_ == focused) return;
+  OutsideScope scope(engine_, [&] { return OutsideEvent{OutsideEvent::Kind::Focus, -1, focused}; });
   focused_ = focused;
   if (!focused) engine_.prefs().Commit();
   engine_.ForEachLiveBehaviour([&](Behaviour& b) { b.OnApplicationFocus(focused); });
@@ -49,9 +51,15 @@ void Application::SetFocus(bool focused) {
 
 void Application::SetPaused(bool paused) {
   if (paused_ == paused) return;
+  OutsideScope scope(engine_, [&] { return OutsideEvent{OutsideEvent::Kind::Pause, -1, paused}; });
   paused_ = paused;
   if (paused) engine_.prefs().Commit();
   engine_.ForEachLiveBehaviour([&](Behaviour& b) { b.OnApplicationPause(paused); });
+}
+
+std::optional<int64_t> Application::LocalClockNow() const {
+  if (!clockAtStart_) return std::nullopt;
+  return *clockAtStart_ + static_cast<int64_t>(engine_.time().unscaledTime());
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -68,6 +70,7 @@ class Application {
     return it == settings_.end() ? std::string() : it->second;
   }
   void SetSetting(std::string key, std::string value) { settings_[std::move(key)] = std::move(value); }
+  const std::map<std::string, std::string>& settings() const { return settings_; }
   bool isHeadless() const { return headless_; }
   // The screen in pixels: the window sets it every frame; headless runs use
   // the reference phone screen.
@@ -78,6 +81,15 @@ class Application {
     screenHeight_ = h > 0 ? h : 1;
   }
   void SetHeadless(bool h) { headless_ = h; }
+
+  // The device's local clock (seconds since 1970 in local time) as it stood
+  // when the game started; the program reads it once at launch. What the game
+  // asks of the clock later is that plus the engine's unscaled time, so a
+  // replay that starts from the same reading sees the same dates. None: not
+  // set (tests that bring their own calendar).
+  void SetLocalClockAtStart(std::optional<int64_t> seconds) { clockAtStart_ = seconds; }
+  std::optional<int64_t> localClockAtStart() const { return clockAtStart_; }
+  std::optional<int64_t> LocalClockNow() const;
 
  private:
   Engine& engine_;
@@ -95,6 +107,7 @@ class Application {
   std::string dataPath_;
   std::string shippedDataPath_;
   std::map<std::string, std::string> settings_;
+  std::optional<int64_t> clockAtStart_;
 };
 
 }  // namespace engine

@@ -73,4 +73,32 @@ void Input::EndFrame() {
   }
 }
 
+Input::State Input::Capture() const {
+  State s;
+  s.touches = touches_;
+  s.pendingTapEnd = pendingTapEnd_;
+  s.tapEnding = tapEnding_;
+  s.mouse = mouse_;
+  for (int i = 0; i < 3; ++i) s.mouseButtons[i] = {mouseHeld_[i], mouseDown_[i], mouseUp_[i]};
+  for (auto& [name, v] : axes_) s.axes[name] = v;
+  for (auto& [name, b] : buttons_) s.buttons[name] = {b.held, b.down, b.up};
+  return s;
+}
+
+void Input::Restore(const State& s) {
+  touches_ = s.touches;
+  pendingTapEnd_ = s.pendingTapEnd;
+  tapEnding_ = s.tapEnding;
+  mouse_ = s.mouse;
+  for (int i = 0; i < 3; ++i) {
+    mouseHeld_[i] = s.mouseButtons[i].held;
+    mouseDown_[i] = s.mouseButtons[i].down;
+    mouseUp_[i] = s.mouseButtons[i].up;
+  }
+  axes_.clear();
+  for (auto& [name, v] : s.axes) axes_[name] = v;
+  buttons_.clear();
+  for (auto& [name, b] : s.buttons) buttons_[name] = {b.held, b.down, b.up};
+}
+
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,6 +53,24 @@ class Input {
   // One tap: a touch that begins this frame and ends the next.
   void Tap(Vector2 pos);
   void EndFrame();
+
+  // Everything the game can read, and what EndFrame will do with it: a
+  // session recorder takes it at a frame's start and a replay puts it back,
+  // so the replayed frame sees exactly what the recorded one saw.
+  struct ButtonFlags {
+    bool held = false, down = false, up = false;
+    bool operator==(const ButtonFlags&) const = default;
+  };
+  struct State {
+    std::vector<Touch> touches;
+    bool pendingTapEnd = false, tapEnding = false;
+    Vector2 mouse;
+    ButtonFlags mouseButtons[3];
+    std::map<std::string, float> axes;
+    std::map<std::string, ButtonFlags> buttons;
+  };
+  State Capture() const;
+  void Restore(const State& state);
 
  private:
   struct ButtonState {

@@ -31,6 +31,8 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
+  // A recorder finishes while everything it reads still exists.
+  observer_.reset();
   // Scene objects go first, while the services they talk to still exist.
   scenes_.UnloadAll();
   for (auto& t : routines_)
@@ -397,7 +399,20 @@ void Engine::RunLoop(F call) {
   }
 }
 
+void Engine::Report(PlayerAction action) {
+  if (!action.at) action.at = actionPointer_;
+  observer_->OnPlayerAction(*this, action);
+}
+
+void Engine::Report(const OutsideEvent& event) { observer_->OnOutsideEvent(*this, event); }
+
+void ReportOutside(Engine& engine, const OutsideEvent& event) {
+  if (engine.ReportsOutside()) engine.Report(event);
+}
+
 void Engine::Frame(double realDelta) {
+  if (observer_) observer_->BeforeFrame(*this, realDelta);
+  inFrame_ = true;
   time_.BeginFrame(realDelta);
   pointer_.Publish(input_);
   scenes_.ProcessLoads();
@@ -427,6 +442,8 @@ void Engine::Frame(double realDelta) {
   FlushDestroyed();
   store_->Commit();
   input_.EndFrame();
+  inFrame_ = false;
+  if (observer_) observer_->AfterFrame(*this);
 }
 
 void Engine::RunFrames(int frames, double frameTime) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/services.h"
+#include "engine/core/session_observer.h"
 #include "engine/core/time.h"
 #include "engine/media/quality.h"
 #include "engine/physics/physics_world.h"
@@ -83,6 +85,16 @@ class Engine {
   void ForEachLiveBehaviour(const std::function<void(Behaviour&)>& fn);
   uint64_t NextCreationIndex() { return ++creationCounter_; }
 
+  // A session recorder (null: none). It sees every frame's boundary and the
+  // outermost operations that reach the game from outside a frame.
+  // The engine owns it; it goes first when the engine shuts down.
+  void SetSessionObserver(std::unique_ptr<SessionObserver> observer) { observer_ = std::move(observer); }
+  SessionObserver* sessionObserver() const { return observer_.get(); }
+  bool inFrame() const { return inFrame_; }
+  // Where the window's pointer is for the widget actions it is about to
+  // cause (pixels, origin top-left); reported with them.
+  void SetActionPointer(std::optional<Vector2> at) { actionPointer_ = at; }
+
   // Internal, for the core classes.
   void OnComponentAttached(Component* c);
   void PropagateActivation(SceneObject* o, bool on);
@@ -136,8 +148,26 @@ class Engine {
   uint64_t creationCounter_ = 0;
   bool flushing_ = false;
 
+  friend class OutsideScope;
+  friend void ReportOutside(Engine&, const OutsideEvent&);
+  bool ReportsOutside() const { return observer_ && !inFrame_ && outsideDepth_ == 0; }
+  void Report(PlayerAction action);
+  void Report(const OutsideEvent& event);
+  std::unique_ptr<SessionObserver> observer_;
+  bool inFrame_ = false;
+  int outsideDepth_ = 0;
+  std::optional<Vector2> actionPointer_;
+
   // Scenes last: they die first, while everything above still exists.
   SceneManager scenes_;
 };
+
+template <class Make>
+OutsideScope::OutsideScope(Engine& engine, Make&& make) : engine_(engine) {
+  if (engine.ReportsOutside()) engine.Report(make());
+  ++engine.outsideDepth_;
+}
+
+inline OutsideScope::~OutsideScope() { --engine_.outsideDepth_; }
 
 }  // namespace engine

@@ -83,6 +83,7 @@ bool SceneManager::LoadScene(int buildIndex) {
     engine_.log().Errorf("Scene with build index {} couldn't be loaded because it is not in the build list", buildIndex);
     return false;
   }
+  OutsideScope scope(engine_, [&] { return OutsideEvent{OutsideEvent::Kind::LoadScene, buildIndex}; });
   auto op = std::make_shared<AsyncOperation>();
   op->buildIndex = buildIndex;
   op->progress = 0.9f;  // a plain load takes over on the next frame
@@ -104,6 +105,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     engine_.log().Errorf("Scene with build index {} couldn't be loaded because it is not in the build list", buildIndex);
     return nullptr;
   }
+  OutsideScope scope(engine_, [&] { return OutsideEvent{OutsideEvent::Kind::LoadSceneAsync, buildIndex}; });
   auto op = std::make_shared<AsyncOperation>();
   op->buildIndex = buildIndex;
   pending_.push_back(op);
@@ -126,6 +128,7 @@ Scene* SceneManager::LoadNow(int buildIndex) {
     engine_.log().Errorf("Scene with build index {} is not in the build list", buildIndex);
     return nullptr;
   }
+  OutsideScope scope(engine_, [&] { return OutsideEvent{OutsideEvent::Kind::LoadSceneNow, buildIndex}; });
   // Everything that is not persistent goes, with its OnDisable and OnDestroy.
   if (active_) {
     for (int i = active_->rootCount() - 1; i >= 0; --i) engine_.DestroyNow(active_->GetRoot(i));

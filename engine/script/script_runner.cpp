@@ -450,7 +450,15 @@ ScriptResult ScriptRunner::Execute(std::string_view line, bool allowStartScene) 
   auto [word, rest] = SplitCommand(line);
   if (word.empty()) return ScriptResult::Ok();
   const CommandInfo* c = FindCommand(word);
-  if (!c) return ScriptResult::Bad("unknown command " + Quote(word));
+  if (!c) {
+    for (const Extra& x : extras_)
+      if (x.name == word) {
+        if (!x.setup) started_ = true;
+        if (echo_) Print("> " + std::string(Trim(line)) + "\n");
+        return x.run(rest);
+      }
+    return ScriptResult::Bad("unknown command " + Quote(word));
+  }
   if (allowStartScene && !c->setup && !started_) {
     started_ = true;
     if (word != "load" && startScene_ >= 0 && !engine_.scenes().activeScene()) {
@@ -458,12 +466,17 @@ ScriptResult ScriptRunner::Execute(std::string_view line, bool allowStartScene) 
         return ScriptResult::Bad("the start scene (build index " + std::to_string(startScene_) + ") is not registered");
     }
   }
+  if (commandObserver_) commandObserver_(word, Trim(line));
   if (echo_) Print("> " + std::string(Trim(line)) + "\n");
   ScriptArgs args{word, rest};
   return (this->*(c->handler))(args);
 }
 
 ScriptResult ScriptRunner::RunLine(std::string_view line) { return Execute(line, false); }
+
+void ScriptRunner::AddCommand(std::string name, ExtraCommand run, bool setup) {
+  extras_.push_back({std::move(name), std::move(run), setup});
+}
 
 ScriptResult ScriptRunner::Run(std::string_view scriptText, std::string_view sourceName) {
   ScriptResult result;

@@ -139,6 +139,17 @@ class ScriptRunner {
   // commands (seed, next-random, set-pref) may come before it. -1: off.
   void SetStartScene(int buildIndex) { startScene_ = buildIndex; }
 
+  // Commands added from outside the runner (a recorded session's own).
+  // `setup` ones never start the start scene. `run` gets the text after the
+  // command word.
+  using ExtraCommand = std::function<ScriptResult(std::string_view rest)>;
+  void AddCommand(std::string name, ExtraCommand run, bool setup);
+  // Called with each command word and its whole line before it runs (a
+  // session recorder copies the ones that are not input).
+  void SetCommandObserver(std::function<void(std::string_view word, std::string_view line)> observer) {
+    commandObserver_ = std::move(observer);
+  }
+
   // Plays every line; stops at the first that does not hold.
   ScriptResult Run(std::string_view scriptText, std::string_view sourceName);
   // Runs one line as Run would (no start scene, no line number).
@@ -296,6 +307,13 @@ class ScriptRunner {
   bool refuseCoveredTaps_ = true;
   size_t logSeen_ = 0;
   size_t eventLinesSeen_ = 0;
+  struct Extra {
+    std::string name;
+    ExtraCommand run;
+    bool setup;
+  };
+  std::vector<Extra> extras_;
+  std::function<void(std::string_view, std::string_view)> commandObserver_;
 
   Engine& engine_;
   std::ostream* out_;

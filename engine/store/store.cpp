@@ -230,6 +230,7 @@ void Store::Put(std::string_view key, V&& v) {
       current.template emplace<T>(std::forward<V>(v));
     }
   }
+  ++revision_;
   if (!it->second.dirty) {
     it->second.dirty = true;
     dirty_.push_back(&*it);

@@ -139,6 +139,9 @@ class Store {
   // transaction. Does nothing at all when nothing is dirty.
   void Commit();
   bool Dirty() const { return !dirty_.empty(); }
+  // Counts the sets that changed a value; a commit does not reset it, so a
+  // session recorder can tell whether anything changed since it last looked.
+  uint64_t revision() const { return revision_; }
 
   // For tools and tests: every key in key order, and one key as text
   // ("int 15000", "float 1.5", "string Done", or "absent").
@@ -183,6 +186,7 @@ class Store {
   std::vector<Map::value_type*> dirty_;
   std::vector<StoreRow> rows_;  // reused by Commit()
   int failedCommits_ = 0;       // in a row, to log a failure once
+  uint64_t revision_ = 0;
   std::string problem_;
   std::function<void(const Store&)> observer_;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
+
 namespace engine {
 
 int Dropdown::Clamp(int v) const { return options.empty() ? 0 : std::clamp(v, 0, optionCount() - 1); }
@@ -37,6 +39,11 @@ void Dropdown::RefreshShownValue() {
 
 bool Dropdown::Choose(int i) {
   if (!IsReachable() || i < 0 || i >= optionCount()) return false;
+  OutsideScope scope(engine(), [&] {
+    PlayerAction a{PlayerAction::Kind::Choose, gameObject()};
+    a.index = i;
+    return a;
+  });
   SetValue(i);
   return true;
 }

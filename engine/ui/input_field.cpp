@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -62,6 +63,11 @@ void InputField::Set(std::string_view s, bool notify) {
 
 bool InputField::Type(std::string_view s) {
   if (readOnly || !IsReachable()) return false;
+  OutsideScope scope(engine(), [&] {
+    PlayerAction a{PlayerAction::Kind::Type, gameObject()};
+    a.text = std::string(s);
+    return a;
+  });
   Set(s, true);
   std::string done = text_;  // a handler may change the field
   onEndEdit.Invoke(done);

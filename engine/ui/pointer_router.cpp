@@ -207,7 +207,24 @@ Vector2 ToCanvas(const SceneObject* o, Vector2 screenPoint, Vector2 screen) {
 }
 }  // namespace
 
+void PointerRouter::Note(OutsideEvent::Kind kind, int finger, Vector2 p, bool widget) {
+  if (calls_ != 1) return;
+  OutsideEvent e(kind, -1, widget);
+  e.finger = finger;
+  e.point = p;
+  ReportOutside(engine_, e);
+}
+
+namespace {
+struct Call {
+  int& depth;
+  explicit Call(int& d) : depth(d) { ++depth; }
+  ~Call() { --depth; }
+};
+}  // namespace
+
 PointerRouter::Target PointerRouter::Down(int finger, Vector2 p) {
+  Call call(calls_);
   if (Find(finger)) Up(finger, p);
   Finger f;
   f.id = finger;
@@ -238,12 +255,16 @@ PointerRouter::Target PointerRouter::Down(int finger, Vector2 p) {
     f.target = Target::Look;
   }
   fingers_.push_back(f);
+  // After the widget layer had it: a replay is told where the finger went.
+  Note(OutsideEvent::Kind::FingerDown, finger, p, f.target == Target::Widget);
   return f.target;
 }
 
 void PointerRouter::Move(int finger, Vector2 p) {
+  Call call(calls_);
   Finger* f = Find(finger);
   if (!f) return;
+  Note(OutsideEvent::Kind::FingerMove, finger, p);
   const Vector2 delta = p - f->position;
   f->position = p;
   switch (f->target) {
@@ -258,8 +279,10 @@ void PointerRouter::Move(int finger, Vector2 p) {
 }
 
 void PointerRouter::Up(int finger, Vector2 p) {
+  Call call(calls_);
   Finger* f = Find(finger);
   if (!f) return;
+  Note(OutsideEvent::Kind::FingerUp, finger, p);
   Move(finger, p);
   switch (f->target) {
     case Target::Control:
@@ -276,7 +299,11 @@ void PointerRouter::Up(int finger, Vector2 p) {
 }
 
 void PointerRouter::Up(int finger) {
-  if (const Finger* f = Find(finger)) Up(finger, f->position);
+  Call call(calls_);
+  if (const Finger* f = Find(finger)) {
+    Note(OutsideEvent::Kind::FingerUp, finger, f->position);
+    Up(finger, f->position);
+  }
 }
 
 void PointerRouter::CancelAll() {

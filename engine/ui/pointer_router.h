@@ -23,6 +23,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/session_observer.h"
 #include "engine/ui/rect.h"
 
 namespace engine {
@@ -130,6 +131,9 @@ class PointerRouter {
   Finger* Find(int finger);
   const Finger* Find(int finger) const;
   WidgetPointer& widgets();
+  // A finger's event for a session recorder, once per call from outside.
+  void Note(OutsideEvent::Kind kind, int finger, Vector2 p, bool widget = false);
+  int calls_ = 0;  // nesting of the public calls
 
   Engine& engine_;
   Vector2 screen_{1920, 1080};

@@ -1,5 +1,6 @@
 #include "engine/ui/scroll_rect.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas_group.h"
 
@@ -55,6 +56,11 @@ void ScrollRect::SetVerticalNormalizedPosition(float y) { SetAxis(1, y, true); }
 
 bool ScrollRect::Scroll(Vector2 delta) {
   if (!isActiveAndEnabled() || !CanvasGroup::GroupsBlockRaycasts(gameObject())) return false;
+  OutsideScope scope(engine(), [&] {
+    PlayerAction a{PlayerAction::Kind::Scroll, gameObject()};
+    a.delta = delta;
+    return a;
+  });
   auto* c = content.get();
   if (!c) return false;
   Rect cr = c->CanvasRect(), vr = viewRect();
@@ -72,6 +78,11 @@ bool ScrollRect::Scroll(Vector2 delta) {
 }
 
 bool ScrollRect::Wheel(float notches, float unitsPerNotch) {
+  OutsideScope scope(engine(), [&] {
+    PlayerAction a{PlayerAction::Kind::Wheel, gameObject(), notches};
+    a.unitsPerNotch = unitsPerNotch;
+    return a;
+  });
   // Wheel up shows the part above: the content moves down.
   float d = -notches * unitsPerNotch * scrollSensitivity;
   return Scroll(vertical ? Vector2{0, d} : Vector2{d, 0});

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
+
 namespace engine {
 
 float Slider::Clamp(float v) const {
@@ -54,12 +56,14 @@ void Slider::SetWholeNumbers(bool on) {
 
 bool Slider::Slide(float v) {
   if (!IsReachable()) return false;
+  OutsideScope scope(engine(), [&] { return PlayerAction{PlayerAction::Kind::Slide, gameObject(), v}; });
   SetValue(v);
   return true;
 }
 
 bool Slider::SlideNormalized(float t) {
   if (!IsReachable()) return false;
+  OutsideScope scope(engine(), [&] { return PlayerAction{PlayerAction::Kind::SlideNormalized, gameObject(), t}; });
   SetNormalizedValue(t);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -79,6 +80,7 @@ void Toggle::Set(bool on, bool notify) {
 
 bool Toggle::Press() {
   if (!IsReachable()) return false;
+  OutsideScope scope(engine(), [&] { return PlayerAction{PlayerAction::Kind::Toggle, gameObject()}; });
   Set(!isOn_, true);
   return true;
 }

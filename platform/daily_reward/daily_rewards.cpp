@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "engine/app/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/store/store.h"
 #include "engine/ui/text.h"
@@ -27,7 +28,17 @@ std::chrono::sys_days LocalToday() {
                                std::chrono::day(static_cast<unsigned>(local.tm_mday)));
 }
 
-std::chrono::sys_days DailyRewards::Today() const { return today ? today() : LocalToday(); }
+std::chrono::sys_days DailyRewards::Today() const {
+  if (today) return today();
+  // The clock the program read at launch, moved on by the engine's own time:
+  // a replayed session sees the days its recording saw.
+  if (auto local = application().LocalClockNow()) {
+    int64_t days = *local / 86400;
+    if (*local < 0 && *local % 86400 != 0) --days;
+    return std::chrono::sys_days(std::chrono::days(days));
+  }
+  return LocalToday();
+}
 
 int DailyRewards::CurrentDay() const {
   const int next = prefs().GetInt(kNextDayKey);

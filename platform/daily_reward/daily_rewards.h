@@ -58,7 +58,8 @@ class DailyRewards : public engine::Behaviour {
   engine::Ref<engine::SceneObject> watchAdButton;
   engine::Ref<engine::Text> statusText;
 
-  // The calendar the package reads; null reads LocalToday().
+  // The calendar the package reads; null reads the application's local
+  // clock, or LocalToday() when the program set none.
   std::function<std::chrono::sys_days()> today;
 
   // Raised with the day just claimed (1 to 7), after the claim is stored.
