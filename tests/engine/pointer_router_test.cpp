@@ -198,7 +198,9 @@ TEST_F(PointerRouterTest, ChecksAPlayerCanMakeHoldOrSayWhatTheyFound) {
     SCOPED_TRACE(c.line);
     ScriptResult r = game.runner().RunLine(c.line);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.message;
-    if (*c.found) EXPECT_NE(r.found.find(c.found), std::string::npos) << r.found;
+    if (*c.found) {
+      EXPECT_NE(r.found.find(c.found), std::string::npos) << r.found;
+    }
   }
   EXPECT_EQ(Pref("under"), 0);
 }

@@ -143,7 +143,9 @@ TEST(Reliability, KilledAtAnyMomentTheStoreHoldsOneCommittedStateAndTheGameStart
     if (Wait(pid) == 0) ++survivedToEnd;
 
     const fs::path db = data / "prefs.db";
-    if (fs::exists(db)) EXPECT_EQ(IntegrityOf(db), "ok");
+    if (fs::exists(db)) {
+      EXPECT_EQ(IntegrityOf(db), "ok");
+    }
     {
       engine::Log log;
       auto store = engine::Store::OpenFile(data.string(), log);

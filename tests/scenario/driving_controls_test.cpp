@@ -80,7 +80,9 @@ TEST_P(DrivingByProgram, PlaysAsThePlayerWould) {
   const testing_support::ProgramOutcome o = testing_support::RunDealership(
       dir, {"--headless", "--data-dir", (dir / "data").string(), "--seed", "3", "--script", script.string()});
   EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
-  if (*c.saysOnError) EXPECT_NE(o.err.find(c.saysOnError), std::string::npos) << o.err;
+  if (*c.saysOnError) {
+    EXPECT_NE(o.err.find(c.saysOnError), std::string::npos) << o.err;
+  }
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
