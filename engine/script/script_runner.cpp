@@ -120,6 +120,15 @@ ScriptResult Usage(const ScriptArgs& a, std::string_view form) {
   return ScriptResult::Bad(std::string("usage: ") + std::string(a.command) + (form.empty() ? "" : " ") + std::string(form));
 }
 
+// Most commands take one argument, the rest of the line (a path may hold
+// spaces unquoted); none takes it empty.
+template <class Then>
+ScriptResult WithRest(ScriptArgs& a, std::string_view form, Then&& then) {
+  const std::string rest = a.Rest();
+  if (rest.empty()) return Usage(a, form);
+  return then(rest);
+}
+
 }  // namespace
 
 ScriptResult ScriptResult::Failed(std::string expected, std::string found) {
@@ -733,9 +742,7 @@ ScriptResult ScriptRunner::DumpPrefs() {
 // ---- argument parsing per command -------------------------------------------
 
 ScriptResult ScriptRunner::DoLoad(ScriptArgs& a) {
-  std::string scene = a.Rest();
-  if (scene.empty()) return Usage(a, "SCENE");
-  return Load(scene);
+  return WithRest(a, "SCENE", [&](const std::string& scene) { return Load(scene); });
 }
 
 ScriptResult ScriptRunner::DoWait(ScriptArgs& a) {
@@ -753,9 +760,7 @@ ScriptResult ScriptRunner::DoFrames(ScriptArgs& a) {
 }
 
 ScriptResult ScriptRunner::DoClick(ScriptArgs& a) {
-  std::string path = a.Rest();
-  if (path.empty()) return Usage(a, "PATH");
-  return Click(path);
+  return WithRest(a, "PATH", [&](const std::string& path) { return Click(path); });
 }
 
 ScriptResult ScriptRunner::DoSlide(ScriptArgs& a) {
@@ -824,15 +829,11 @@ ScriptResult ScriptRunner::DoSetPref(ScriptArgs& a) {
 }
 
 ScriptResult ScriptRunner::DoExpectActive(ScriptArgs& a) {
-  std::string path = a.Rest();
-  if (path.empty()) return Usage(a, "PATH");
-  return ExpectActive(path);
+  return WithRest(a, "PATH", [&](const std::string& path) { return ExpectActive(path); });
 }
 
 ScriptResult ScriptRunner::DoExpectInactive(ScriptArgs& a) {
-  std::string path = a.Rest();
-  if (path.empty()) return Usage(a, "PATH");
-  return ExpectInactive(path);
+  return WithRest(a, "PATH", [&](const std::string& path) { return ExpectInactive(path); });
 }
 
 ScriptResult ScriptRunner::DoExpectText(ScriptArgs& a) {
@@ -848,9 +849,7 @@ ScriptResult ScriptRunner::DoExpectPref(ScriptArgs& a) {
 }
 
 ScriptResult ScriptRunner::DoExpectScene(ScriptArgs& a) {
-  std::string name = a.Rest();
-  if (name.empty()) return Usage(a, "NAME");
-  return ExpectScene(name);
+  return WithRest(a, "NAME", [&](const std::string& name) { return ExpectScene(name); });
 }
 
 ScriptResult ScriptRunner::DoDumpScene(ScriptArgs& a) {
@@ -1492,9 +1491,7 @@ ScriptResult ScriptRunner::DoWalkTo(ScriptArgs& a) {
 }
 
 ScriptResult ScriptRunner::DoToggle(ScriptArgs& a) {
-  std::string path = a.Rest();
-  if (path.empty()) return Usage(a, "PATH");
-  return ToggleAt(path);
+  return WithRest(a, "PATH", [&](const std::string& path) { return ToggleAt(path); });
 }
 
 ScriptResult ScriptRunner::DoAppPause(ScriptArgs& a) {
@@ -1538,21 +1535,15 @@ ScriptResult ScriptRunner::DoExpectPrefRange(ScriptArgs& a) {
 }
 
 ScriptResult ScriptRunner::DoExpectNoPref(ScriptArgs& a) {
-  std::string key = a.Rest();
-  if (key.empty()) return Usage(a, "KEY");
-  return ExpectNoPref(key);
+  return WithRest(a, "KEY", [&](const std::string& key) { return ExpectNoPref(key); });
 }
 
 ScriptResult ScriptRunner::DoExpectInteractable(ScriptArgs& a) {
-  std::string path = a.Rest();
-  if (path.empty()) return Usage(a, "PATH");
-  return ExpectInteractable(path, true);
+  return WithRest(a, "PATH", [&](const std::string& path) { return ExpectInteractable(path, true); });
 }
 
 ScriptResult ScriptRunner::DoExpectNotInteractable(ScriptArgs& a) {
-  std::string path = a.Rest();
-  if (path.empty()) return Usage(a, "PATH");
-  return ExpectInteractable(path, false);
+  return WithRest(a, "PATH", [&](const std::string& path) { return ExpectInteractable(path, false); });
 }
 
 ScriptResult ScriptRunner::DoExpectValue(ScriptArgs& a) {
@@ -1570,27 +1561,19 @@ ScriptResult ScriptRunner::DoExpectTag(ScriptArgs& a) {
 }
 
 ScriptResult ScriptRunner::DoExpectLog(ScriptArgs& a) {
-  std::string text = a.Rest();
-  if (text.empty()) return Usage(a, "TEXT");
-  return ExpectLog(text);
+  return WithRest(a, "TEXT", [&](const std::string& text) { return ExpectLog(text); });
 }
 
 ScriptResult ScriptRunner::DoExpectEvent(ScriptArgs& a) {
-  std::string name = a.Rest();
-  if (name.empty()) return Usage(a, "NAME");
-  return ExpectEvent(name);
+  return WithRest(a, "NAME", [&](const std::string& name) { return ExpectEvent(name); });
 }
 
 ScriptResult ScriptRunner::DoExpectMuted(ScriptArgs& a) {
-  std::string path = a.Rest();
-  if (path.empty()) return Usage(a, "PATH");
-  return ExpectMuted(path, true);
+  return WithRest(a, "PATH", [&](const std::string& path) { return ExpectMuted(path, true); });
 }
 
 ScriptResult ScriptRunner::DoExpectUnmuted(ScriptArgs& a) {
-  std::string path = a.Rest();
-  if (path.empty()) return Usage(a, "PATH");
-  return ExpectMuted(path, false);
+  return WithRest(a, "PATH", [&](const std::string& path) { return ExpectMuted(path, false); });
 }
 
 }  // namespace engine
