@@ -16,6 +16,7 @@
 #include "engine/app/application.h"
 #include "engine/app/input.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/event_bus.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -61,6 +62,8 @@ class Engine {
   Scheduler& scheduler() { return scheduler_; }
   // The scene controllers and persistent services of this engine.
   Services& services() { return services_; }
+  // The game's typed events (a purchase, a sale, a lesson finished...).
+  EventBus& events() { return events_; }
 
   // One frame that took `realDelta` seconds of wall time.
   void Frame(double realDelta);
@@ -122,6 +125,7 @@ class Engine {
   Application application_;
   Scheduler scheduler_;
   Services services_;
+  EventBus events_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<QualitySettings> quality_;
   std::unique_ptr<PhysicsWorld> physics_;

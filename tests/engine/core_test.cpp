@@ -439,3 +439,61 @@ TEST_F(CoreTest, NamedOwningPredicateKeepsItsCapturesAliveAcrossTheWait) {
   EXPECT_TRUE(w->done);
   EXPECT_EQ(w->gate.use_count(), 1);
 }
+
+namespace {
+struct Sold {
+  int price;
+};
+struct Listed {
+  int slot;
+};
+}  // namespace
+
+TEST(EventBus, ListenersHearTheirTypeInOrderAndLeaveWhenTheirSubscriptionEnds) {
+  engine::EventBus bus;
+  std::vector<std::string> heard;
+  auto a = bus.Subscribe<Sold>([&](const Sold& s) { heard.push_back("a" + std::to_string(s.price)); });
+  auto b = bus.Subscribe<Sold>([&](const Sold& s) { heard.push_back("b" + std::to_string(s.price)); });
+  auto c = bus.Subscribe<Listed>([&](const Listed& l) { heard.push_back("l" + std::to_string(l.slot)); });
+  bus.Publish(Sold{5});
+  bus.Publish(Listed{2});
+  a.reset();
+  bus.Publish(Sold{7});
+  EXPECT_EQ(heard, (std::vector<std::string>{"a5", "b5", "l2", "b7"}));
+}
+
+TEST(EventBus, ListenerMayUnsubscribeAnotherOrItselfWhilePublishing) {
+  engine::EventBus bus;
+  int first = 0, second = 0;
+  engine::EventBus::Subscription s2;
+  auto s1 = bus.Subscribe<Sold>([&](const Sold&) {
+    ++first;
+    s2.reset();  // removed before its turn: not called this time either
+  });
+  s2 = bus.Subscribe<Sold>([&](const Sold&) { ++second; });
+  bus.Publish(Sold{1});
+  bus.Publish(Sold{1});
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, 0);
+}
+
+TEST(EventBus, SubscriptionOutlivingItsBusIsHarmless) {
+  engine::EventBus::Subscription kept;
+  {
+    engine::EventBus bus;
+    kept = bus.Subscribe<Sold>([](const Sold&) {});
+    EXPECT_TRUE(kept);
+  }
+  EXPECT_FALSE(kept);
+  kept.reset();
+}
+
+TEST(EventBus, TwoEnginesDoNotHearEachOther) {
+  engine::Engine one, two;
+  int heard = 0;
+  auto s = one.events().Subscribe<Sold>([&](const Sold&) { ++heard; });
+  two.events().Publish(Sold{1});
+  EXPECT_EQ(heard, 0);
+  one.events().Publish(Sold{1});
+  EXPECT_EQ(heard, 1);
+}

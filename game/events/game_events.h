@@ -1,0 +1,66 @@
+#pragma once
+// What happens in the city, as typed events on the engine's bus
+// (`engine.events()`). Publishers raise them where the thing happened and
+// carry on; the tutorial, analytics and other features listen. A field is
+// added here only when a listener needs it.
+#include <string>
+
+namespace game_events {
+
+// A car index is the car's place in the city's car list ("Car" + index keys).
+struct CarPurchased {
+  int car;
+  int price;
+};
+struct CarListed {
+  int car;
+  int askingPrice;
+};
+struct CarWithdrawn {
+  int car;
+};
+struct CarSold {
+  int car;
+  int price;
+};
+struct CarEntered {
+  int car;
+};
+struct CarExited {
+  int car;
+};
+struct CarWashed {
+  int car;
+};
+struct CarRefuelled {
+  int car;
+};
+struct TowTruckCalled {
+  int car;
+};
+struct TravelArrived {
+  int destination;  // the transport panel's destination number
+};
+struct ParkingFinished {
+  int level;
+  bool passed;
+};
+struct RaceFinished {
+  bool won;
+  int bet;
+};
+struct StuntPassed {
+  int level;
+};
+struct MapPanelToggled {
+  bool enlarged;
+};
+struct OfficeNamed {
+  std::string name;
+};
+// A tutorial lesson's flag was written ("Tut_" + name).
+struct LessonFinished {
+  std::string flag;
+};
+
+}  // namespace game_events
