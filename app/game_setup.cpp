@@ -16,6 +16,7 @@
 #include "engine/script/recorder.h"
 #include "engine/script/script_runner.h"
 #include "game/city/script_actors.h"
+#include "game/frontend/scene_names.h"
 #include "platform/remote_config_service/remote_config_service.h"
 #include "scenes/scene_list.h"
 
@@ -100,7 +101,7 @@ std::unique_ptr<engine::Engine> CreateGame(const AppOptions& options) {
     recorder->Begin(e, seed, !options.headless, clock, dataFiles);
     e.SetSessionObserver(std::move(recorder));
   }
-  if (options.script.empty() && !options.autoplay) e.scenes().LoadNow(0);
+  if (options.script.empty() && !options.autoplay) e.scenes().LoadNow(frontend::kStartupBuildIndex);
   return game;
 }
 
@@ -128,7 +129,7 @@ int RunScriptFile(engine::Engine& game, const std::string& path, bool echo, std:
   engine::SessionReplay replay(game, runner);
   AttachRecorder(game, runner);
   runner.SetEcho(echo);
-  runner.SetStartScene(0);
+  runner.SetStartScene(frontend::kStartupBuildIndex);
   AttachScriptActors(runner, game);
   engine::ScriptResult r = runner.Run(text.str(), path);
   if (!r.ok()) err << r.message << "\n";

@@ -10,6 +10,7 @@
 #include "engine/core/scene_manager.h"
 #include "game/cars/car_customization_process.h"
 #include "game/city/game_manager.h"
+#include "game/frontend/scene_names.h"
 #include "game/state/keys.h"
 #include "scenes/city_scene.h"
 #include "scenes/scene_list.h"
@@ -33,7 +34,7 @@ std::unique_ptr<engine::Engine> FreePlayCity(bool everyCarListed) {
       s.SetString(keys::CarOnSale(c), keys::kTrue);
       s.SetInt(keys::CarSaleValue(c), 20000);
     }
-  e->scenes().LoadScene(scenes::kCitySceneName);
+  e->scenes().LoadScene(frontend::kCityScene);
   e->RunFrames(1);
   return e;
 }

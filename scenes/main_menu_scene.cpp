@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "engine/media/audio_source.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -170,14 +171,14 @@ void OnClick(engine::Button* button, T* target, void (T::*handler)()) {
 void HideOnClick(engine::Button* button, SceneObject* panel) {
   engine::Ref<SceneObject> ref(panel);
   button->onClick.AddListener([ref] {
-    if (SceneObject* p = ref.get()) p->SetActive(false);
+    engine::SetShown(ref, false);
   });
 }
 
 void ShowOnClick(engine::Button* button, SceneObject* panel) {
   engine::Ref<SceneObject> ref(panel);
   button->onClick.AddListener([ref] {
-    if (SceneObject* p = ref.get()) p->SetActive(true);
+    engine::SetShown(ref, true);
   });
 }
 

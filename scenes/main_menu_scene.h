@@ -24,8 +24,6 @@ class Scene;
 
 namespace scenes {
 
-inline constexpr std::string_view kMainMenuSceneName = "MainMenu";
-inline constexpr int kMainMenuBuildIndex = 1;
 inline constexpr std::string_view kMainMenuDataFile = "main_menu.json";
 
 struct MainMenuData {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/engine.h"
+#include "game/frontend/scene_names.h"
 #include "scenes/city_scene.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/startup_scene.h"
@@ -10,9 +11,9 @@
 namespace scenes {
 
 void RegisterScenes(engine::SceneManager& scenes) {
-  scenes.Register(0, std::string(kStartupSceneName), BuildStartupScene);
-  scenes.Register(kMainMenuBuildIndex, std::string(kMainMenuSceneName), BuildMainMenuScene);
-  scenes.Register(kCityBuildIndex, std::string(kCitySceneName), BuildCityScene);
+  scenes.Register(frontend::kStartupBuildIndex, std::string(frontend::kStartupScene), BuildStartupScene);
+  scenes.Register(frontend::kMainMenuBuildIndex, std::string(frontend::kMainMenuScene), BuildMainMenuScene);
+  scenes.Register(frontend::kCityBuildIndex, std::string(frontend::kCityScene), BuildCityScene);
 }
 
 std::string DataFile(engine::Engine& engine, std::string_view name) {

@@ -10,10 +10,8 @@ class SceneManager;
 
 namespace scenes {
 
-// The name of the scene the game launches into (build index 0).
-inline constexpr std::string_view kStartupSceneName = "Startup";
-
-// Registers every scene of the game under its build index.
+// Registers every scene of the game under its build index
+// (game/frontend/scene_names.h); the game launches into the start-up scene.
 void RegisterScenes(engine::SceneManager& scenes);
 
 // The path of a shipped data file ("cars.json") in the game's data folder

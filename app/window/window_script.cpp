@@ -21,6 +21,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/city/script_actors.h"
+#include "game/frontend/scene_names.h"
 
 namespace window {
 
@@ -366,7 +367,7 @@ int RunWindowScript(GameWindow& window, engine::Engine& game, std::string_view t
     if (!started && !IsSetup(word)) {
       started = true;
       // A launch starts in the start-up scene unless the script picks one.
-      if (word != "load" && !game.scenes().activeScene()) game.scenes().LoadNow(0);
+      if (word != "load" && !game.scenes().activeScene()) game.scenes().LoadNow(frontend::kStartupBuildIndex);
     }
     std::optional<engine::ScriptResult> r = commands.Try(word, rest);
     if (!r) r = runner.RunLine(t);

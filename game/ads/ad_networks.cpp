@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "game/ads/admob/admob_handler.h"
 #include "game/ads/applovin/app_lovin_handler.h"
 #include "game/ads/main_thread.h"
@@ -74,8 +75,8 @@ void AdNetworks::SingletonAwake() {
   if (!admobHandler) admobHandler = GetComponentInChildren<AdmobHandler>(true);
   if (adLoadingCanvas) canvasSortingOrder = adLoadingCanvas->sortingOrder;
   SetCanvasShown(false);
-  if (interstitialLoadingUI) interstitialLoadingUI->SetActive(false);
-  if (rewardedLoadingUI) rewardedLoadingUI->SetActive(false);
+  engine::SetShown(interstitialLoadingUI, false);
+  engine::SetShown(rewardedLoadingUI, false);
   if (adLoadingTimeText) adLoadingTimeText->SetText("");
   showAllAds = showAppOpenAds = showInterstitialsAds = showBannerSimpleAds = showBannerRectAds = true;
   enableRemoteConfig = enableRemoteConfigSequence = false;
@@ -478,7 +479,7 @@ engine::Routine AdNetworks::ShowInterstitialWithSequences(std::vector<engine::Re
 engine::Routine AdNetworks::ShowAdTimer() {
   if (adLoadingCanvas) adLoadingCanvas->sortingOrder = kCountdownSortingOrder;
   SetCanvasShown(true);
-  if (interstitialLoadingUI) interstitialLoadingUI->SetActive(true);
+  engine::SetShown(interstitialLoadingUI, true);
   if (adLoadingTimeText) adLoadingTimeText->SetText("3");
   float left = kCountdownSeconds;
   while (left > 0) {
@@ -488,7 +489,7 @@ engine::Routine AdNetworks::ShowAdTimer() {
   }
   if (adLoadingCanvas) adLoadingCanvas->sortingOrder = canvasSortingOrder;
   if (adLoadingTimeText) adLoadingTimeText->SetText("");
-  if (interstitialLoadingUI) interstitialLoadingUI->SetActive(false);
+  engine::SetShown(interstitialLoadingUI, false);
   SetCanvasShown(false);
 }
 
@@ -502,10 +503,10 @@ void AdNetworks::ShowRewardedAd() {
 }
 
 engine::Routine AdNetworks::RewardedFlow() {
-  if (rewardedLoadingUI) rewardedLoadingUI->SetActive(true);
+  engine::SetShown(rewardedLoadingUI, true);
   SetCanvasShown(true);
   if (adInfoText) adInfoText->SetText("Please wait, rewarded ad is being loaded...");
-  if (closeButton) closeButton->SetActive(false);
+  engine::SetShown(closeButton, false);
   double waited = 0;
   auto anyAvailable = [this] {
     for (auto& ref : rewardedAdSequence)
@@ -519,8 +520,8 @@ engine::Routine AdNetworks::RewardedFlow() {
     if (waited > kRewardedCloseButtonAfter && closeButton) closeButton->SetActive(true);
     if (waited >= kRewardedGiveUpAfter - 1e-6) break;
   }
-  if (closeButton) closeButton->SetActive(false);
-  if (rewardedLoadingUI) rewardedLoadingUI->SetActive(false);
+  engine::SetShown(closeButton, false);
+  engine::SetShown(rewardedLoadingUI, false);
   SetCanvasShown(false);
   co_await engine::WaitRealtime(kRewardedShowDelay);
   rewardedFlow_ = nullptr;
@@ -535,7 +536,7 @@ engine::Routine AdNetworks::RewardedFlow() {
     a->RequestNewRewarded();
   }
   OnRewardedAdNotAvailable.Invoke();
-  if (noAdAvailablePanel) noAdAvailablePanel->SetActive(true);
+  engine::SetShown(noAdAvailablePanel, true);
 }
 
 // ---- timers ----------------------------------------------------------------------------------

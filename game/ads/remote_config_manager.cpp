@@ -5,6 +5,7 @@
 
 #if __has_include("game/ads/ad_networks.h")
 #include "game/ads/ad_networks.h"
+#include "engine/core/shown.h"
 #define TAVREN_HAS_AD_NETWORKS 1
 #else
 #define TAVREN_HAS_AD_NETWORKS 0
@@ -37,7 +38,7 @@ T* Raw(const engine::Ref<T>& r) {
 AdSettings* RemoteConfigManager::adSettingsPtr() const { return Raw(adSettings); }
 
 void RemoteConfigManager::SingletonAwake() {
-  if (loadingCanvas) loadingCanvas->SetActive(false);
+  engine::SetShown(loadingCanvas, false);
 }
 
 void RemoteConfigManager::Start() {
@@ -162,7 +163,7 @@ void RemoteConfigManager::InitializeAdNetworks() {
 }
 
 engine::Routine RemoteConfigManager::WaitingAnimation() {
-  if (loadingCanvas) loadingCanvas->SetActive(true);
+  engine::SetShown(loadingCanvas, true);
   configsLoaded = false;
   size_t index = 0;
   while (!configsLoaded) {
@@ -170,7 +171,7 @@ engine::Routine RemoteConfigManager::WaitingAnimation() {
     co_await engine::Wait(0.05);
     if (!loadingImgSprites.empty()) index = (index + 1) % loadingImgSprites.size();
   }
-  if (loadingCanvas) loadingCanvas->SetActive(false);
+  engine::SetShown(loadingCanvas, false);
 }
 
 engine::Routine RemoteConfigManager::FetchTimeout() {

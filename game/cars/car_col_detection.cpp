@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/shown.h"
 #include "engine/core/transform.h"
 #include "engine/media/audio_source.h"
 #include "engine/physics/collider.h"
@@ -30,9 +31,7 @@ constexpr float kMissionSoundDelay = 10.f;
 constexpr int kEasyLevelsUpTo = 15;  // the crash count pulses on these levels only
 constexpr int kCrashPulseFrom = 2;
 
-void Show(SceneObject* o, bool shown) {
-  if (o) o->SetActive(shown);
-}
+using engine::SetShown;
 
 }  // namespace
 
@@ -61,11 +60,11 @@ void Car_Col_Detection::SetDirt(float mud, float dust) {
 }
 
 void Car_Col_Detection::ShowDirt(bool shown) {
-  if (mudBody) mudBody->SetActive(shown);
-  if (dustBody) dustBody->SetActive(shown);
+  engine::SetShown(mudBody, shown);
+  engine::SetShown(dustBody, shown);
 }
 
-void Car_Col_Detection::CarSoundOn() { Show(rc2.get(), true); }
+void Car_Col_Detection::CarSoundOn() { SetShown(rc2.get(), true); }
 
 // ---- once per frame ---------------------------------------------------------
 
@@ -159,14 +158,14 @@ void Car_Col_Detection::OnCollisionEnter(const engine::Collision& collision) {
 void Car_Col_Detection::DrivingHud(GameManager& gm, bool on) {
   if (gm.car_canvas)
     if (auto* dash = gm.car_canvas->GetComponentInChildren<vehicle::Dashboard>(true)) dash->SetEnabled(on);
-  Show(gm.ChildOf(gm.car_canvas, "car_canvas", city::layout::kCarCanvasGaugeGroup), on);
-  Show(gm.ChildOf(gm.car_canvas, "car_canvas", city::layout::kCarCanvasControlGroup), on);
+  SetShown(gm.ChildOf(gm.car_canvas, "car_canvas", city::layout::kCarCanvasGaugeGroup), on);
+  SetShown(gm.ChildOf(gm.car_canvas, "car_canvas", city::layout::kCarCanvasControlGroup), on);
 }
 
 void Car_Col_Detection::EngineSound(GameManager& gm, bool on) {
   CarCustomizationProcess* r = record();
   if (r && r->isUsingRc2)
-    Show(r->rc2.get(), on);
+    SetShown(r->rc2.get(), on);
   else
     GameManager::SetShown(gm.carSound, on);
 }

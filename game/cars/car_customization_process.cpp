@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/shown.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -22,6 +23,7 @@
 #include "game/city/game_manager.h"
 #include "game/city/office.h"
 #include "game/city/tutorial.h"
+#include "game/frontend/scene_names.h"
 #include "game/state/keys.h"
 #include "game/state/reward_pop_ups.h"
 #include "game/state/wallet.h"
@@ -55,9 +57,7 @@ engine::SceneObject* ChildAt(engine::SceneObject* o, int i) {
   return (o && i < o->childCount()) ? o->GetChild(i) : nullptr;
 }
 
-void Show(const engine::Ref<engine::SceneObject>& o, bool shown) {
-  if (engine::SceneObject* obj = o.get()) obj->SetActive(shown);
-}
+using engine::SetShown;
 
 void Paint(engine::SceneObject* o, engine::Color c) {
   if (!o) return;
@@ -138,7 +138,7 @@ void CarCustomizationProcess::KinamticOff() { SetKinematic(false); }
 
 void CarCustomizationProcess::CarOnStartPoint() {
   if (beforeBuyPoint) PlaceAt(*beforeBuyPoint);
-  Show(priceTag, true);
+  SetShown(priceTag, true);
   // A haggle may have changed the price since the tag was last written.
   if (engine::SceneObject* tag = priceTag.get())
     if (engine::SceneObject* line = tag->Find("PriceText"))
@@ -163,7 +163,7 @@ void CarCustomizationProcess::Awake() {
 GameManager* CarCustomizationProcess::City() const { return GameManager::Instance(engine()); }
 
 bool CarCustomizationProcess::InCityScene() const {
-  return engine().scenes().activeBuildIndex() == XPManager::kCityBuildIndex;
+  return engine().scenes().activeBuildIndex() == frontend::kCityBuildIndex;
 }
 
 void CarCustomizationProcess::WarnOnce(bool& flag, std::string_view what) {
@@ -198,7 +198,7 @@ void CarCustomizationProcess::Start() {
     isCarPurchased = true;
     // The tag is the seller's: an owned car wears none (a listed one shows
     // its for-sale sign instead).
-    Show(priceTag, false);
+    SetShown(priceTag, false);
     const std::string listed = store.GetString(keys::CarOnSale(c), "");
     if (listed == keys::kTrue) {
       isOnSale = true;
@@ -206,7 +206,7 @@ void CarCustomizationProcess::Start() {
       TagBody(kUntagged);
       saleValue = StoredPrice(keys::CarSaleValue(c), store.GetInt(keys::CarSaleValue(c), 0), true);
       Invoke("BuyerOn", kBuyerAfterStart);
-    } else if (listed == keys::kFalse && engine().scenes().activeBuildIndex() != kGarageBuildIndex) {
+    } else if (listed == keys::kFalse && engine().scenes().activeBuildIndex() != frontend::kGarageBuildIndex) {
       isOnSale = false;
       ShowListed(false, true);
       TagBody(kCarTag);
@@ -230,7 +230,7 @@ void CarCustomizationProcess::StartFuel() {
 }
 
 void CarCustomizationProcess::JoinOwnedList(GameManager& gm) {
-  Show(seller, false);
+  SetShown(seller, false);
   gm.totalOwnCars += 1;
   if (engine::SceneObject* card = myCarDetails.get()) {
     if (gm.computerPanel_Content) card->SetParent(gm.computerPanel_Content.get(), false);
@@ -262,7 +262,7 @@ void CarCustomizationProcess::ShowListed(bool listed, bool clearEntry) {
     if (auto* label = b->gameObject()->GetComponentInChildren<engine::Text>(true))
       label->SetText(std::string(listed ? kOnSaleLabel : kNotOnSaleLabel));
   }
-  Show(forSale, listed);
+  SetShown(forSale, listed);
 }
 
 void CarCustomizationProcess::TagBody(std::string_view tag) {
@@ -322,11 +322,11 @@ void CarCustomizationProcess::PurchaseBtn() {
   }
   wallet::Spend(store, {gm.decCoins, gm.incCoins}, carPrice);
 
-  Show(carPurchasingChat, false);
+  SetShown(carPurchasingChat, false);
   GameManager::SetShown(gm.purchaseChatPanel, false);
   if (auto* xpGroup = gm.CashChild(1)) xpGroup->SetActive(true);
-  Show(seller, false);
-  Show(priceTag, false);
+  SetShown(seller, false);
+  SetShown(priceTag, false);
   GameManager::SetShown(gm.buyCarButton, false);
   isCarPurchased = true;
   JoinOwnedList(gm);
@@ -334,7 +334,7 @@ void CarCustomizationProcess::PurchaseBtn() {
 
   PressBack(gm.purchaseChatPanel, "purchaseChatPanelBackBtn");
   GameManager::SetShown(gm.player, true);
-  Show(confettiParticles, true);
+  SetShown(confettiParticles, true);
   gm.PlayMissionComplete();
   Invoke("ConfettiOff", kConfettiTime);
 
@@ -374,7 +374,7 @@ void CarCustomizationProcess::PurchaseBtn() {
 void CarCustomizationProcess::NotPurchaseBtn() {
   if (MissingCity("closing the purchase")) return;
   GameManager& gm = *City();
-  Show(carPurchasingChat, false);
+  SetShown(carPurchasingChat, false);
   GameManager::SetShown(gm.purchaseChatPanel, false);
   if (auto* xpGroup = gm.CashChild(1)) xpGroup->SetActive(true);
   PressBack(gm.purchaseChatPanel, "purchaseChatPanelBackBtn");
@@ -403,7 +403,7 @@ void CarCustomizationProcess::CarUnlocked() {
   // A given car is owned like a bought one, card on the computer included
   // (JoinOwnedList also counts it and sends its seller away).
   if (GameManager* gm = City()) JoinOwnedList(*gm);
-  Show(priceTag, false);
+  SetShown(priceTag, false);
   isCarPurchased = true;
   SetKinematic(true);
   if (afterBuyGaragePoint) PlaceAt(*afterBuyGaragePoint);
@@ -421,7 +421,7 @@ void CarCustomizationProcess::CarDetailBtn() {
       tween::ScaleTo(detail, {1, 1, 1}, kCardTween);
     }
     co_await engine::Wait(kCardTween);
-    Show(self->purchasedCarsPanel, false);
+    SetShown(self->purchasedCarsPanel, false);
   }(this));
 }
 
@@ -434,7 +434,7 @@ void CarCustomizationProcess::CarDetailBackBtn() {
       tween::ScaleTo(list, {1, 1, 1}, kCardTween);
     }
     co_await engine::Wait(kCardTween);
-    Show(self->carDetailPanel, false);
+    SetShown(self->carDetailPanel, false);
     if (self->isOnSale && !self->isBuyerOn) {
       self->isBuyerOn = true;
       self->Invoke("BuyerOn", kBuyerAfterListing);
@@ -454,7 +454,7 @@ void CarCustomizationProcess::OnSaleBtn(int yourPrice) {
     store.SetString(keys::CarOnSale(c), keys::kFalse);
     store.SetInt(keys::CarSellPrice(c), 0);
     TagBody(kCarTag);
-    if (randomBuyerNo >= 0 && static_cast<size_t>(randomBuyerNo) < buyer.size()) Show(buyer[randomBuyerNo], false);
+    if (randomBuyerNo >= 0 && static_cast<size_t>(randomBuyerNo) < buyer.size()) SetShown(buyer[randomBuyerNo], false);
     isBuyerOn = false;
     CancelInvoke("BuyerOn");
     CarDetailBackBtn();
@@ -544,7 +544,7 @@ void CarCustomizationProcess::BuyerOn() {
     WarnOnce(warnedNoBuyers_, "has no buyer figures; nobody comes to buy it");
     return;
   }
-  if (randomBuyerNo >= 0 && randomBuyerNo < figures) Show(buyer[static_cast<size_t>(randomBuyerNo)], false);
+  if (randomBuyerNo >= 0 && randomBuyerNo < figures) SetShown(buyer[static_cast<size_t>(randomBuyerNo)], false);
   randomBuyerNo = random().Range(0, figures);
   randomBuyerCarPriceNo = store.GetInt(keys::Tut_SellCar, 0) != 1 ? 0 : random().Range(0, figures);
   if (premiumLocked_) {
@@ -552,7 +552,7 @@ void CarCustomizationProcess::BuyerOn() {
     if (auto* b = withBuyer_BargainBtn ? withBuyer_BargainBtn->GetComponent<engine::Button>() : nullptr)
       b->SetInteractable(true);
   }
-  Show(buyer[static_cast<size_t>(randomBuyerNo)], true);
+  SetShown(buyer[static_cast<size_t>(randomBuyerNo)], true);
   ShowStandingOffer();
 }
 
@@ -641,21 +641,21 @@ void CarCustomizationProcess::SellBtn() {
   wallet::Earn(store, {gm.decCoins, gm.incCoins}, paid);
 
   GameManager::SetShown(gm.removeItFromSaleButton, false);
-  Show(carSellingChat, false);
-  Show(forSale, false);
+  SetShown(carSellingChat, false);
+  SetShown(forSale, false);
   GameManager::SetShown(gm.sellChatPanel, false);
   if (auto* xpGroup = gm.CashChild(1)) xpGroup->SetActive(true);
 
   isOnSale = false;
   isBuyerOn = false;
   CancelInvoke("BuyerOn");
-  Show(seller, true);
+  SetShown(seller, true);
   LeaveOwnedList(gm);
   store.SetString(keys::CarOnSale(c), keys::kFalse);
   store.SetInt(keys::CarMine(c), 0);
 
   PressBack(gm.sellChatPanel, "SellChatPanelBackBtn");
-  if (randomBuyerNo >= 0 && static_cast<size_t>(randomBuyerNo) < buyer.size()) Show(buyer[randomBuyerNo], false);
+  if (randomBuyerNo >= 0 && static_cast<size_t>(randomBuyerNo) < buyer.size()) SetShown(buyer[randomBuyerNo], false);
 
   gm.SetCarDirty(gameObject(), false);
   isCarPurchased = false;
@@ -688,7 +688,7 @@ void CarCustomizationProcess::SellBtn() {
 void CarCustomizationProcess::NotSellBtn() {
   if (MissingCity("closing the sale")) return;
   GameManager& gm = *City();
-  Show(carSellingChat, false);
+  SetShown(carSellingChat, false);
   GameManager::SetShown(gm.sellChatPanel, false);
   GameManager::SetShown(gm.player, true);
   PressBack(gm.sellChatPanel, "SellChatPanelBackBtn");

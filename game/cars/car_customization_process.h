@@ -69,7 +69,6 @@ class CarCustomizationProcess : public engine::Behaviour {
   // The cars the tutorial shows before they are bought.
   static constexpr int kTutorialCarA = 0;
   static constexpr int kTutorialCarB = 9;
-  static constexpr int kGarageBuildIndex = 3;
 
   int car_Index = 0;
 

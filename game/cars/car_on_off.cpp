@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/shown.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/cars/car_customization_process.h"
@@ -95,7 +96,7 @@ bool CarOn_Off::Settle(Visitor& v) {
 
 void CarOn_Off::ShowAll() {
   for (auto& o : objects)
-    if (engine::SceneObject* car = o.get()) car->SetActive(true);
+    engine::SetShown(o, true);
 }
 
 void CarOn_Off::HideUnbought() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/shown.h"
 #include "engine/store/store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -20,9 +21,7 @@ namespace {
 constexpr std::string_view kExpectedSavingsHint = "ShowExpectedSavingsHint";
 constexpr std::string_view kSetPriceHint = "ShowSetPrice";
 
-void Show(const engine::Ref<engine::SceneObject>& o, bool shown) {
-  if (engine::SceneObject* obj = o.get()) obj->SetActive(shown);
-}
+using engine::SetShown;
 
 void SetText(const engine::Ref<engine::Text>& t, int value) {
   if (engine::Text* text = t.get()) text->SetText(std::to_string(value));
@@ -41,13 +40,13 @@ void CarSaleManager::OnEnable() {
   CancelInvoke(kSetPriceHint);
   for (auto* hint : {&tut_SuccessChanceHand, &tut_SuccessChanceTxt, &tut_ExpectedSavingsHand, &tut_ExpectedSavingsTxt,
                      &tut_SetPriceHand})
-    Show(*hint, false);
+    SetShown(*hint, false);
   if (engine::Slider* s = slider.get()) s->SetInteractable(true);
   const bool lesson = InLesson();
   lessonStep_ = lesson ? LessonStep::Sliding : LessonStep::Done;
-  Show(setPriceBtn, !lesson);
-  Show(tut_SlideHand, lesson);
-  Show(tut_SlideTxt, lesson);
+  SetShown(setPriceBtn, !lesson);
+  SetShown(tut_SlideHand, lesson);
+  SetShown(tut_SlideTxt, lesson);
 }
 
 void CarSaleManager::ChangeSliderValue() {
@@ -65,31 +64,31 @@ void CarSaleManager::ChangeSliderValue() {
   if (lessonStep_ != LessonStep::Sliding || expectedSavingCount < kLessonSaving || !InLesson()) return;
   lessonStep_ = LessonStep::Hints;
   s->SetInteractable(false);
-  Show(tut_SlideHand, false);
-  Show(tut_SlideTxt, false);
-  Show(tut_SuccessChanceHand, true);
-  Show(tut_SuccessChanceTxt, true);
+  SetShown(tut_SlideHand, false);
+  SetShown(tut_SlideTxt, false);
+  SetShown(tut_SuccessChanceHand, true);
+  SetShown(tut_SuccessChanceTxt, true);
   Invoke(kExpectedSavingsHint, kLessonHintTime, [this] { ShowExpectedSavingsHint(); });
 }
 
 void CarSaleManager::ShowExpectedSavingsHint() {
-  Show(tut_SuccessChanceHand, false);
-  Show(tut_SuccessChanceTxt, false);
-  Show(tut_ExpectedSavingsHand, true);
-  Show(tut_ExpectedSavingsTxt, true);
+  SetShown(tut_SuccessChanceHand, false);
+  SetShown(tut_SuccessChanceTxt, false);
+  SetShown(tut_ExpectedSavingsHand, true);
+  SetShown(tut_ExpectedSavingsTxt, true);
   Invoke(kSetPriceHint, kLessonHintTime, [this] { ShowSetPrice(); });
 }
 
 void CarSaleManager::ShowSetPrice() {
   lessonStep_ = LessonStep::Done;
-  Show(tut_ExpectedSavingsHand, false);
-  Show(tut_ExpectedSavingsTxt, false);
-  Show(setPriceBtn, true);
-  Show(tut_SetPriceHand, true);
+  SetShown(tut_ExpectedSavingsHand, false);
+  SetShown(tut_ExpectedSavingsTxt, false);
+  SetShown(setPriceBtn, true);
+  SetShown(tut_SetPriceHand, true);
 }
 
 void CarSaleManager::SetPriceBtn() {
-  if (InLesson()) Show(tut_SetPriceHand, false);
+  if (InLesson()) SetShown(tut_SetPriceHand, false);
   GameManager* gm = GameManager::Instance(engine());
   if (!gm) {
     if (!reportedNoCity_) log().Warning("CarSaleManager: no city controller; the car is not listed");

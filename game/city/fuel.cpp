@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/core/shown.h"
 #include "engine/media/animator.h"
 #include "engine/ui/text.h"
 #include "game/cars/car_col_detection.h"
@@ -19,9 +20,7 @@ namespace city {
 
 namespace {
 constexpr float kFuelAlertTime = 3.f;
-void Show(engine::SceneObject* o, bool shown) {
-  if (o) o->SetActive(shown);
-}
+using engine::SetShown;
 }  // namespace
 
 void Fuel::RegisterVolumes(VolumeTable& table) {
@@ -55,8 +54,8 @@ void Fuel::EnterPump(Car_Col_Detection& car, engine::SceneObject& v) {
   GameManager::SetShown(gm.map, false);
   GameManager::SetShown(gm.refillPetrolPanel, true);
   GameManager::SetShown(gm.cashCanvas, true);
-  Show(gm.CashChild(city::layout::kCashChildCash), true);
-  Show(gm.CashChild(city::layout::kCashChildExperience), false);
+  SetShown(gm.CashChild(city::layout::kCashChildCash), true);
+  SetShown(gm.CashChild(city::layout::kCashChildExperience), false);
 
   car.carRefillPrice = controller->fuelTank <= 0.f ? kEmptyTankPrice : Car_Col_Detection::kRefillPrice;
   if (coinsPurchaseRefillTxt) coinsPurchaseRefillTxt->SetText(std::to_string(car.carRefillPrice));
@@ -64,7 +63,7 @@ void Fuel::EnterPump(Car_Col_Detection& car, engine::SceneObject& v) {
   GameManager::SetShown(gm.carCam, false);
   if (pump) {
     pumpCam = pump->cam;
-    Show(pump->cam.get(), true);
+    SetShown(pump->cam.get(), true);
     if (engine::SceneObject* guy = pump->pumpGuy.get()) {
       if (auto* anim = guy->GetComponentInChildren<engine::Animator>(true)) {
         anim->SetBool("IsIdle", false);

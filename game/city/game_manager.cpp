@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "engine/media/audio_source.h"
 #include "engine/media/light.h"
 #include "engine/physics/rigidbody.h"
@@ -409,11 +410,6 @@ void GameManager::HideRewardPopups() {
   for (auto& popup : rewardPopups) SetShown(popup, false);
 }
 
-void GameManager::SetShown(const ObjectRef& o, bool shown) {
-  if (engine::SceneObject* obj = o.get()) obj->SetActive(shown);
-}
+void GameManager::SetShown(const ObjectRef& o, bool shown) { engine::SetShown(o, shown); }
 
-bool GameManager::IsShown(const ObjectRef& o) {
-  engine::SceneObject* obj = o.get();
-  return obj && obj->activeInHierarchy();
-}
+bool GameManager::IsShown(const ObjectRef& o) { return engine::IsShown(o); }

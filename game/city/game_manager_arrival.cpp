@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_networks.h"
@@ -131,7 +132,7 @@ void GameManager::ArriveFromRace(engine::SceneObject* panel) {
   SetShown(map, false);
   SetShown(cashCanvas, false);
   car = raceCar;
-  if (panel) panel->SetActive(true);
+  engine::SetShown(panel, true);
   SetShown(fp_Canvas, false);
   SetShown(car_canvas, true);
 }

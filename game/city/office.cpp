@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "engine/core/transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -38,9 +39,7 @@ constexpr std::string_view kComputerTag = "Computer";
 constexpr std::string_view kComputerCamHome = "ComputerCamHome";
 constexpr std::string_view kCallCutSceneEnd = "Call_Tut_AfterOfcNameCutScene";
 
-void Show(engine::SceneObject* o, bool shown) {
-  if (o) o->SetActive(shown);
-}
+using engine::SetShown;
 
 }  // namespace
 
@@ -111,7 +110,7 @@ bool Office::OpenPricePanel() {
   }
   GameManager::SetShown(gm.putPriceOnCarPanel, true);
   engine::SceneObject* wayOut = gm.ChildOf(gm.putPriceOnCarPanel, "putPriceOnCarPanel", kPriceWayOut);
-  Show(wayOut, true);
+  SetShown(wayOut, true);
 
   const int price = record->carPrice;
   if (CarSaleManager* sale = CarSaleManager::Instance(gm.engine())) {
@@ -131,9 +130,9 @@ bool Office::OpenPricePanel() {
 
   if (!keys::IsSet(gm.prefs(), keys::Tut_SellCar)) {
     // The sale lesson ends in a listing: no way out.
-    Show(wayOut, false);
+    SetShown(wayOut, false);
     GameManager::SetShown(gm.sellCarArrows, false);
-    Show(gm.FpActionItem(kSellLessonPointer), true);
+    SetShown(gm.FpActionItem(kSellLessonPointer), true);
   }
   return true;
 }
@@ -147,7 +146,7 @@ void Office::PutItOnSaleButton() {
     return;
   }
   if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->HideAllPopUps();
-  if (gm.putItOnSaleButton) Show(gm.ChildOf(gm.putItOnSaleButton, "putItOnSaleButton", kButtonHand), false);
+  if (gm.putItOnSaleButton) SetShown(gm.ChildOf(gm.putItOnSaleButton, "putItOnSaleButton", kButtonHand), false);
   GameManager::SetShown(gm.cashCanvas, false);
   GameManager::SetShown(gm.putItOnSaleButton, false);
   GameManager::SetShown(gm.getIncarButton, false);

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/shown.h"
 #include "engine/core/transform.h"
 #include "engine/media/mesh_renderer.h"
 #include "engine/media/particle_system.h"
@@ -56,9 +57,7 @@ const Color kPlaneIdle = Rgb(126, 156, 17);
 const Color kArrowsDone = Rgb(87, 255, 0);
 const Color kPlaneDone = Rgb(6, 255, 0);
 
-void Show(SceneObject* o, bool shown) {
-  if (o) o->SetActive(shown);
-}
+using engine::SetShown;
 
 void Paint(const engine::Ref<SceneObject>& o, Color c) {
   if (!o) return;
@@ -129,8 +128,8 @@ void Parking::EnterPark(Car_Col_Detection& car, SceneObject& v) {
       if (auto* ps = celebration->GetChild(i)->GetComponent<engine::ParticleSystem>()) ps->Play();
   }
   if (engine::Transform* bay = v.transform()->parent()) {
-    Show(bay->gameObject()->GetChild(0), false);
-    Show(bay->gameObject()->GetChild(3), false);
+    SetShown(bay->gameObject()->GetChild(0), false);
+    SetShown(bay->gameObject()->GetChild(3), false);
   }
   if (gm.prefs().GetInt(keys::Tut_GetLicense) != 1) {
     GameManager::SetShown(gm.tut_ChangeCameraAngles, false);
@@ -172,8 +171,8 @@ engine::Routine Parking::FinishCutScene(engine::Ref<GameManager> city_, Car_Col_
     GameManager::SetShown(parking.comeCloserTxt, false);
     GameManager::SetShown(gm->parking_LvlComplete, true);
     GameManager::SetShown(gm->cashCanvas, true);
-    Show(gm->CashChild(layout::kCashChildCash), true);
-    Show(gm->CashChild(layout::kCashChildExperience), false);
+    SetShown(gm->CashChild(layout::kCashChildCash), true);
+    SetShown(gm->CashChild(layout::kCashChildExperience), false);
     const int level = prefs.GetInt(keys::ParkingLevels);
     if (prefs.GetInt(keys::UnlockedParkingLevel) == level)
       prefs.SetInt(keys::UnlockedParkingLevel, prefs.GetInt(keys::UnlockedParkingLevel) + 1);
@@ -204,7 +203,7 @@ engine::Routine Parking::FinishCutScene(engine::Ref<GameManager> city_, Car_Col_
     parking.isParkingLevelStart = false;
     car->SetControllerEnabled(true);
     car->SetKinematic(false);
-    Show(car->parking_Racing_Collider.get(), true);
+    SetShown(car->parking_Racing_Collider.get(), true);
     if (!keys::FeedbackSaved(prefs))
       if (auto* rate = RateUsUIController::Instance()) rate->ToggleRateUsPanal(true);
   }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "engine/media/audio_source.h"
 #include "game/ads/ad_networks.h"
 #include "game/cars/car_customization_process.h"
@@ -61,7 +62,7 @@ void Pause::ResumeBtn() {
   gm.time().SetTimeScale(1.f);
   GameManager::SetShown(gm.pausePanel, false);
   if (gm.prefs().GetString(keys::Music) != keys::kOff) Mute(gm.bgMusic, false);
-  if (engine::SceneObject* sound = silencedSound_.get()) sound->SetActive(true);
+  engine::SetShown(silencedSound_, true);
   silencedSound_.reset();
 
   // Every other resume of a visit ends with an interstitial.

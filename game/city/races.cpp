@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/shown.h"
 #include "engine/physics/rigidbody.h"
 #include "game/cars/car_col_detection.h"
 #include "game/cars/volume_table.h"
@@ -18,9 +19,7 @@ namespace {
 
 using engine::SceneObject;
 
-void Show(SceneObject* o, bool shown) {
-  if (o) o->SetActive(shown);
-}
+using engine::SetShown;
 
 }  // namespace
 
@@ -75,13 +74,13 @@ void Races::StopAtEntrance(Car_Col_Detection& car, SceneObject& v) {
   }
   car.SetControllerEnabled(false);
   car.EngineSound(gm, false);
-  Show(gm.ChildOf(gm.car_canvas, "car_canvas", layout::kCarCanvasControlGroup), false);
+  SetShown(gm.ChildOf(gm.car_canvas, "car_canvas", layout::kCarCanvasControlGroup), false);
 }
 
 void Races::PlaceAtEntrance(Car_Col_Detection& car, SceneObject& v) {
   GameManager::SetShown(gm.map, false);
-  Show(gm.CashChild(layout::kCashChildCash), false);
-  Show(gm.CashChild(layout::kCashChildExperience), false);
+  SetShown(gm.CashChild(layout::kCashChildCash), false);
+  SetShown(gm.CashChild(layout::kCashChildExperience), false);
   if (SceneObject* stop = v.GetChild(0)) car.PlaceAt(*stop->transform());
 }
 

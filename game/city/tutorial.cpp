@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "game/ads/analytics_events.h"
 #include "game/cars/volume_table.h"
 #include "game/city/game_manager.h"
@@ -37,9 +38,7 @@ constexpr std::string_view kLookAroundCall = "Tut_LookAroundHint";
 constexpr std::string_view kJumpHintCall = "Tut_JumpHint";
 constexpr std::string_view kBusLessonCall = "Tut_GoToBusStop";
 
-void Show(engine::SceneObject* o, bool shown) {
-  if (o) o->SetActive(shown);
-}
+using engine::SetShown;
 
 }  // namespace
 
@@ -89,9 +88,9 @@ void Tutorial::StartControlsLesson() {
   for (const auto* hint : {&gm.tut_MoveJoystickFastHand, &gm.tut_MoveJoystickFastTxt, &gm.tut_LookAroundHand,
                            &gm.tut_LookAroundTxt, &gm.tut_JumpHand, &gm.tut_JumpTxt})
     GameManager::SetShown(*hint, false);
-  Show(gm.FpActionItem(kRunItem), true);
-  Show(gm.FpActionItem(kLookAroundItem), false);
-  Show(gm.FpActionItem(kJumpItem), false);
+  SetShown(gm.FpActionItem(kRunItem), true);
+  SetShown(gm.FpActionItem(kLookAroundItem), false);
+  SetShown(gm.FpActionItem(kJumpItem), false);
   controlsStep_ = ControlsStep::Move;
   gm.SendTutorialStart(TutorialLesson::Controls);
 }
@@ -105,7 +104,7 @@ void Tutorial::OnMoveInput(engine::Vector2 move) {
   if (!ControlsLessonOpen()) return;
   if (controlsStep_ == ControlsStep::Move) {
     controlsStep_ = ControlsStep::ToRun;
-    Show(gm.FpActionItem(kRunItem), false);
+    SetShown(gm.FpActionItem(kRunItem), false);
     gm.Invoke(kRunHintCall, kStepDelay, [this] { ShowRunHint(); });
   } else if (controlsStep_ == ControlsStep::Run && move.y >= kFullForward) {
     controlsStep_ = ControlsStep::ToLook;
@@ -114,7 +113,7 @@ void Tutorial::OnMoveInput(engine::Vector2 move) {
 }
 
 void Tutorial::ShowRunHint() {
-  Show(gm.FpActionItem(kRunItem), true);
+  SetShown(gm.FpActionItem(kRunItem), true);
   if (gm.fp_Canvas)
     if (auto* joystick = gm.fp_Canvas->GetComponentInChildren<touch_controls::Joystick>(true))
       joystick->verticalMoveScale = kRunMoveScale;
@@ -128,8 +127,8 @@ void Tutorial::ShowRunHint() {
 void Tutorial::ShowLookAroundHint() {
   GameManager::SetShown(gm.tut_MoveJoystickFastHand, false);
   GameManager::SetShown(gm.tut_MoveJoystickFastTxt, false);
-  Show(gm.FpActionItem(kRunItem), false);
-  Show(gm.FpActionItem(kLookAroundItem), true);
+  SetShown(gm.FpActionItem(kRunItem), false);
+  SetShown(gm.FpActionItem(kLookAroundItem), true);
   GameManager::SetShown(gm.tut_LookAroundHand, true);
   GameManager::SetShown(gm.tut_LookAroundTxt, true);
   controlsStep_ = ControlsStep::Look;
@@ -144,8 +143,8 @@ void Tutorial::OnLookInput() {
 void Tutorial::ShowJumpHint() {
   GameManager::SetShown(gm.tut_LookAroundHand, false);
   GameManager::SetShown(gm.tut_LookAroundTxt, false);
-  Show(gm.FpActionItem(kLookAroundItem), false);
-  Show(gm.FpActionItem(kJumpItem), true);
+  SetShown(gm.FpActionItem(kLookAroundItem), false);
+  SetShown(gm.FpActionItem(kJumpItem), true);
   GameManager::SetShown(gm.tut_JumpHand, true);
   GameManager::SetShown(gm.tut_JumpTxt, true);
   controlsStep_ = ControlsStep::Jump;
@@ -153,7 +152,7 @@ void Tutorial::ShowJumpHint() {
 
 void Tutorial::OnJumpInput() {
   if (!ControlsLessonOpen() || controlsStep_ != ControlsStep::Jump) return;
-  Show(gm.FpActionItem(kJumpItem), false);
+  SetShown(gm.FpActionItem(kJumpItem), false);
   gm.prefs().SetInt(keys::Tut_Controls, 1);
   GameManager::SetShown(gm.tut_JumpHand, false);
   GameManager::SetShown(gm.tut_JumpTxt, false);
@@ -163,9 +162,9 @@ void Tutorial::OnJumpInput() {
 }
 
 void Tutorial::StartBusLesson() {
-  Show(gm.FpActionItem(kRunItem), true);
-  Show(gm.FpActionItem(kLookAroundItem), true);
-  Show(gm.FpActionItem(kJumpItem), true);
+  SetShown(gm.FpActionItem(kRunItem), true);
+  SetShown(gm.FpActionItem(kLookAroundItem), true);
+  SetShown(gm.FpActionItem(kJumpItem), true);
   GameManager::SetShown(gm.tut_GoToBusStopArrows, true);
   gm.ShowBanner(kGoToBusStopText);
   gm.SendTutorialStart(TutorialLesson::BusStop);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "engine/ui/button.h"
 #include "game/frontend/scene_names.h"
 #include "game/state/keys.h"
@@ -34,7 +35,7 @@ void LoadingUIController::OnEnable() {
   }
   if (!Ads.empty()) {
     adshow = random().Range(0, static_cast<int>(Ads.size()));
-    if (engine::SceneObject* picture = Ads[adshow].get()) picture->SetActive(true);
+    engine::SetShown(Ads[adshow], true);
   }
 }
 
@@ -104,7 +105,7 @@ engine::Routine LoadingUIController::LoadGameSequence() {
   while (!op->isDone) {
     ShowProgress(op->progress);
     if (op->progress >= kHeldProgress) {
-      if (engine::SceneObject* image = LoadingImage.get()) image->SetActive(false);
+      engine::SetShown(LoadingImage, false);
       if (engine::SceneObject* tap = TapToContinueBtn.get())
         tap->SetActive(true);
       else

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "engine/media/audio_source.h"
 #include "engine/media/light.h"
 #include "game/state/keys.h"
@@ -10,9 +11,7 @@
 
 namespace {
 
-void SetShown(const MainManager::ObjectRef& o, bool shown) {
-  if (engine::SceneObject* obj = o.get()) obj->SetActive(shown);
-}
+using engine::SetShown;
 
 void SetSourceShown(const engine::Ref<engine::AudioSource>& s, bool shown) {
   if (engine::AudioSource* source = s.get()) source->gameObject()->SetActive(shown);

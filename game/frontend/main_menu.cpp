@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "engine/media/audio_source.h"
 #include "game/ads/ad_networks.h"
 #include "game/ads/analytics_events.h"
@@ -10,6 +11,7 @@
 #include "game/frontend/app_review.h"
 #include "game/frontend/daily_reward_claim.h"
 #include "game/frontend/loading_manager.h"
+#include "game/frontend/scene_names.h"
 #include "game/frontend/settings.h"
 #include "game/state/coins.h"
 #include "game/state/keys.h"
@@ -36,9 +38,7 @@ constexpr FollowInfo kFollows[] = {
     {keys::FollowSnapchat, 500, placement::kSnapchatFollow500CashReceived},
 };
 
-void SetShown(const MainMenu::ObjectRef& o, bool shown) {
-  if (engine::SceneObject* obj = o.get()) obj->SetActive(shown);
-}
+using engine::SetShown;
 
 }  // namespace
 
@@ -118,10 +118,10 @@ void MainMenu::RestoreFollowButtons() {
 void MainMenu::PlayBtn() {
   ClickSound();
   if (LoadingManager* loading = LoadingManager::Instance()) {
-    loading->LoadScene(kCityScene);
+    loading->LoadScene(frontend::kCityScene);
   } else {
     log().Info("MainMenu: no loading manager; loading DADodi without a loading screen");
-    sceneManager().LoadScene(kCityScene);
+    sceneManager().LoadScene(frontend::kCityScene);
   }
   if (AdNetworks* ads = AdNetworks::Instance())
     ads->ShowInterstitialAdMainmenu();

@@ -24,7 +24,6 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
-#include "game/frontend/scene_names.h"
 
 namespace engine {
 class AudioSource;
@@ -38,8 +37,6 @@ class MainMenu : public engine::Behaviour {
   // The first menu created; null once its scene is gone.
   static inline engine::Ref<MainMenu> Instance;
 
-  // The city the play button enters.
-  static constexpr std::string_view kCityScene = frontend::kCityScene;
   // A new player's cash.
   static constexpr int kStartingCash = 15000;
   // How long the store's pointing hand stays after the first visit.

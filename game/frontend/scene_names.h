@@ -1,7 +1,9 @@
 #pragma once
-// The scenes of the game as the code names them. Code that behaves per scene
-// tests the build index: 0 start-up, 1 main menu, 2 city, 3 garage; the
-// challenge and race scenes have no fixed index and are loaded by name.
+// The scenes of the game as the code names them, and their build indices:
+// the one list every layer from game/ up reads them from. Code that behaves
+// per scene tests the build index: 0 start-up, 1 main menu, 2 city, 3
+// garage; the challenge and race scenes have no fixed index and are loaded
+// by name.
 #include <string_view>
 
 namespace frontend {
@@ -11,6 +13,7 @@ inline constexpr int kMainMenuBuildIndex = 1;
 inline constexpr int kCityBuildIndex = 2;
 inline constexpr int kGarageBuildIndex = 3;
 
+inline constexpr std::string_view kStartupScene = "Startup";
 inline constexpr std::string_view kMainMenuScene = "MainMenu";
 inline constexpr std::string_view kCityScene = "DADodi";
 inline constexpr std::string_view kGarageScene = "Garage";

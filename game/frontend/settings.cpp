@@ -3,17 +3,17 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "engine/media/audio_source.h"
 #include "engine/media/light.h"
 #include "game/city/game_manager.h"
+#include "game/frontend/scene_names.h"
 #include "game/state/keys.h"
 #include "platform/vehicle/vehicle_settings.h"
 
 namespace {
 
-void SetShown(const Settings::ObjectRef& o, bool shown) {
-  if (engine::SceneObject* obj = o.get()) obj->SetActive(shown);
-}
+using engine::SetShown;
 
 // Marking one of a group hides the other two marks.
 void Mark(const Settings::ObjectRef& chosen, const Settings::ObjectRef& other1, const Settings::ObjectRef& other2) {
@@ -49,7 +49,7 @@ void Settings::Start() {
   ApplyStoredSettings();
 }
 
-bool Settings::InCity() const { return sceneManager().activeBuildIndex() == kCityBuildIndex; }
+bool Settings::InCity() const { return sceneManager().activeBuildIndex() == frontend::kCityBuildIndex; }
 
 void Settings::ApplyStoredSettings() {
   engine::Store& store = prefs();

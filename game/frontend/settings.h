@@ -16,7 +16,6 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
-#include "game/frontend/scene_names.h"
 
 namespace engine {
 class AudioSource;
@@ -25,9 +24,6 @@ class AudioSource;
 class Settings : public engine::Behaviour {
  public:
   using ObjectRef = engine::Ref<engine::SceneObject>;
-
-  // The city's build index: choices there also reach the city's HUD and sun.
-  static constexpr int kCityBuildIndex = frontend::kCityBuildIndex;
 
   // ---- wired in the scene
   ObjectRef soundOn, soundOff;  // the two states of the sound button

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "engine/media/audio_source.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -12,9 +13,7 @@
 
 namespace {
 
-void SetShown(const PlayerProfile::ObjectRef& o, bool shown) {
-  if (engine::SceneObject* obj = o.get()) obj->SetActive(shown);
-}
+using engine::SetShown;
 
 void SetInteractable(const engine::Ref<engine::Button>& b, bool on) {
   if (engine::Button* button = b.get()) button->SetInteractable(on);

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/store/store.h"
+#include "game/frontend/scene_names.h"
 #include "game/state/keys.h"
 #include "game/state/wallet.h"
 
@@ -57,7 +58,7 @@ void XPManager::UpdateXpLevel() {
     xpLvlCounterTxt->SetText(std::to_string(xpLvlCounter) + "/" + std::to_string(s.GetInt(keys::XPLevelMax)));
   else Missing("xpLvlCounterTxt");
 
-  if (sceneManager().activeBuildIndex() != kCityBuildIndex) return;
+  if (sceneManager().activeBuildIndex() != frontend::kCityBuildIndex) return;  // slots unlock by level only in the city
   if (CurrentXpLvlNo >= kFirstSlotUnlockLevel) {
     const size_t last = std::min(static_cast<size_t>(CurrentXpLvlNo) + 1, lockedParkingSlots.size());
     for (size_t i = 0; i < last; ++i) UnlockSlot(i);

@@ -38,8 +38,6 @@ class Store;
 class XPManager : public engine::Behaviour {
  public:
   static inline constexpr int kLevelUpBonus = 2000;
-  // Parking slots unlock by level only in the city.
-  static inline constexpr int kCityBuildIndex = 2;
   // From this level on, slots 0 up to the level number are unlocked.
   static inline constexpr int kFirstSlotUnlockLevel = 4;
   // The slot a reward unlocks ("ParkingSlotUnlocked").

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/shown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
@@ -254,7 +255,7 @@ void SdkRuntime::AdvanceShow() {
 void SdkRuntime::FinishClose() {
   FullScreenShow done = std::move(show_->show);
   show_.reset();
-  if (overlay_) overlay_->SetActive(false);
+  engine::SetShown(overlay_, false);
   application().SetPaused(false);
   if (done.onClosed) done.onClosed();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/app/application.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/shown.h"
 #include "engine/store/store.h"
 #include "engine/ui/text.h"
 
@@ -11,9 +12,7 @@ namespace daily_reward {
 
 namespace {
 
-void SetShown(const engine::Ref<engine::SceneObject>& o, bool shown) {
-  if (engine::SceneObject* obj = o.get()) obj->SetActive(shown);
-}
+using engine::SetShown;
 
 int DayNumber(std::chrono::sys_days d) { return static_cast<int>(d.time_since_epoch().count()); }
 

@@ -1,5 +1,6 @@
 #include "scenes/city/city_build.h"
 
+#include "engine/core/shown.h"
 #include "engine/media/mesh_renderer.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
@@ -109,7 +110,7 @@ SceneObject* Hand(SceneObject* parent, std::string name, Vector2 pos) {
 }
 
 void Hide(SceneObject* o) {
-  if (o) o->SetActive(false);
+  engine::SetShown(o, false);
 }
 
 }  // namespace scenes::city::build

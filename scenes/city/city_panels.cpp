@@ -1,6 +1,7 @@
 // Every panel of the city, each built hidden, and the tutorial's objects:
 // hints on the screen, arrows on the ground, cut scenes.
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "engine/media/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -97,7 +98,7 @@ SceneObject* ChancePanel(SceneObject* parent, std::string name, std::string titl
   engine::Button* back = Button(p, "BargainPanelBackBtn", "BACK", {-310, 185}, {140, 64}, kButtonRed);
   engine::Ref<SceneObject> self(p);
   back->onClick.AddListener([self] {
-    if (SceneObject* o = self.get()) o->SetActive(false);
+    engine::SetShown(self, false);
   });
   PriceSlider(p, slider, {0, 110});
   ChanceBar(p, chance, {0, 65});

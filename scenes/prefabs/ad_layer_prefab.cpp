@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -265,7 +266,7 @@ engine::SceneObject* CreateAdLayer(engine::Scene& scene) {
   // its own after its wait.
   engine::Ref<SceneObject> rewardedRef(rewardedUI);
   close->onClick.AddListener([rewardedRef] {
-    if (SceneObject* o = rewardedRef.get()) o->SetActive(false);
+    engine::SetShown(rewardedRef, false);
   });
 
   SceneObject* countdownUI = Panel(canvasObj, "interstitialLoadingUI", Color(0, 0, 0, 0.85f));
@@ -282,7 +283,7 @@ engine::SceneObject* CreateAdLayer(engine::Scene& scene) {
   engine::Button* noAdOk = MakeButton(noAd, "CloseNoAdPanelBtn", "OK", {0.5f, 0.2f}, {300, 110});
   engine::Ref<SceneObject> noAdRef(noAd);
   noAdOk->onClick.AddListener([noAdRef] {
-    if (SceneObject* o = noAdRef.get()) o->SetActive(false);
+    engine::SetShown(noAdRef, false);
   });
   noAd->SetActive(false);
   layer->noAdAvailablePanel = noAd;

@@ -20,6 +20,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/frontend/scene_names.h"
 #include "game/state/cash.h"
 #include "game/state/cash_update.h"
 #include "game/state/coins.h"
@@ -111,7 +112,7 @@ struct Game {
 
   // Loads the city (or, with another build index, a scene that is not the
   // city) over what the store holds, and plays its first frame.
-  void Load(int buildIndex = XPManager::kCityBuildIndex) {
+  void Load(int buildIndex = frontend::kCityBuildIndex) {
     e.scenes().Register(buildIndex, "XpCity", [this](engine::Scene& s) { BuildCity(s, city); });
     e.scenes().LoadNow(buildIndex);
     e.RunFrames(1);
@@ -238,7 +239,7 @@ TEST(XpManagerTest, DealershipSlotsOpenWithTheLevelAndTheReward) {
     int buildIndex;
     std::set<int> open;
   };
-  const int cityIdx = XPManager::kCityBuildIndex;
+  const int cityIdx = frontend::kCityBuildIndex;
   const Case cases[] = {
       {"level 0", 0, false, cityIdx, {}},
       {"level 3 opens none", 3, false, cityIdx, {}},
