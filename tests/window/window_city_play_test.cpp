@@ -41,68 +41,22 @@ using engine::Rect;
 using engine::Vector2;
 using namespace window_test;
 
-struct Play {
-  std::string dir;
-  std::unique_ptr<window::WindowHost> host;
-  std::unique_ptr<engine::Engine> game;
-  std::unique_ptr<window::GameWindow> window;
+struct Play : WindowSession {
   int lastX = 0, lastY = 0;
 
   // The real program's game on a fresh data folder, in a window; `setup` is
   // a script played before the window takes over (undrawn).
   bool Open(const std::string& setup, window::WindowConfig config = {}) {
     dir = TempDir("city-play");
-    window::OpenStatus status;
-    std::string message;
-    host = window::WindowHost::Open(config, &status, &message);
-    if (!host) {
-      ADD_FAILURE() << "no window: " << message;
-      return false;
-    }
-    AppOptions options;
-    options.dataDir = dir + "/data";
-    options.seed = 7;
-    options.script = "-";  // the test plays its own script: no start-up scene yet
-    game = CreateGame(options);
-    window = std::make_unique<window::GameWindow>(*host, *game);
-    std::string error;
-    if (!window->Init(&error)) {
-      ADD_FAILURE() << error;
-      return false;
-    }
+    // The test plays its own script: no start-up scene yet.
+    if (!OpenWindow(config, [this] { return ProgramGame(7, "-"); })) return false;
     engine::ScriptRunner runner(*game);
     runner.SetStartScene(0);
     engine::ScriptResult r = runner.Run(setup, "setup");
     EXPECT_TRUE(r.ok()) << r.message;
     return r.ok();
   }
-  ~Play() {
-    window.reset();
-    game.reset();
-    host.reset();
-    if (!dir.empty()) std::filesystem::remove_all(dir);
-  }
-  void Frames(int n, double step = window::GameWindow::kFixedStep) {
-    for (int i = 0; i < n; ++i) window->Step(step);
-  }
   void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-  engine::SceneObject* Find(const std::string& path) {
-    engine::ScriptRunner runner(*game);
-    return runner.Find(path);
-  }
-  bool Shown(const std::string& path) {
-    engine::SceneObject* o = Find(path);
-    return o && o->activeInHierarchy();
-  }
-  Vector2 Centre(const std::string& path) {
-    engine::SceneObject* o = Find(path);
-    EXPECT_TRUE(o) << path;
-    if (!o) return {};
-    auto* rt = o->GetComponent<engine::RectTransform>();
-    const Rect r = rt->canvas()->CanvasToScreen(engine::RectTransform::DrawRectOf(o),
-                                                {float(window->width()), float(window->height())});
-    return r.center();
-  }
   // Window units, which the events carry, may differ from drawn pixels.
   Vector2 ToWindow(Vector2 px) {
     int ww = 0, wh = 0;
@@ -160,13 +114,7 @@ struct Play {
     Frames(2);
     EXPECT_FALSE(Shown("**/AdmobClient FullScreenAd/Panel"));
   }
-  Picture Shot(const std::string& what) {
-    window::Pixels px = window->ReadFrame();
-    // WINDOW_TEST_DUMP=<folder> keeps the pictures for a look.
-    if (const char* dump = std::getenv("WINDOW_TEST_DUMP"))
-      window::WritePng(std::string(dump) + "/city-play-" + what + ".png", px);
-    return FromPixels(px.width, px.height, px.rgba);
-  }
+  Picture Shot(const std::string& what) { return WindowSession::Shot("city-play-" + what); }
   int Pref(std::string_view key) { return game->prefs().GetInt(key); }
 };
 

@@ -51,81 +51,25 @@ constexpr const char* kInTheSedan =
     "walk-to -123.5,0,-98 10\nwalk-to -123.5,0,-93.8 10\nwalk-to **/Car_1_Sedan/carExitPoint 10\nwait 0.3\n"
     "click **/getIncarButton\nwait 0.5\nexpect-active **/car_canvas\n";
 
-struct Game {
-  std::string dir = TempDir("window-controls");
-  std::unique_ptr<window::WindowHost> host;
-  std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<window::GameWindow> window;
+// A small window: the controls answer the same, and the software renderer
+// of a test display draws it quickly.
+window::WindowConfig SmallWindow() {
+  window::WindowConfig config;
+  config.width = 640;
+  config.height = 360;
+  return config;
+}
+
+struct Game : WindowSession {
+  Game() : WindowSession(TempDir("window-controls")) { shutDownGame = true; }
 
   bool Open() {
-    window::OpenStatus status;
-    std::string message;
-    // A small window: the controls answer the same, and the software
-    // renderer of a test display draws it quickly.
-    window::WindowConfig config;
-    config.width = 640;
-    config.height = 360;
-    host = window::WindowHost::Open(config, &status, &message);
-    if (!host) {
-      ADD_FAILURE() << "no window: " << message;
-      return false;
-    }
-    AppOptions options;
-    options.dataDir = dir + "/data";
-    options.seed = 7;
-    options.script = dir + "/unused.txt";  // a script session: no start-up scene of its own
-    engine = CreateGame(options);
-    window = std::make_unique<window::GameWindow>(*host, *engine);
-    std::string error;
-    if (!window->Init(&error)) {
-      ADD_FAILURE() << error;
-      return false;
-    }
-    return true;
+    return OpenWindow(SmallWindow(), [this] { return ProgramGame(7, dir + "/unused.txt"); });
   }
-  ~Game() {
-    window.reset();
-    if (engine) ShutDown(*engine);
-    engine.reset();
-    host.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  // Plays window-script lines; fails the test when one does not hold.
-  bool Play(const std::string& script) {
-    std::ostringstream out, err;
-    const int code = window::RunWindowScript(*window, *engine, script, "controls.txt", out, err);
-    EXPECT_EQ(code, 0) << err.str();
-    return code == 0;
-  }
+  bool Play(const std::string& script) { return WindowSession::Play(script, "controls.txt"); }
   // A scene of the test's own instead of the game.
   bool OpenWith(engine::SceneBuilder build) {
-    window::OpenStatus status;
-    std::string message;
-    window::WindowConfig config;
-    config.width = 640;
-    config.height = 360;
-    host = window::WindowHost::Open(config, &status, &message);
-    if (!host) {
-      ADD_FAILURE() << "no window: " << message;
-      return false;
-    }
-    engine = EngineWith(std::move(build));
-    window = std::make_unique<window::GameWindow>(*host, *engine);
-    std::string error;
-    if (!window->Init(&error)) {
-      ADD_FAILURE() << error;
-      return false;
-    }
-    return true;
-  }
-  engine::SceneObject* Find(const std::string& path) const { return engine::ScriptRunner(*engine).Find(path); }
-  // The middle of a widget on the window's picture.
-  Vector2 Centre(const std::string& path) const {
-    engine::SceneObject* o = Find(path);
-    EXPECT_NE(o, nullptr) << path;
-    const Vector2 screen{static_cast<float>(window->width()), static_cast<float>(window->height())};
-    return o ? engine::ScreenRectOf(o, screen).center() : Vector2{};
+    return OpenWindow(SmallWindow(), [&build] { return EngineWith(std::move(build)); });
   }
   float Scale() const { return static_cast<float>(window->height()) / 1080.f; }
 };
@@ -147,11 +91,11 @@ TEST(XvfbControls, AMouseDragOnTheJoystickWalksThePlayer) {
   // there for two seconds, then let go.
   const std::string x = Num(c.x), up = Num(c.y - 90 * g.Scale());
   ASSERT_TRUE(g.Play("mouse-down " + x + " " + Num(c.y) + "\nmouse-move " + x + " " + up + "\nframes 120\n"));
-  EXPECT_GT(g.engine->input().GetAxis("Vertical"), 0.5f) << "the stick pushes forward while held";
+  EXPECT_GT(g.game->input().GetAxis("Vertical"), 0.5f) << "the stick pushes forward while held";
   ASSERT_TRUE(g.Play("mouse-up " + x + " " + up + "\nframes 2\n"));
   const float walked = Vector3::Distance(before, player->transform()->position());
   EXPECT_GT(walked, 3.f) << "the player hardly moved";
-  EXPECT_EQ(g.engine->input().GetAxis("Vertical"), 0.f) << "let go, the stick stops";
+  EXPECT_EQ(g.game->input().GetAxis("Vertical"), 0.f) << "let go, the stick stops";
 }
 
 TEST(XvfbControls, HoldingGasMakesTheSpeedometerReadAboveTwentyWithinThreeSeconds) {
@@ -164,8 +108,8 @@ TEST(XvfbControls, HoldingGasMakesTheSpeedometerReadAboveTwentyWithinThreeSecond
   ASSERT_TRUE(g.Play("hold **/ControlGroup/AccelBtn 3\n"));
   EXPECT_GT(std::stoi(speedo->text()), 20) << speedo->text();
   // The pedal let go with the mouse button.
-  EXPECT_FALSE(g.engine->pointer().IsDown(window::GameWindow::kMouseFinger));
-  EXPECT_EQ(g.engine->input().GetAxis("Vertical"), 0.f);
+  EXPECT_FALSE(g.game->pointer().IsDown(window::GameWindow::kMouseFinger));
+  EXPECT_EQ(g.game->input().GetAxis("Vertical"), 0.f);
 }
 
 TEST(XvfbControls, TurningTheOnScreenWheelTurnsTheCar) {
@@ -218,9 +162,9 @@ TEST(XvfbControls, TwoFingersOnATouchScreenDriveAndSteerAtOnce) {
   finger(SDL_FINGERDOWN, 21, gas);
   finger(SDL_FINGERDOWN, 22, top);
   g.window->Step(window::GameWindow::kFixedStep);
-  EXPECT_EQ(g.engine->pointer().TargetOf(window::GameWindow::kFirstTouchFinger),
+  EXPECT_EQ(g.game->pointer().TargetOf(window::GameWindow::kFirstTouchFinger),
             engine::PointerRouter::Target::Control);
-  EXPECT_EQ(g.engine->input().touchCount(), 2);
+  EXPECT_EQ(g.game->input().touchCount(), 2);
   for (int i = 1; i <= 90; ++i) {
     finger(SDL_FINGERMOTION, 22, {top.x + std::min(i, 30) * 10 * g.Scale(), top.y});
     g.window->Step(window::GameWindow::kFixedStep);
@@ -232,8 +176,8 @@ TEST(XvfbControls, TwoFingersOnATouchScreenDriveAndSteerAtOnce) {
   finger(SDL_FINGERUP, 22, top);
   g.window->Step(window::GameWindow::kFixedStep);
   g.window->Step(window::GameWindow::kFixedStep);
-  EXPECT_EQ(g.engine->input().touchCount(), 0);
-  EXPECT_EQ(g.engine->input().GetAxis("Vertical"), 0.f);
+  EXPECT_EQ(g.game->input().touchCount(), 0);
+  EXPECT_EQ(g.game->input().GetAxis("Vertical"), 0.f);
 }
 
 TEST(XvfbControls, WindowScriptsTypeTextDragSlidersAndPhotographTheGameAsItIsNow) {

@@ -42,73 +42,19 @@ using engine::Vector3;
 using namespace window_test;
 using Px = Picture::Px;
 
-struct Session {
-  std::unique_ptr<window::WindowHost> host;
-  std::unique_ptr<engine::Engine> game;
-  std::unique_ptr<window::GameWindow> window;
-  std::string dir = TempDir("screens");
-
+// The program's game (or one the test made) in a window of the given size.
+struct Session : WindowSession {
+  Session() : WindowSession(TempDir("screens")) {}
   bool Open(int width, int height, std::unique_ptr<engine::Engine> g = {}) {
-    window::OpenStatus status;
-    std::string message;
     window::WindowConfig config;
     config.width = width;
     config.height = height;
-    host = window::WindowHost::Open(config, &status, &message);
-    if (!host) {
-      ADD_FAILURE() << "no window: " << message;
-      return false;
-    }
-    if (g) {
-      game = std::move(g);
-    } else {
-      AppOptions options;
-      options.dataDir = dir + "/data";
-      options.seed = 1;
-      options.script = dir + "/none.txt";  // no start-up scene of its own: the script loads one
-      game = CreateGame(options);
-    }
-    window = std::make_unique<window::GameWindow>(*host, *game);
-    std::string error;
-    if (!window->Init(&error)) {
-      ADD_FAILURE() << error;
-      return false;
-    }
-    return true;
+    return OpenWindow(config, [&] {
+      // No start-up scene of its own: the script loads one.
+      return g ? std::move(g) : ProgramGame(1, dir + "/none.txt");
+    });
   }
-  ~Session() {
-    window.reset();
-    game.reset();
-    host.reset();
-    std::filesystem::remove_all(dir);
-  }
-  bool Play(const std::string& script) {
-    std::ostringstream out, err;
-    const int code = window::RunWindowScript(*window, *game, script, "screen.txt", out, err);
-    EXPECT_EQ(code, 0) << err.str();
-    return code == 0;
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) window->Step(window::GameWindow::kFixedStep);
-  }
-  engine::SceneObject* Find(const std::string& path) {
-    engine::ScriptRunner runner(*game);
-    return runner.Find(path);
-  }
-  Rect ScreenRect(const engine::SceneObject* o) const {
-    auto* rt = o->GetComponent<engine::RectTransform>();
-    return rt->canvas()->CanvasToScreen(engine::RectTransform::DrawRectOf(o),
-                                        {float(window->width()), float(window->height())});
-  }
-  Picture Shot() const {
-    window::Pixels px = window->ReadFrame();
-    if (const char* dump = std::getenv("WINDOW_TEST_DUMP")) {
-      static int n = 0;
-      const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-      window::WritePng(std::string(dump) + "/" + test->name() + "-" + std::to_string(++n) + ".png", px);
-    }
-    return FromPixels(px.width, px.height, px.rgba);
-  }
+  bool Play(const std::string& script) { return WindowSession::Play(script, "screen.txt"); }
 };
 
 void PushMouse(Uint32 type, int x, int y) {

@@ -14,9 +14,17 @@
 #include <set>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "app/game_setup.h"
+#include "app/options.h"
 #include "app/window/drawings.h"
+#include "app/window/png_writer.h"
 #include "app/window/widget_view.h"
+#include "app/window/window_script.h"
+#include "engine/script/script_runner.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -315,6 +323,87 @@ std::vector<std::string> LayoutFaults(const std::vector<window::UiNode>& nodes, 
 
 std::vector<std::string> LayoutFaults(engine::Engine& engine, engine::Vector2 size) {
   return LayoutFaults(window::CollectUi(engine, size), size);
+}
+
+// ---- a game in a real window ---------------------------------------------------
+
+WindowSession::~WindowSession() {
+  window.reset();
+  if (shutDownGame && game) ShutDown(*game);
+  game.reset();
+  host.reset();
+  if (!dir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+}
+
+bool WindowSession::OpenWindow(const window::WindowConfig& config,
+                               const std::function<std::unique_ptr<engine::Engine>()>& make) {
+  window::OpenStatus status;
+  std::string message;
+  host = window::WindowHost::Open(config, &status, &message);
+  if (!host) {
+    ADD_FAILURE() << "no window: " << message;
+    return false;
+  }
+  game = make();
+  window = std::make_unique<window::GameWindow>(*host, *game);
+  std::string error;
+  if (!window->Init(&error)) {
+    ADD_FAILURE() << error;
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<engine::Engine> WindowSession::ProgramGame(uint32_t seed, const std::string& script) const {
+  AppOptions options;
+  options.dataDir = dir + "/data";
+  options.seed = seed;
+  options.script = script;
+  return CreateGame(options);
+}
+
+void WindowSession::Frames(int n, double step) {
+  for (int i = 0; i < n; ++i) window->Step(step);
+}
+
+engine::SceneObject* WindowSession::Find(const std::string& path) const { return engine::ScriptRunner(*game).Find(path); }
+
+bool WindowSession::Shown(const std::string& path) const {
+  engine::SceneObject* o = Find(path);
+  return o && o->activeInHierarchy();
+}
+
+Rect WindowSession::ScreenRect(const engine::SceneObject* o) const {
+  return engine::ScreenRectOf(o, {float(window->width()), float(window->height())});
+}
+
+engine::Vector2 WindowSession::Centre(const std::string& path) const {
+  engine::SceneObject* o = Find(path);
+  EXPECT_NE(o, nullptr) << path;
+  return o ? ScreenRect(o).center() : engine::Vector2{};
+}
+
+bool WindowSession::Play(const std::string& script, const std::string& sourceName) {
+  std::ostringstream out, err;
+  const int code = window::RunWindowScript(*window, *game, script, sourceName, out, err);
+  EXPECT_EQ(code, 0) << err.str();
+  return code == 0;
+}
+
+Picture WindowSession::Shot(const std::string& keepAs) const {
+  window::Pixels px = window->ReadFrame();
+  if (const char* dump = std::getenv("WINDOW_TEST_DUMP")) {
+    std::string name = keepAs;
+    if (name.empty()) {
+      static int n = 0;
+      name = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(++n);
+    }
+    window::WritePng(std::string(dump) + "/" + name + ".png", px);
+  }
+  return FromPixels(px.width, px.height, px.rgba);
 }
 
 }  // namespace window_test

@@ -1,11 +1,16 @@
 #pragma once
 // Shared by the window's tests: small widget trees on a 1920x1080 canvas,
-// reading PNG pictures back, and starting the program as a child process.
+// reading PNG pictures back, starting the program as a child process, and a
+// game in a real window.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/window/game_window.h"
 #include "app/window/widget_view.h"
+#include "app/window/window_host.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/ui/button.h"
@@ -66,5 +71,47 @@ std::vector<std::string> LayoutFaults(engine::Engine& engine, engine::Vector2 si
 
 // A fresh empty folder under the system's temporary folder.
 std::string TempDir(const std::string& tag);
+
+// A game in a real window and the loop between them, torn down in the right
+// order: the window, the game, the display, then the session's folder.
+struct WindowSession {
+  std::unique_ptr<window::WindowHost> host;
+  std::unique_ptr<engine::Engine> game;
+  std::unique_ptr<window::GameWindow> window;
+  // The session's own folder (the program's game keeps its data in
+  // dir + "/data"); removed at the end when set.
+  std::string dir;
+  // The game is quit (its quit notification, the store commits) before it
+  // is destroyed.
+  bool shutDownGame = false;
+
+  WindowSession() = default;
+  explicit WindowSession(std::string folder) : dir(std::move(folder)) {}
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+  ~WindowSession();
+
+  // Opens the display at `config`, then makes the game and its window; fails
+  // the test when there is no window.
+  bool OpenWindow(const window::WindowConfig& config, const std::function<std::unique_ptr<engine::Engine>()>& make);
+  // The real program's game on a fresh data folder under `dir`, as a script
+  // session (`script` names it): no start-up scene of its own.
+  std::unique_ptr<engine::Engine> ProgramGame(uint32_t seed, const std::string& script) const;
+
+  void Frames(int n, double step = window::GameWindow::kFixedStep);
+  engine::SceneObject* Find(const std::string& path) const;
+  bool Shown(const std::string& path) const;
+  // Where a widget is on the window's picture (pixels, top-left origin).
+  engine::Rect ScreenRect(const engine::SceneObject* o) const;
+  // The middle of the widget at `path` on the picture; fails the test when
+  // there is none.
+  engine::Vector2 Centre(const std::string& path) const;
+  // Plays window-script lines; fails the test when one does not hold.
+  bool Play(const std::string& script, const std::string& sourceName);
+  // The picture the window drew last. WINDOW_TEST_DUMP=<folder> keeps every
+  // picture a test looks at, as <folder>/<keepAs>.png (by default the test's
+  // name and a count).
+  Picture Shot(const std::string& keepAs = {}) const;
+};
 
 }  // namespace window_test

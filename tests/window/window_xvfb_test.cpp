@@ -36,51 +36,10 @@ using engine::Vector3;
 using namespace window_test;
 using Px = Picture::Px;
 
-// The window, a game and the loop between them; torn down in the right order.
-struct Session {
-  std::unique_ptr<window::WindowHost> host;
-  std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<window::GameWindow> window;
-
+// The window at its default size with a game the test made.
+struct Session : WindowSession {
   bool Open(std::unique_ptr<engine::Engine> e) {
-    window::OpenStatus status;
-    std::string message;
-    host = window::WindowHost::Open({}, &status, &message);
-    if (!host) {
-      ADD_FAILURE() << "no window: " << message;
-      return false;
-    }
-    engine = std::move(e);
-    window = std::make_unique<window::GameWindow>(*host, *engine);
-    std::string error;
-    if (!window->Init(&error)) {
-      ADD_FAILURE() << error;
-      return false;
-    }
-    return true;
-  }
-  ~Session() {
-    window.reset();
-    engine.reset();
-    host.reset();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) window->Step(window::GameWindow::kFixedStep);
-  }
-  Picture Shot() const {
-    window::Pixels px = window->ReadFrame();
-    // WINDOW_TEST_DUMP=<folder> keeps every picture a test looks at.
-    if (const char* dump = std::getenv("WINDOW_TEST_DUMP")) {
-      static int n = 0;
-      const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-      window::WritePng(std::string(dump) + "/" + test->name() + "-" + std::to_string(++n) + ".png", px);
-    }
-    return FromPixels(px.width, px.height, px.rgba);
-  }
-  // Where a widget is on screen (pixels, top-left origin).
-  Rect ScreenRect(const engine::SceneObject* o) const {
-    auto* rt = o->GetComponent<engine::RectTransform>();
-    return rt->canvas()->CanvasToScreen(rt->DrawRect(), {float(window->width()), float(window->height())});
+    return OpenWindow({}, [&e] { return std::move(e); });
   }
   window::ScreenPoint Project(Vector3 world) const {
     return window::WorldToScreen(window->renderer().viewProjection(), world, window->width(), window->height());
@@ -287,7 +246,7 @@ TEST(XvfbWindow, MouseAndKeysReachTheWidgetsAndTheGame) {
   Session s;
   ASSERT_TRUE(s.Open(BuildShowroom(r)));
   s.Frames(1);
-  engine::Store& prefs = s.engine->prefs();
+  engine::Store& prefs = s.game->prefs();
   auto tap = [&](engine::SceneObject* o) {
     engine::Vector2 c = s.ScreenRect(o).center();
     PushMouse(SDL_MOUSEMOTION, c.x, c.y);
@@ -363,21 +322,21 @@ TEST(XvfbWindow, MouseAndKeysReachTheWidgetsAndTheGame) {
   PushKey(SDL_KEYDOWN, SDL_SCANCODE_W);
   s.Frames(1);
   windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-  EXPECT_FALSE(s.engine->application().isFocused());
+  EXPECT_FALSE(s.game->application().isFocused());
   EXPECT_EQ(r.probe->vertical, 0.f) << "no key stays held while the window is away";
   windowEvent(SDL_WINDOWEVENT_MINIMIZED);
-  EXPECT_TRUE(s.engine->application().isPaused());
+  EXPECT_TRUE(s.game->application().isPaused());
   windowEvent(SDL_WINDOWEVENT_RESTORED);
-  EXPECT_FALSE(s.engine->application().isPaused());
+  EXPECT_FALSE(s.game->application().isPaused());
   windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-  EXPECT_TRUE(s.engine->application().isFocused());
+  EXPECT_TRUE(s.game->application().isFocused());
 
   // The window closing quits the game.
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   s.Frames(1);
-  EXPECT_TRUE(s.engine->application().quitRequested());
+  EXPECT_TRUE(s.game->application().quitRequested());
 }
 
 TEST(XvfbWindow, ScriptedMouseClicksGoThroughTheWindow) {
@@ -394,21 +353,21 @@ TEST(XvfbWindow, ScriptedMouseClicksGoThroughTheWindow) {
       "key Escape\n"
       "expect-pref paused 1\n"
       "screenshot " + dir + "/after.png\n";
-  EXPECT_EQ(window::RunWindowScript(*s.window, *s.engine, script, "showroom.txt", out, err), 0) << err.str();
-  EXPECT_FALSE(s.engine->prefs().HasKey("locked"));
+  EXPECT_EQ(window::RunWindowScript(*s.window, *s.game, script, "showroom.txt", out, err), 0) << err.str();
+  EXPECT_FALSE(s.game->prefs().HasKey("locked"));
   Picture saved = LoadPng(dir + "/after.png");
   EXPECT_EQ(saved.width, 1280);
 
   // A button under another widget cannot be reached, and the script says what is on top.
   std::ostringstream err2;
-  EXPECT_EQ(window::RunWindowScript(*s.window, *s.engine, "mouse-click Canvas/CoveredBtn\n", "covered.txt", out, err2), 1);
+  EXPECT_EQ(window::RunWindowScript(*s.window, *s.game, "mouse-click Canvas/CoveredBtn\n", "covered.txt", out, err2), 1);
   EXPECT_NE(err2.str().find("covered.txt:1:"), std::string::npos) << err2.str();
   EXPECT_NE(err2.str().find("Cover"), std::string::npos) << err2.str();
-  EXPECT_FALSE(s.engine->prefs().HasKey("covered"));
+  EXPECT_FALSE(s.game->prefs().HasKey("covered"));
   // An expectation the game does not meet fails the script with 1.
   std::ostringstream err3;
-  EXPECT_EQ(window::RunWindowScript(*s.window, *s.engine, "expect-pref sold 2\n", "t.txt", out, err3), 1);
-  EXPECT_EQ(window::RunWindowScript(*s.window, *s.engine, "mouse-click Canvas/NoSuchBtn\n", "t.txt", out, err3), 2);
+  EXPECT_EQ(window::RunWindowScript(*s.window, *s.game, "expect-pref sold 2\n", "t.txt", out, err3), 1);
+  EXPECT_EQ(window::RunWindowScript(*s.window, *s.game, "mouse-click Canvas/NoSuchBtn\n", "t.txt", out, err3), 2);
   std::filesystem::remove_all(dir);
 }
 
@@ -426,8 +385,8 @@ TEST(XvfbWindow, FramesKeepTheGamesPaceAndAStallIsOneLongFrame) {
   Stall* stall = nullptr;
   Session s;
   ASSERT_TRUE(s.Open(EngineWith([&](engine::Scene& sc) { stall = sc.CreateObject("Stall")->AddComponent<Stall>(); })));
-  s.engine->application().SetTargetFrameRate(25);
-  s.engine->application().SetVSyncCount(0);
+  s.game->application().SetTargetFrameRate(25);
+  s.game->application().SetVSyncCount(0);
   window::RunConfig run;
   run.frames = 7;
   EXPECT_EQ(s.window->Run(run), 0);
@@ -539,8 +498,8 @@ TEST(XvfbGame, TheStartUpScenesButtonAnswersTheMouse) {
   engine::SceneObject* canvas = nullptr;
   for (int i = 0; i < 240 && !(canvas && canvas->activeInHierarchy()); ++i) {
     s.Frames(1);
-    canvas = s.engine->scenes().persistentScene().FindAnywhere("internetNACanvas");
-    if (!canvas && s.engine->scenes().activeScene()) canvas = s.engine->scenes().activeScene()->FindAnywhere("internetNACanvas");
+    canvas = s.game->scenes().persistentScene().FindAnywhere("internetNACanvas");
+    if (!canvas && s.game->scenes().activeScene()) canvas = s.game->scenes().activeScene()->FindAnywhere("internetNACanvas");
   }
   ASSERT_TRUE(canvas && canvas->activeInHierarchy()) << "the no-internet overlay never showed";
   engine::SceneObject* btnObj = canvas->FindDeep("checkAgainBtn");
@@ -550,7 +509,7 @@ TEST(XvfbGame, TheStartUpScenesButtonAnswersTheMouse) {
   button->onClick.AddListener([&] { ++clicks; });
 
   std::ostringstream out, err;
-  EXPECT_EQ(window::RunWindowScript(*s.window, *s.engine, "mouse-click **/checkAgainBtn\n", "startup.txt", out, err), 0)
+  EXPECT_EQ(window::RunWindowScript(*s.window, *s.game, "mouse-click **/checkAgainBtn\n", "startup.txt", out, err), 0)
       << err.str();
   EXPECT_EQ(clicks, 1);
   auto* handler = canvas->GetComponentInParent<TavrenRemoteAds::InternetHandler>();
