@@ -125,38 +125,23 @@ constexpr Color kRed{0.75f, 0.22f, 0.2f, 1.f};
 constexpr Color kGold{0.92f, 0.68f, 0.16f, 1.f};
 constexpr Color kGrey{0.32f, 0.35f, 0.42f, 1.f};
 constexpr Color kMark{1.f, 0.85f, 0.2f, 0.55f};
-constexpr Color kHandColor{1.f, 0.85f, 0.6f, 1.f};
 
 constexpr int kMenuOrder = 0;
 constexpr int kPanelOrder = 20;
 constexpr int kProfileOrder = 30;
 
+using widgets::Button;
 using widgets::Canvas;
 using widgets::FullScreen;
+using widgets::Hand;
+using widgets::Label;
 using widgets::Panel;
 using widgets::RectOf;
 using widgets::Widget;
 
-engine::Text* Label(SceneObject* parent, std::string name, std::string text, Vector2 pos, Vector2 size,
-                    int fontSize = 30, Color color = Color::White()) {
-  SceneObject* o = Widget(parent, std::move(name), pos, size);
-  auto* t = o->AddComponent<engine::Text>(std::move(text));
-  t->fontSize = fontSize;
-  t->color = color;
-  t->raycastTarget = false;
-  return t;
-}
-
-// A button whose first child is its label.
-engine::Button* MakeButton(SceneObject* parent, std::string name, std::string label, Vector2 pos,
-                           Vector2 size = {280, 100}, Color color = kBlue, int fontSize = 30) {
-  SceneObject* o = Widget(parent, std::move(name), pos, size);
-  auto* image = o->AddComponent<engine::Image>(color);
-  auto* button = o->AddComponent<engine::Button>();
-  button->targetGraphic = image;
-  RectOf(Label(o, "Text", std::move(label), {0, 0}, size, fontSize)->gameObject())->Stretch();
-  return button;
-}
+// The menu's buttons are larger than the city's, with a larger label.
+constexpr Vector2 kButtonSize{280, 100};
+constexpr int kButtonFont = 30;
 
 // Binds a tap to a handler of `target`; a tap that comes after the target is
 // gone does nothing.
@@ -180,14 +165,6 @@ void ShowOnClick(engine::Button* button, SceneObject* panel) {
   button->onClick.AddListener([ref] {
     engine::SetShown(ref, true);
   });
-}
-
-SceneObject* Hand(SceneObject* parent, std::string name, Vector2 pos) {
-  engine::Image* hand = Panel(parent, std::move(name), pos, {90, 90}, kHandColor);
-  hand->sprite = "ui/tutorial_hand";
-  hand->raycastTarget = false;
-  hand->gameObject()->SetActive(false);
-  return hand->gameObject();
 }
 
 // A hidden modal panel: a full-screen dim (which keeps taps off the menu
@@ -263,16 +240,17 @@ void BuildMenuScreen(Build& b) {
   m.cash = cashText->gameObject()->AddComponent<Coins>();
 
   // The buttons.
-  OnClick(MakeButton(c, "PlayBtn", "PLAY", {0, 90}, {500, 170}, kGreen, 72), &m, &MainMenu::PlayBtn);
-  engine::Button* storeBtn = MakeButton(c, "StoreBtn", "STORE", {-480, -150});
+  OnClick(Button(c, "PlayBtn", "PLAY", {0, 90}, {500, 170}, kGreen, 72), &m, &MainMenu::PlayBtn);
+  engine::Button* storeBtn = Button(c, "StoreBtn", "STORE", {-480, -150}, kButtonSize, kBlue, kButtonFont);
   OnClick(storeBtn, &m, &MainMenu::StoreBtn);
-  OnClick(MakeButton(c, "SettingBtn", "SETTINGS", {-160, -150}), &m, &MainMenu::SettingBtn);
-  OnClick(MakeButton(c, "RateUsBtn", "RATE US", {480, -150}), &m, &MainMenu::RateUsBtn);
-  OnClick(MakeButton(c, "MoreGamesBtn", "MORE GAMES", {-320, -290}, {280, 100}, kGrey), &m,
+  OnClick(Button(c, "SettingBtn", "SETTINGS", {-160, -150}, kButtonSize, kBlue, kButtonFont), &m,
+          &MainMenu::SettingBtn);
+  OnClick(Button(c, "RateUsBtn", "RATE US", {480, -150}, kButtonSize, kBlue, kButtonFont), &m, &MainMenu::RateUsBtn);
+  OnClick(Button(c, "MoreGamesBtn", "MORE GAMES", {-320, -290}, {280, 100}, kGrey, kButtonFont), &m,
           &MainMenu::MoreGamesBtn);
-  OnClick(MakeButton(c, "PrivacyPolicyBtn", "PRIVACY POLICY", {0, -290}, {280, 100}, kGrey), &m,
+  OnClick(Button(c, "PrivacyPolicyBtn", "PRIVACY POLICY", {0, -290}, {280, 100}, kGrey, kButtonFont), &m,
           &MainMenu::PrivacyPolicyBtn);
-  OnClick(MakeButton(c, "ExitBtn", "EXIT", {320, -290}, {280, 100}, kRed), &m, &MainMenu::ExitBtn);
+  OnClick(Button(c, "ExitBtn", "EXIT", {320, -290}, {280, 100}, kRed, kButtonFont), &m, &MainMenu::ExitBtn);
 
   // The shop hint of the stunt tutorial: a message and a hand at the button.
   m.shopBtnHandPanel = Hand(c, "shopBtnHandPanel", {-480, -240});
@@ -284,8 +262,8 @@ void BuildMenuScreen(Build& b) {
 
   // Watch an ad for cash.
   SceneObject* watch = Panel(c, "watchAdPanel", {-700, 200}, {340, 170}, Color(0, 0, 0, 0.45f))->gameObject();
-  OnClick(MakeButton(watch, "WatchAdBtn", "WATCH AD\n+$" + std::to_string(MainMenu::kMenuAdCash), {0, 0}, {300, 130},
-                     kGold),
+  OnClick(Button(watch, "WatchAdBtn", "WATCH AD\n+$" + std::to_string(MainMenu::kMenuAdCash), {0, 0}, {300, 130}, kGold,
+                 kButtonFont),
           &m, &MainMenu::WatchAdBtn);
   m.watchAdPanel = watch;
 
@@ -307,8 +285,8 @@ void BuildMenuScreen(Build& b) {
   SceneObject* social = Widget(c, "socialBtns", {740, 80}, {380, 600});
   for (int i = 0; i < 6; ++i) {
     const Follow& f = follows[i];
-    engine::Button* btn = MakeButton(social, f.name, std::string(f.label) + "\n+$" + std::to_string(f.amount),
-                                     {0, 250 - 100.f * i}, {360, 90}, Color(0.55f, 0.2f, 0.6f, 1.f), 24);
+    engine::Button* btn = Button(social, f.name, std::string(f.label) + "\n+$" + std::to_string(f.amount),
+                                 {0, 250 - 100.f * i}, {360, 90}, Color(0.55f, 0.2f, 0.6f, 1.f), 24);
     OnClick(btn, &m, f.handler);
     m.socialBtns.push_back(btn->gameObject());
     m.socialUrls.push_back(b.links.Social(kSocialNetworks[i]));
@@ -354,11 +332,11 @@ void BuildExitPanel(Build& b) {
   SceneObject* exit = Dialog(b.panelCanvas, "exitPanel", "EXIT", {900, 600});
   SceneObject* w = exit->Find("Window");
   Label(w, "Message", "DO YOU REALLY WANT TO EXIT?", {0, 130}, {820, 70}, 34);
-  OnClick(MakeButton(w, "WatchAdBtn", "WATCH AD & GET $" + std::to_string(MainMenu::kExitOfferCash), {0, 10},
-                     {560, 100}, kGold),
+  OnClick(Button(w, "WatchAdBtn", "WATCH AD & GET $" + std::to_string(MainMenu::kExitOfferCash), {0, 10}, {560, 100},
+                 kGold, kButtonFont),
           &m, &MainMenu::WatchAdBtn);
-  OnClick(MakeButton(w, "ExitYesBtn", "YES", {-200, -170}, {260, 100}, kRed), &m, &MainMenu::ExitYesBtn);
-  OnClick(MakeButton(w, "ExitNoBtn", "NO", {200, -170}, {260, 100}, kGreen), &m, &MainMenu::ExitNoBtn);
+  OnClick(Button(w, "ExitYesBtn", "YES", {-200, -170}, {260, 100}, kRed, kButtonFont), &m, &MainMenu::ExitYesBtn);
+  OnClick(Button(w, "ExitNoBtn", "NO", {200, -170}, {260, 100}, kGreen, kButtonFont), &m, &MainMenu::ExitNoBtn);
   m.exitPanel = exit;
 }
 
@@ -384,7 +362,7 @@ void BuildFollowRewardPanels(Build& b) {
     SceneObject* w = panel->Find("Window");
     Label(w, "Message", "THANKS FOR FOLLOWING US!", {0, 90}, {720, 60}, 32);
     Label(w, "Amount", "+$" + std::to_string(r.amount), {0, 0}, {400, 90}, 64, kGold);
-    OnClick(MakeButton(w, r.button, "COLLECT", {0, -160}, {300, 100}, kGreen), &m, r.handler);
+    OnClick(Button(w, r.button, "COLLECT", {0, -160}, {300, 100}, kGreen, kButtonFont), &m, r.handler);
     m.*(r.field) = panel;
   }
 }
@@ -412,7 +390,7 @@ void BuildStorePanel(Build& b) {
   for (int i = 0; i < 4; ++i) {
     const Section& s = sections[i];
     const std::string label = i == 0 ? s.label : b.data.sections[static_cast<size_t>(i - 1)].title;
-    engine::Button* btn = MakeButton(w, s.button, label, {-540 + 360.f * i, 300}, {330, 80}, kGrey, 28);
+    engine::Button* btn = Button(w, s.button, label, {-540 + 360.f * i, 300}, {330, 80}, kGrey, 28);
     OnClick(btn, store, s.handler);
     engine::Image* highlight = Panel(btn->gameObject(), s.selector, {0, -50}, {330, 12}, kGold);
     highlight->raycastTarget = false;
@@ -452,9 +430,9 @@ void BuildStorePanel(Build& b) {
     const auto title = b.data.cashOffers.find(offer.name);
     const Vector2 pos{-460 + 460.f * static_cast<float>(i % 3), i < 3 ? 120.f : -120.f};
     engine::Button* btn =
-        MakeButton(cash, std::string(offer.name),
-                   title->second + "\n+$" + std::to_string(MainMenu::kMenuAdCash) + "\nWATCH AD FOR FREE CASH", pos,
-                   {420, 210}, kGreen, 28);
+        Button(cash, std::string(offer.name),
+               title->second + "\n+$" + std::to_string(MainMenu::kMenuAdCash) + "\nWATCH AD FOR FREE CASH", pos,
+               {420, 210}, kGreen, 28);
     OnClick(btn, store, offer.handler);
   }
   // Sections 2 to 4: what the store will sell later.
@@ -471,7 +449,7 @@ void BuildStorePanel(Build& b) {
   }
 
   store->cashName = Label(w, "cashName", "", {-560, -380}, {400, 60}, 30, kGold);
-  engine::Button* back = MakeButton(w, "BackBtn", "BACK", {640, -400}, {240, 90}, kRed);
+  engine::Button* back = Button(w, "BackBtn", "BACK", {640, -400}, {240, 90}, kRed, kButtonFont);
   OnClick(back, store, &Store::BackBtn);
   HideOnClick(back, panel);
 
@@ -486,8 +464,8 @@ void BuildControlsPanel(SceneObject* settingsWindow) {
   auto* scheme = panel->AddComponent<menuController>();
 
   Label(w, "SideLabel", "CONTROLS ON", {-380, 240}, {340, 60}, 30);
-  engine::Button* left = MakeButton(w, "SetLeftControls", "LEFT", {40, 240}, {220, 90});
-  engine::Button* right = MakeButton(w, "SetRightControls", "RIGHT", {300, 240}, {220, 90});
+  engine::Button* left = Button(w, "SetLeftControls", "LEFT", {40, 240}, {220, 90}, kBlue, kButtonFont);
+  engine::Button* right = Button(w, "SetRightControls", "RIGHT", {300, 240}, {220, 90}, kBlue, kButtonFont);
   OnClick(left, side, &ControlSettings::SetLeftControls);
   OnClick(right, side, &ControlSettings::SetRightControls);
   side->leftSideBtn = left->gameObject()->GetComponent<engine::Image>();
@@ -530,7 +508,7 @@ void BuildControlsPanel(SceneObject* settingsWindow) {
       if (menuController* mc = ref.get()) mc->ToggleAutoDrive();
     });
   }
-  HideOnClick(MakeButton(w, "CloseControlsPanel", "BACK", {0, -320}, {260, 90}, kRed), panel);
+  HideOnClick(Button(w, "CloseControlsPanel", "BACK", {0, -320}, {260, 90}, kRed, kButtonFont), panel);
 }
 
 void BuildSettingsPanel(Build& b) {
@@ -544,8 +522,8 @@ void BuildSettingsPanel(Build& b) {
   // Sound and music: two buttons in one place, the state shown is the
   // one that is on.
   Label(w, "SoundLabel", "SOUND", {-380, 270}, {300, 60}, 32);
-  engine::Button* soundOn = MakeButton(w, "soundOn", "ON", {150, 270}, {240, 90}, kGreen);
-  engine::Button* soundOff = MakeButton(w, "soundOff", "OFF", {150, 270}, {240, 90}, kRed);
+  engine::Button* soundOn = Button(w, "soundOn", "ON", {150, 270}, {240, 90}, kGreen, kButtonFont);
+  engine::Button* soundOff = Button(w, "soundOff", "OFF", {150, 270}, {240, 90}, kRed, kButtonFont);
   soundOff->gameObject()->SetActive(false);
   OnClick(soundOn, s, &Settings::SoundOnBtn);
   OnClick(soundOff, s, &Settings::SoundOffBtn);
@@ -553,8 +531,8 @@ void BuildSettingsPanel(Build& b) {
   s->soundOff = soundOff->gameObject();
 
   Label(w, "MusicLabel", "MUSIC", {-380, 160}, {300, 60}, 32);
-  engine::Button* musicOn = MakeButton(w, "musicOn", "ON", {150, 160}, {240, 90}, kGreen);
-  engine::Button* musicOff = MakeButton(w, "musicOff", "OFF", {150, 160}, {240, 90}, kRed);
+  engine::Button* musicOn = Button(w, "musicOn", "ON", {150, 160}, {240, 90}, kGreen, kButtonFont);
+  engine::Button* musicOff = Button(w, "musicOff", "OFF", {150, 160}, {240, 90}, kRed, kButtonFont);
   musicOff->gameObject()->SetActive(false);
   OnClick(musicOn, s, &Settings::MusicOnBtn);
   OnClick(musicOff, s, &Settings::MusicOffBtn);
@@ -562,9 +540,9 @@ void BuildSettingsPanel(Build& b) {
   s->musicOff = musicOff->gameObject();
 
   Label(w, "GraphicsLabel", "GRAPHICS", {-380, 40}, {300, 60}, 32);
-  engine::Button* lowBtn = MakeButton(w, "LowBtn", "LOW", {-90, 40}, {220, 90});
-  engine::Button* mediumBtn = MakeButton(w, "MediumBtn", "MEDIUM", {150, 40}, {220, 90});
-  engine::Button* highBtn = MakeButton(w, "HighBtn", "HIGH", {390, 40}, {220, 90});
+  engine::Button* lowBtn = Button(w, "LowBtn", "LOW", {-90, 40}, {220, 90}, kBlue, kButtonFont);
+  engine::Button* mediumBtn = Button(w, "MediumBtn", "MEDIUM", {150, 40}, {220, 90}, kBlue, kButtonFont);
+  engine::Button* highBtn = Button(w, "HighBtn", "HIGH", {390, 40}, {220, 90}, kBlue, kButtonFont);
   OnClick(lowBtn, s, &Settings::LowBtn);
   OnClick(mediumBtn, s, &Settings::MediumBtn);
   OnClick(highBtn, s, &Settings::HighBtn);
@@ -573,9 +551,9 @@ void BuildSettingsPanel(Build& b) {
   s->high = MarkOn(highBtn, "high");
 
   Label(w, "ControlsLabel", "STEERING", {-380, -80}, {300, 60}, 32);
-  engine::Button* arrowBtn = MakeButton(w, "ArrowBtn", "ARROWS", {-90, -80}, {220, 90});
-  engine::Button* steeringBtn = MakeButton(w, "SteeringBtn", "WHEEL", {150, -80}, {220, 90});
-  engine::Button* tiltBtn = MakeButton(w, "TiltBtn", "TILT", {390, -80}, {220, 90});
+  engine::Button* arrowBtn = Button(w, "ArrowBtn", "ARROWS", {-90, -80}, {220, 90}, kBlue, kButtonFont);
+  engine::Button* steeringBtn = Button(w, "SteeringBtn", "WHEEL", {150, -80}, {220, 90}, kBlue, kButtonFont);
+  engine::Button* tiltBtn = Button(w, "TiltBtn", "TILT", {390, -80}, {220, 90}, kBlue, kButtonFont);
   OnClick(arrowBtn, s, &Settings::ArrowBtn);
   OnClick(steeringBtn, s, &Settings::SteeringBtn);
   OnClick(tiltBtn, s, &Settings::TiltBtn);
@@ -583,8 +561,8 @@ void BuildSettingsPanel(Build& b) {
   s->steering = MarkOn(steeringBtn, "steering");
   s->tilt = MarkOn(tiltBtn, "tilt");
 
-  engine::Button* more = MakeButton(w, "OpenControlsPanel", "MORE CONTROLS", {-200, -300}, {320, 90}, kGrey);
-  engine::Button* back = MakeButton(w, "BackBtn", "BACK", {200, -300}, {260, 90}, kRed);
+  engine::Button* more = Button(w, "OpenControlsPanel", "MORE CONTROLS", {-200, -300}, {320, 90}, kGrey, kButtonFont);
+  engine::Button* back = Button(w, "BackBtn", "BACK", {200, -300}, {260, 90}, kRed, kButtonFont);
   OnClick(back, s, &Settings::BackBtn);
   HideOnClick(back, panel);
 
@@ -616,19 +594,20 @@ SceneObject* BuildDailyReward(Build& b, DailyRewardClaim& claim) {
     calendar->dayViews.push_back(view);
   }
   calendar->statusText = Label(w, "statusText", "", {0, -130}, {1400, 60}, 30);
-  engine::Button* claimBtn = MakeButton(w, "claimButton", "CLAIM", {0, -270}, {320, 100}, kGreen);
-  engine::Button* watchBtn = MakeButton(w, "watchAdButton", "WATCH AD TO CLAIM NOW", {0, -270}, {520, 100}, kGold);
+  engine::Button* claimBtn = Button(w, "claimButton", "CLAIM", {0, -270}, {320, 100}, kGreen, kButtonFont);
+  engine::Button* watchBtn =
+      Button(w, "watchAdButton", "WATCH AD TO CLAIM NOW", {0, -270}, {520, 100}, kGold, kButtonFont);
   OnClick(claimBtn, calendar, &daily_reward::DailyRewards::ClaimReward);
   OnClick(watchBtn, calendar, &daily_reward::DailyRewards::WatchAdForReward);
   calendar->claimButton = claimBtn->gameObject();
   calendar->watchAdButton = watchBtn->gameObject();
-  OnClick(MakeButton(w, "CloseDailyReward", "X", {720, 350}, {90, 90}, kRed), calendar,
+  OnClick(Button(w, "CloseDailyReward", "X", {720, 350}, {90, 90}, kRed, kButtonFont), calendar,
           &daily_reward::DailyRewards::CloseDailyReward);
   claim.dailyReward = calendar;
 
   // The menu's way back to the calendar.
-  OnClick(MakeButton(b.menuCanvas, "OpenDailyReward", "DAILY REWARD", {160, -150}, {280, 100}, kGold), calendar,
-          &daily_reward::DailyRewards::OpenDailyReward);
+  OnClick(Button(b.menuCanvas, "OpenDailyReward", "DAILY REWARD", {160, -150}, {280, 100}, kGold, kButtonFont),
+          calendar, &daily_reward::DailyRewards::OpenDailyReward);
   return panel;
 }
 
@@ -640,7 +619,8 @@ void BuildProfile(Build& b, SceneObject* dailyReward) {
   p->privacyPolicyUrl = b.links.privacyPolicy;
 
   // The badge on the menu, which reopens the form.
-  engine::Button* badge = MakeButton(b.menuCanvas, "OpenProfile", "", {-720, 460}, {420, 110}, Color(0, 0, 0, 0.45f));
+  engine::Button* badge =
+      Button(b.menuCanvas, "OpenProfile", "", {-720, 460}, {420, 110}, Color(0, 0, 0, 0.45f), kButtonFont);
   OnClick(badge, p, &PlayerProfile::OpenProfile);
   p->ProfilePic = Panel(badge->gameObject(), "ProfilePic", {-150, 0}, {90, 90}, Color::White());
   p->ProfilePic->raycastTarget = false;
@@ -660,8 +640,8 @@ void BuildProfile(Build& b, SceneObject* dailyReward) {
   p->PlayerName = input;
 
   // The pictures, one shown at a time, between the arrows.
-  engine::Button* left = MakeButton(w, "Left", "<", {-590, 60}, {90, 120}, kGrey, 48);
-  engine::Button* right = MakeButton(w, "Right", ">", {-170, 60}, {90, 120}, kGrey, 48);
+  engine::Button* left = Button(w, "Left", "<", {-590, 60}, {90, 120}, kGrey, 48);
+  engine::Button* right = Button(w, "Right", ">", {-170, 60}, {90, 120}, kGrey, 48);
   OnClick(left, p, &PlayerProfile::LeftFun);
   OnClick(right, p, &PlayerProfile::RightFun);
   p->Left = left;
@@ -714,7 +694,8 @@ void BuildProfile(Build& b, SceneObject* dailyReward) {
   }
 
   // The agreement and the way in.
-  engine::Button* check = MakeButton(w, "CheckFunc", "", {-590, -300}, {80, 80}, Color(0.95f, 0.95f, 0.95f, 1.f));
+  engine::Button* check =
+      Button(w, "CheckFunc", "", {-590, -300}, {80, 80}, Color(0.95f, 0.95f, 0.95f, 1.f), kButtonFont);
   check->gameObject()->GetComponent<engine::Image>()->sprite = "ui/checkbox";
   OnClick(check, p, &PlayerProfile::CheckFunc);
   engine::Image* tick = Panel(check->gameObject(), "Check", {0, 0}, {56, 56}, kGreen);
@@ -722,11 +703,11 @@ void BuildProfile(Build& b, SceneObject* dailyReward) {
   tick->raycastTarget = false;
   p->Check = tick->gameObject();
   Label(w, "AgreeText", "I AGREE TO THE", {-380, -300}, {300, 60}, 28);
-  engine::Button* privacy = MakeButton(w, "PrivacyPolicyLink", "PRIVACY POLICY", {-90, -300}, {280, 70},
-                                       Color(0, 0, 0, 0), 28);
+  engine::Button* privacy =
+      Button(w, "PrivacyPolicyLink", "PRIVACY POLICY", {-90, -300}, {280, 70}, Color(0, 0, 0, 0), 28);
   privacy->gameObject()->Find("Text")->GetComponent<engine::Text>()->color = Color(0.45f, 0.7f, 1.f, 1.f);
   OnClick(privacy, p, &PlayerProfile::PrivacyPolicyLink);
-  engine::Button* accept = MakeButton(w, "AcceptBtn", "ACCEPT", {480, -340}, {300, 100}, kGreen);
+  engine::Button* accept = Button(w, "AcceptBtn", "ACCEPT", {480, -340}, {300, 100}, kGreen, kButtonFont);
   OnClick(accept, p, &PlayerProfile::AcceptFunc);
   p->AcceptBtn = accept;
   p->ProfilePanel = form;

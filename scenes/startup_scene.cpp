@@ -61,25 +61,13 @@ const std::vector<std::string> kLoadingSprites = {
     "ui/loading_spinner_4", "ui/loading_spinner_5", "ui/loading_spinner_6", "ui/loading_spinner_7",
 };
 
+using widgets::Button;
+using widgets::FullScreen;
+using widgets::Label;
 using widgets::Widget;
-constexpr auto Rect = widgets::RectOf;
 
-engine::SceneObject* FullScreen(engine::SceneObject* parent, std::string name, engine::Color color) {
-  engine::SceneObject* o = parent->CreateChild(std::move(name));
-  Rect(o)->Stretch();
-  o->AddComponent<engine::Image>(color);
-  return o;
-}
-
-engine::Text* Label(engine::SceneObject* parent, std::string name, std::string text, engine::Vector2 pos,
-                    engine::Vector2 size, int fontSize) {
-  engine::SceneObject* o = Widget(parent, std::move(name), pos, size);
-  auto* t = o->AddComponent<engine::Text>(std::move(text));
-  t->fontSize = fontSize;
-  t->color = engine::Color::White();
-  t->raycastTarget = false;
-  return t;
-}
+// The start-up screens' buttons carry a larger label than the city's.
+constexpr int kButtonFont = 32;
 
 RemoteConfigManager* BuildRemoteConfigManager(engine::Scene& scene, const RemoteConfigTable& table) {
   engine::SceneObject* root = scene.CreateObject("RemoteConfigManager");
@@ -108,26 +96,13 @@ void BuildInternetHandler(engine::Scene& scene, const RemoteConfigTable& table) 
 
   engine::SceneObject* canvasObj = root->CreateChild("internetNACanvas");
   canvasObj->AddComponent<engine::Canvas>()->sortingOrder = kNoInternetCanvasOrder;
-  engine::SceneObject* panel = FullScreen(canvasObj, "Panel", engine::Color(0.f, 0.f, 0.f, 0.85f));
+  engine::SceneObject* panel = FullScreen(canvasObj, "Panel", engine::Color(0.f, 0.f, 0.f, 0.85f))->gameObject();
   Label(panel, "Title", "NO INTERNET CONNECTION", {0, 120}, {1200, 90}, 48);
   Label(panel, "Message", "Please check your internet connection and try again.", {0, 30}, {1200, 60}, 28);
-  engine::SceneObject* btnObj = Widget(panel, "checkAgainBtn", {0, -110}, {360, 90});
-  auto* btnImage = btnObj->AddComponent<engine::Image>(engine::Color(0.18f, 0.55f, 0.25f, 1.f));
-  auto* btn = btnObj->AddComponent<engine::Button>();
-  btn->targetGraphic = btnImage;
-  Rect(Label(btnObj, "Text", "CHECK AGAIN", {0, 0}, {360, 90}, 32)->gameObject())->Stretch();
+  engine::Button* btn = Button(panel, "checkAgainBtn", "CHECK AGAIN", {0, -110}, {360, 90},
+                               engine::Color(0.18f, 0.55f, 0.25f, 1.f), kButtonFont);
   watcher->internetNACanvas = canvasObj;
   watcher->checkAgainBtn = btn;
-}
-
-engine::Button* TextButton(engine::SceneObject* parent, std::string name, std::string text, engine::Vector2 pos,
-                           engine::Vector2 size, engine::Color color) {
-  engine::SceneObject* o = Widget(parent, std::move(name), pos, size);
-  auto* image = o->AddComponent<engine::Image>(color);
-  auto* b = o->AddComponent<engine::Button>();
-  b->targetGraphic = image;
-  Rect(Label(o, "Text", std::move(text), {0, 0}, size, 32)->gameObject())->Stretch();
-  return b;
 }
 
 }  // namespace
@@ -137,12 +112,13 @@ void CreateLoadingManager(engine::Scene& scene) {
   auto* loading = root->AddComponent<LoadingManager>();
   engine::SceneObject* canvasObj = root->CreateChild("LoadingCanvas");
   canvasObj->AddComponent<engine::Canvas>()->sortingOrder = kSceneLoadingCanvasOrder;
-  engine::SceneObject* panel = FullScreen(canvasObj, "LoadingPanal", engine::Color(0.05f, 0.06f, 0.09f, 1.f));
+  engine::SceneObject* panel =
+      FullScreen(canvasObj, "LoadingPanal", engine::Color(0.05f, 0.06f, 0.09f, 1.f))->gameObject();
   Label(panel, "Title", "LOADING...", {0, 60}, {800, 80}, 44);
   engine::SceneObject* back = Widget(panel, "loadingSliderBG", {0, -60}, {1100, 34});
   back->AddComponent<engine::Image>(engine::Color(0.2f, 0.2f, 0.24f, 1.f))->raycastTarget = false;
   engine::SceneObject* barObj = back->CreateChild("loadingSlider");
-  Rect(barObj)->Stretch();
+  widgets::RectOf(barObj)->Stretch();
   auto* bar = barObj->AddComponent<engine::Image>(engine::Color(0.95f, 0.65f, 0.1f, 1.f));
   bar->type = engine::ImageType::Filled;
   bar->fillMethod = engine::FillMethod::Horizontal;
@@ -162,7 +138,7 @@ void CreateRateUsPanel(engine::Scene& scene) {
 
   engine::SceneObject* canvasObj = root->CreateChild("RateUsCanvas");
   canvasObj->AddComponent<engine::Canvas>()->sortingOrder = kRateUsCanvasOrder;
-  engine::SceneObject* panel = FullScreen(canvasObj, "rateUsPanel", engine::Color(0.f, 0.f, 0.f, 0.6f));
+  engine::SceneObject* panel = FullScreen(canvasObj, "rateUsPanel", engine::Color(0.f, 0.f, 0.f, 0.6f))->gameObject();
   engine::SceneObject* card = Widget(panel, "Card", {0, 0}, {900, 560});
   card->AddComponent<engine::Image>(engine::Color(0.12f, 0.14f, 0.2f, 1.f));
   rate->projectNameText = Label(card, "projectNameText", "", {0, 200}, {800, 70}, 44);
@@ -176,12 +152,14 @@ void CreateRateUsPanel(engine::Scene& scene) {
     b->targetGraphic = image;
     rate->starButtons.push_back(b);
   }
-  rate->submitButton = TextButton(card, "submitButton", "SUBMIT", {0, -170}, {360, 90},
-                                  engine::Color(0.18f, 0.55f, 0.25f, 1.f));
-  rate->closeButton = TextButton(card, "closeButton", "X", {410, 240}, {70, 70}, engine::Color(0.6f, 0.15f, 0.15f, 1.f));
+  rate->submitButton = Button(card, "submitButton", "SUBMIT", {0, -170}, {360, 90},
+                              engine::Color(0.18f, 0.55f, 0.25f, 1.f), kButtonFont);
+  rate->closeButton =
+      Button(card, "closeButton", "X", {410, 240}, {70, 70}, engine::Color(0.6f, 0.15f, 0.15f, 1.f), kButtonFont);
   rate->rateUsPanel = panel;
 
-  engine::SceneObject* thanks = FullScreen(canvasObj, "thankYouPanal", engine::Color(0.f, 0.f, 0.f, 0.6f));
+  engine::SceneObject* thanks =
+      FullScreen(canvasObj, "thankYouPanal", engine::Color(0.f, 0.f, 0.f, 0.6f))->gameObject();
   engine::SceneObject* thanksCard = Widget(thanks, "Card", {0, 0}, {800, 300});
   thanksCard->AddComponent<engine::Image>(engine::Color(0.12f, 0.14f, 0.2f, 1.f));
   Label(thanksCard, "Message", "Thank you for your feedback!", {0, 0}, {760, 80}, 40);

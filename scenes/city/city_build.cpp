@@ -76,39 +76,6 @@ SceneObject* Figure(SceneObject* parent, std::string name, Vector3 pos, Color co
 
 // ---- widgets ----------------------------------------------------------------
 
-using widgets::RectOf;
-
-engine::Text* Label(SceneObject* parent, std::string name, std::string text, Vector2 pos, Vector2 size, int fontSize,
-                    Color color) {
-  SceneObject* o = Widget(parent, std::move(name), pos, size);
-  auto* t = o->AddComponent<engine::Text>(std::move(text));
-  t->fontSize = fontSize;
-  t->color = color;
-  t->raycastTarget = false;
-  return t;
-}
-
-engine::Button* Button(SceneObject* parent, std::string name, std::string label, Vector2 pos, Vector2 size,
-                       Color color) {
-  SceneObject* o = Widget(parent, std::move(name), pos, size);
-  auto* image = o->AddComponent<engine::Image>(color);
-  auto* button = o->AddComponent<engine::Button>();
-  button->targetGraphic = image;
-  // The label is the button's first child; hints that point at a button
-  // come after it.
-  engine::Text* text = Label(o, "Text", std::move(label), {0, 0}, size, 26);
-  RectOf(text->gameObject())->Stretch();
-  return button;
-}
-
-SceneObject* Hand(SceneObject* parent, std::string name, Vector2 pos) {
-  engine::Image* hand = Panel(parent, std::move(name), pos, {90, 90}, Color(1.f, 0.85f, 0.6f, 1.f));
-  hand->sprite = "ui/tutorial_hand";
-  hand->raycastTarget = false;
-  Hide(hand->gameObject());
-  return hand->gameObject();
-}
-
 void Hide(SceneObject* o) {
   engine::SetShown(o, false);
 }

@@ -118,16 +118,13 @@ engine::SceneObject* Figure(engine::SceneObject* parent, std::string name, engin
 
 // ---- widgets (positions in the canvas's 1920x1080 reference space,
 // relative to the parent's centre)
+using widgets::Button;
 using widgets::Canvas;
 using widgets::FullScreen;
+using widgets::Hand;
+using widgets::Label;
 using widgets::Panel;
 using widgets::Widget;
-engine::Text* Label(engine::SceneObject* parent, std::string name, std::string text, engine::Vector2 pos,
-                    engine::Vector2 size, int fontSize = 28, engine::Color color = engine::Color::White());
-engine::Button* Button(engine::SceneObject* parent, std::string name, std::string label, engine::Vector2 pos,
-                       engine::Vector2 size = {240, 80}, engine::Color color = engine::Color(0.15f, 0.45f, 0.8f, 1.f));
-// A pointing hand (a hint), hidden.
-engine::SceneObject* Hand(engine::SceneObject* parent, std::string name, engine::Vector2 pos);
 void Hide(engine::SceneObject* o);
 
 }  // namespace build

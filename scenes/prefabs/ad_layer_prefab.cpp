@@ -19,6 +19,7 @@
 #include "game/ads/applovin/app_lovin_handler.h"
 #include "platform/ads_sdk/admob_client.h"
 #include "platform/ads_sdk/applovin_client.h"
+#include "scenes/prefabs/widgets.h"
 
 namespace scenes {
 
@@ -137,45 +138,10 @@ std::string DataFile(engine::Engine& e, std::string_view name) {
 
 // ---- widgets ------------------------------------------------------------------------
 
-engine::RectTransform* Rect(SceneObject* o, Vector2 anchor, Vector2 size, Vector2 pos = {0, 0}) {
-  auto* rt = o->AddComponent<engine::RectTransform>();
-  rt->anchorMin = rt->anchorMax = anchor;
-  rt->sizeDelta = size;
-  rt->anchoredPosition = pos;
-  return rt;
-}
-
-SceneObject* Panel(SceneObject* parent, const std::string& name, Color color) {
-  SceneObject* o = parent->CreateChild(name);
-  o->AddComponent<engine::RectTransform>()->Stretch();
-  o->AddComponent<engine::Image>(color);
-  return o;
-}
-
-engine::Text* Label(SceneObject* parent, const std::string& name, std::string text, Vector2 anchor, Vector2 size,
-                    int fontSize) {
-  SceneObject* o = parent->CreateChild(name);
-  Rect(o, anchor, size);
-  auto* t = o->AddComponent<engine::Text>(std::move(text));
-  t->color = Color::White();
-  t->fontSize = fontSize;
-  return t;
-}
-
-engine::Button* MakeButton(SceneObject* parent, const std::string& name, std::string caption, Vector2 anchor,
-                           Vector2 size) {
-  SceneObject* o = parent->CreateChild(name);
-  Rect(o, anchor, size);
-  auto* img = o->AddComponent<engine::Image>(Color(0.2f, 0.45f, 0.85f, 1.f));
-  auto* b = o->AddComponent<engine::Button>();
-  b->targetGraphic = img;
-  SceneObject* label = o->CreateChild("Text");
-  label->AddComponent<engine::RectTransform>()->Stretch();
-  auto* t = label->AddComponent<engine::Text>(std::move(caption));
-  t->color = Color::White();
-  t->fontSize = 32;
-  return b;
-}
+// The layer's screens place their widgets by fractions of the screen
+// (widgets::Pin).
+constexpr Color kButtonColor{0.2f, 0.45f, 0.85f, 1.f};
+constexpr int kButtonFont = 32;
 
 }  // namespace
 
@@ -257,10 +223,12 @@ engine::SceneObject* CreateAdLayer(engine::Scene& scene) {
   canvas->sortingOrder = 100;
   layer->adLoadingCanvas = canvas;
 
-  SceneObject* rewardedUI = Panel(canvasObj, "rewardedLoadingUI", Color(0, 0, 0, 0.85f));
+  SceneObject* rewardedUI = widgets::FullScreen(canvasObj, "rewardedLoadingUI", Color(0, 0, 0, 0.85f))->gameObject();
   layer->rewardedLoadingUI = rewardedUI;
-  layer->adInfoText = Label(rewardedUI, "adInfoText", "", {0.5f, 0.55f}, {1400, 120}, 44);
-  engine::Button* close = MakeButton(rewardedUI, "closeButton", "Close", {0.5f, 0.3f}, {320, 110});
+  layer->adInfoText =
+      widgets::Pin(widgets::Label(rewardedUI, "adInfoText", "", {0, 0}, {1400, 120}, 44), {0.5f, 0.55f});
+  engine::Button* close = widgets::Pin(
+      widgets::Button(rewardedUI, "closeButton", "Close", {0, 0}, {320, 110}, kButtonColor, kButtonFont), {0.5f, 0.3f});
   layer->closeButton = close->gameObject();
   // The player may leave the waiting screen; the layer still gives up on
   // its own after its wait.
@@ -269,18 +237,23 @@ engine::SceneObject* CreateAdLayer(engine::Scene& scene) {
     engine::SetShown(rewardedRef, false);
   });
 
-  SceneObject* countdownUI = Panel(canvasObj, "interstitialLoadingUI", Color(0, 0, 0, 0.85f));
+  SceneObject* countdownUI =
+      widgets::FullScreen(canvasObj, "interstitialLoadingUI", Color(0, 0, 0, 0.85f))->gameObject();
   layer->interstitialLoadingUI = countdownUI;
-  Label(countdownUI, "Caption", "Ad starting in", {0.5f, 0.6f}, {1200, 120}, 48);
-  layer->adLoadingTimeText = Label(countdownUI, "adLoadingTimeText", "", {0.5f, 0.45f}, {400, 160}, 96);
+  widgets::Pin(widgets::Label(countdownUI, "Caption", "Ad starting in", {0, 0}, {1200, 120}, 48), {0.5f, 0.6f});
+  layer->adLoadingTimeText =
+      widgets::Pin(widgets::Label(countdownUI, "adLoadingTimeText", "", {0, 0}, {400, 160}, 96), {0.5f, 0.45f});
 
   SceneObject* noAdCanvasObj = root->CreateChild("NoAdCanvas");
   noAdCanvasObj->AddComponent<engine::Canvas>()->sortingOrder = 998;
-  SceneObject* noAd = noAdCanvasObj->CreateChild("noAdAvailablePanel");
-  Rect(noAd, {0.5f, 0.5f}, {1000, 520});
-  noAd->AddComponent<engine::Image>(Color(0.12f, 0.12f, 0.16f, 0.97f));
-  Label(noAd, "Message", "No ad is available right now. Please try again later.", {0.5f, 0.62f}, {900, 200}, 40);
-  engine::Button* noAdOk = MakeButton(noAd, "CloseNoAdPanelBtn", "OK", {0.5f, 0.2f}, {300, 110});
+  SceneObject* noAd =
+      widgets::Panel(noAdCanvasObj, "noAdAvailablePanel", {0, 0}, {1000, 520}, Color(0.12f, 0.12f, 0.16f, 0.97f))
+          ->gameObject();
+  widgets::Pin(
+      widgets::Label(noAd, "Message", "No ad is available right now. Please try again later.", {0, 0}, {900, 200}, 40),
+      {0.5f, 0.62f});
+  engine::Button* noAdOk = widgets::Pin(
+      widgets::Button(noAd, "CloseNoAdPanelBtn", "OK", {0, 0}, {300, 110}, kButtonColor, kButtonFont), {0.5f, 0.2f});
   engine::Ref<SceneObject> noAdRef(noAd);
   noAdOk->onClick.AddListener([noAdRef] {
     engine::SetShown(noAdRef, false);
@@ -296,7 +269,9 @@ engine::SceneObject* CreateAdLayer(engine::Scene& scene) {
   for (const auto& entry : ads::AppLovinAdsTester::kButtons) {
     float x = 0.2f + 0.3f * static_cast<float>(i % 3);
     float y = 0.9f - 0.17f * static_cast<float>(i / 3);
-    MakeButton(testerObj, std::string(entry.name), std::string(entry.name), {x, y}, {520, 110});
+    widgets::Pin(widgets::Button(testerObj, std::string(entry.name), std::string(entry.name), {0, 0}, {520, 110},
+                                 kButtonColor, kButtonFont),
+                 {x, y});
     ++i;
   }
   testerObj->SetActive(false);

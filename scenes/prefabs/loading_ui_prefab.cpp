@@ -23,17 +23,10 @@ namespace {
 // Above the scene's own menus, below the ad layer's screens.
 constexpr int kLoadingCanvasOrder = 800;
 
+using widgets::Button;
+using widgets::Label;
 using widgets::Widget;
 constexpr auto Rect = widgets::RectOf;
-
-engine::Text* Label(engine::SceneObject* parent, std::string name, std::string text, engine::Vector2 pos,
-                    engine::Vector2 size, int fontSize) {
-  auto* t = Widget(parent, std::move(name), pos, size)->AddComponent<engine::Text>(std::move(text));
-  t->fontSize = fontSize;
-  t->color = engine::Color::White();
-  t->raycastTarget = false;
-  return t;
-}
 
 std::vector<std::string> TextList(const nlohmann::json& doc, const char* key, std::string_view source,
                                   engine::Log& log) {
@@ -131,10 +124,9 @@ LoadingUIController* CreateLoadingUI(engine::Scene& scene) {
   ui->loadingBar = bar;
   ui->Loadingpercent = Label(screen, "Loadingpercent", "0%", {0, -400}, {300, 50}, 30);
 
-  engine::SceneObject* tap = Widget(screen, "TapToContinueBtn", {0, -260}, {520, 90});
-  auto* tapImage = tap->AddComponent<engine::Image>(engine::Color(0.18f, 0.55f, 0.25f, 1.f));
-  tap->AddComponent<engine::Button>()->targetGraphic = tapImage;
-  Rect(Label(tap, "Text", "TAP TO CONTINUE", {0, 0}, {520, 90}, 34)->gameObject())->Stretch();
+  engine::SceneObject* tap = Button(screen, "TapToContinueBtn", "TAP TO CONTINUE", {0, -260}, {520, 90},
+                                    engine::Color(0.18f, 0.55f, 0.25f, 1.f), 34)
+                                 ->gameObject();
   tap->SetActive(false);
   ui->TapToContinueBtn = tap;
 

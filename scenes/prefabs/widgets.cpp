@@ -1,8 +1,5 @@
 #include "scenes/prefabs/widgets.h"
 
-#include "engine/ui/button.h"
-#include "engine/ui/text.h"
-
 namespace scenes::widgets {
 
 engine::RectTransform* RectOf(engine::SceneObject* o) {
@@ -35,29 +32,48 @@ engine::Image* FullScreen(engine::SceneObject* parent, std::string name, engine:
   return o->AddComponent<engine::Image>(color);
 }
 
+engine::SceneObject* Pin(engine::SceneObject* o, engine::Vector2 anchor) {
+  auto* r = RectOf(o);
+  r->anchorMin = r->anchorMax = anchor;
+  return o;
+}
+
+engine::Text* Label(engine::SceneObject* parent, std::string name, std::string text, engine::Vector2 pos,
+                    engine::Vector2 size, int fontSize, engine::Color color) {
+  auto* t = Widget(parent, std::move(name), pos, size)->AddComponent<engine::Text>(std::move(text));
+  t->fontSize = fontSize;
+  t->color = color;
+  t->raycastTarget = false;
+  return t;
+}
+
+engine::Button* Button(engine::SceneObject* parent, std::string name, std::string label, engine::Vector2 pos,
+                       engine::Vector2 size, engine::Color color, int fontSize) {
+  engine::SceneObject* o = Widget(parent, std::move(name), pos, size);
+  auto* image = o->AddComponent<engine::Image>(color);
+  auto* button = o->AddComponent<engine::Button>();
+  button->targetGraphic = image;
+  RectOf(Label(o, "Text", std::move(label), {0, 0}, size, fontSize)->gameObject())->Stretch();
+  return button;
+}
+
+engine::SceneObject* Hand(engine::SceneObject* parent, std::string name, engine::Vector2 pos) {
+  engine::Image* hand = Panel(parent, std::move(name), pos, {90, 90}, engine::Color(1.f, 0.85f, 0.6f, 1.f));
+  hand->sprite = "ui/tutorial_hand";
+  hand->raycastTarget = false;
+  hand->gameObject()->SetActive(false);
+  return hand->gameObject();
+}
+
 void ErrorScreen(engine::Scene& scene, std::string title, std::string message) {
   scene.FailBuild(message);
   // Above anything the builder may have made before it gave up.
   engine::SceneObject* canvas = Canvas(scene, "ErrorScreen", 32000);
   FullScreen(canvas, "Background", engine::Color(0.12f, 0.05f, 0.05f, 1.f));
-  auto label = [&](std::string name, std::string text, engine::Vector2 pos, engine::Vector2 size, int fontSize) {
-    auto* t = Widget(canvas, std::move(name), pos, size)->AddComponent<engine::Text>(std::move(text));
-    t->fontSize = fontSize;
-    t->color = engine::Color::White();
-    t->raycastTarget = false;
-    return t;
-  };
-  label("ErrorTitle", std::move(title), {0, 300}, {1600, 120}, 56);
-  label("ErrorMessage", std::move(message), {0, 40}, {1600, 360}, 30);
-  engine::SceneObject* quit = Widget(canvas, "QuitBtn", {0, -300}, {320, 110});
-  auto* image = quit->AddComponent<engine::Image>(engine::Color(0.75f, 0.2f, 0.2f, 1.f));
-  auto* button = quit->AddComponent<engine::Button>();
-  button->targetGraphic = image;
-  auto* text = Widget(quit, "Text", {0, 0}, {320, 110})->AddComponent<engine::Text>("QUIT");
-  RectOf(text->gameObject())->Stretch();
-  text->fontSize = 36;
-  text->color = engine::Color::White();
-  text->raycastTarget = false;
+  Label(canvas, "ErrorTitle", std::move(title), {0, 300}, {1600, 120}, 56);
+  Label(canvas, "ErrorMessage", std::move(message), {0, 40}, {1600, 360}, 30);
+  engine::Button* button =
+      Button(canvas, "QuitBtn", "QUIT", {0, -300}, {320, 110}, engine::Color(0.75f, 0.2f, 0.2f, 1.f), 36);
   engine::Engine& e = scene.engine();
   button->onClick.AddListener([&e] { e.application().Quit(); });
 }

@@ -1,13 +1,16 @@
 #pragma once
-// Small builders for the widget model shared by every scene builder.
-// Positions are in the canvas's 1920x1080 reference space, relative to the
-// parent's centre.
+// The widget kit every scene builder makes its screens with. Positions are
+// in the canvas's 1920x1080 reference space, relative to the parent's
+// centre, unless a widget is pinned.
 #include <string>
+#include <type_traits>
 
 #include "engine/core/engine.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace scenes::widgets {
 
@@ -20,6 +23,28 @@ engine::Image* Panel(engine::SceneObject* parent, std::string name, engine::Vect
                      engine::Color color);
 // An image stretched over its whole parent.
 engine::Image* FullScreen(engine::SceneObject* parent, std::string name, engine::Color color);
+// Pins a widget at a point of its parent given in fractions of the parent's
+// size ({0, 0} bottom left, {1, 1} top right) instead of at its centre; its
+// position then counts from that point.
+engine::SceneObject* Pin(engine::SceneObject* o, engine::Vector2 anchor);
+template <class W>
+  requires std::is_base_of_v<engine::Component, W>
+W* Pin(W* widget, engine::Vector2 anchor) {
+  Pin(widget->gameObject(), anchor);
+  return widget;
+}
+
+// A text the player reads. It never catches the pointer: a tap on it goes
+// to what lies under it.
+engine::Text* Label(engine::SceneObject* parent, std::string name, std::string text, engine::Vector2 pos,
+                    engine::Vector2 size, int fontSize, engine::Color color = engine::Color::White());
+// A button drawn by its own picture, with its label stretched over it as its
+// first child ("Text"); hints that point at a button come after it.
+engine::Button* Button(engine::SceneObject* parent, std::string name, std::string label, engine::Vector2 pos,
+                       engine::Vector2 size = {240, 80}, engine::Color color = engine::Color(0.15f, 0.45f, 0.8f, 1.f),
+                       int fontSize = 26);
+// A pointing hand (a hint), hidden.
+engine::SceneObject* Hand(engine::SceneObject* parent, std::string name, engine::Vector2 pos);
 
 // What a scene that cannot be built shows instead of itself: marks the
 // scene as failed with `message`, and puts up a screen ("ErrorScreen") with
