@@ -30,6 +30,7 @@
 #include "game/state/coins.h"
 #include "game/state/player_profile.h"
 #include "platform/daily_reward/daily_rewards.h"
+#include "scenes/data_reader.h"
 #include "scenes/outside_links.h"
 #include "scenes/scene_list.h"
 
@@ -43,57 +44,6 @@ using engine::Vector2;
 using nlohmann::json;
 
 // ---- data -------------------------------------------------------------------
-
-struct Reader {
-  std::string_view source;
-  std::string& error;
-
-  bool Fail(const std::string& entry, std::string_view what) {
-    error = std::string(source) + ": " + entry + ": " + std::string(what);
-    return false;
-  }
-  bool Text(const json& j, const std::string& entry, std::string& out) {
-    if (!j.is_string()) return Fail(entry, j.is_null() ? "missing" : "not a text");
-    out = j.get<std::string>();
-    return true;
-  }
-  bool Int(const json& j, const std::string& entry, int& out, int min) {
-    if (!j.is_number_integer()) return Fail(entry, j.is_null() ? "missing" : "not a whole number");
-    // An unsigned value past the signed range reads as negative here, and is
-    // refused like any other value out of range.
-    const auto v = j.get<long long>();
-    if (v < min || v > 1000000000)
-      return Fail(entry, j.dump() + " lies outside " + std::to_string(min) + " to 1000000000");
-    out = static_cast<int>(v);
-    return true;
-  }
-  // Every list has a ceiling: thousands of entries would stall the menu.
-  bool Array(const json& j, const std::string& entry, size_t minSize, size_t maxSize = 500) {
-    if (!j.is_array()) return Fail(entry, j.is_null() ? "missing" : "not a list");
-    if (j.size() < minSize) return Fail(entry, "needs at least " + std::to_string(minSize) + " entries");
-    if (j.size() > maxSize)
-      return Fail(entry, "has " + std::to_string(j.size()) + " entries; at most " + std::to_string(maxSize) + " fit");
-    return true;
-  }
-  bool Colour(const json& j, const std::string& entry, Color& out) {
-    if (!j.is_array() || j.size() != 3) return Fail(entry, j.is_null() ? "missing" : "not a list of 3 numbers");
-    float c[3];
-    for (int i = 0; i < 3; ++i) {
-      if (!j[static_cast<size_t>(i)].is_number()) return Fail(entry, "not a list of 3 numbers");
-      c[i] = j[static_cast<size_t>(i)].get<float>();
-      if (c[i] < 0.f || c[i] > 1.f) return Fail(entry, "colour parts run from 0 to 1");
-    }
-    out = Color(c[0], c[1], c[2], 1.f);
-    return true;
-  }
-};
-
-const json& At(const json& j, std::string_view key) {
-  static const json kNull;
-  if (!j.is_object()) return kNull;
-  auto it = j.find(key);
-  return it == j.end() ? kNull : *it;
-}
 
 // The cash offers of the store, in their order on the shelf.
 struct CashOfferButton {
@@ -716,90 +666,79 @@ void BuildProfile(Build& b, SceneObject* dailyReward) {
 }  // namespace
 
 std::optional<MainMenuData> ParseMainMenuData(std::string_view text, std::string_view source, std::string& error) {
-  json doc = json::parse(text, nullptr, false);
-  Reader r{source, error};
-  if (doc.is_discarded() || !doc.is_object()) {
-    r.Fail("(document)", "not a JSON object");
+  // Every list has a ceiling: thousands of entries would stall the menu.
+  constexpr size_t kMaxEntries = 500;
+  constexpr int64_t kMaxAmount = 1000000000;
+  DataReader r(source);
+  json doc;
+  if (!r.Parse(text, doc, "(document)")) {
+    error = r.error();
     return std::nullopt;
   }
   MainMenuData d;
 
-  const json& countries = At(doc, "countries");
-  if (!r.Array(countries, "countries", 1)) return std::nullopt;
-  for (size_t i = 0; i < countries.size(); ++i) {
-    const std::string at = "countries[" + std::to_string(i) + "]";
-    MainMenuData::CountryEntry c;
-    if (!r.Text(At(countries[i], "name"), at + ".name", c.name)) return std::nullopt;
-    if (!r.Text(At(countries[i], "flag"), at + ".flag", c.flag)) return std::nullopt;
-    d.countries.push_back(std::move(c));
-  }
-
-  const json& pictures = At(doc, "profilePictures");
-  if (!r.Array(pictures, "profilePictures", 1)) return std::nullopt;
-  for (size_t i = 0; i < pictures.size(); ++i) {
-    const std::string at = "profilePictures[" + std::to_string(i) + "]";
-    MainMenuData::Picture p;
-    if (!r.Text(At(pictures[i], "sprite"), at + ".sprite", p.sprite)) return std::nullopt;
-    if (!r.Colour(At(pictures[i], "color"), at + ".color", p.color)) return std::nullopt;
-    d.profilePictures.push_back(std::move(p));
-  }
-
-  if (!r.Int(At(doc, "playerNameLimit"), "playerNameLimit", d.playerNameLimit, 1)) return std::nullopt;
-  if (!r.Text(At(doc, "shopTutorialText"), "shopTutorialText", d.shopTutorialText)) return std::nullopt;
-
-  const json& store = At(doc, "store");
-  const json& offers = At(store, "cashOffers");
-  if (!offers.is_object()) {
-    r.Fail("store.cashOffers", offers.is_null() ? "missing" : "not an object");
-    return std::nullopt;
-  }
-  for (const CashOfferButton& offer : kCashOffers) {
-    std::string title;
-    if (!r.Text(At(offers, offer.name), "store.cashOffers." + std::string(offer.name), title)) return std::nullopt;
-    d.cashOffers.emplace(std::string(offer.name), std::move(title));
-  }
-  for (auto it = offers.begin(); it != offers.end(); ++it) {
-    if (!d.cashOffers.contains(it.key())) {
-      r.Fail("store.cashOffers." + it.key(), "not a cash offer of the store");
-      return std::nullopt;
+  if (const json* countries = r.Array(doc, "countries", "", 1, kMaxEntries)) {
+    for (size_t i = 0; i < countries->size() && r.ok(); ++i) {
+      const std::string at = DataReader::Index("countries", i);
+      MainMenuData::CountryEntry c;
+      c.name = r.String((*countries)[i], "name", at);
+      c.flag = r.String((*countries)[i], "flag", at);
+      d.countries.push_back(std::move(c));
     }
   }
-  const json& sections = At(store, "sections");
-  if (!r.Array(sections, "store.sections", kStoreSections)) return std::nullopt;
-  if (sections.size() != kStoreSections) {
+
+  if (const json* pictures = r.Array(doc, "profilePictures", "", 1, kMaxEntries)) {
+    for (size_t i = 0; i < pictures->size() && r.ok(); ++i) {
+      const std::string at = DataReader::Index("profilePictures", i);
+      MainMenuData::Picture p;
+      p.sprite = r.String((*pictures)[i], "sprite", at);
+      p.color = r.Colour((*pictures)[i], "color", at);
+      d.profilePictures.push_back(std::move(p));
+    }
+  }
+
+  d.playerNameLimit = r.Int(doc, "playerNameLimit", "", 1, kMaxAmount);
+  d.shopTutorialText = r.String(doc, "shopTutorialText", "");
+
+  const json* store = r.Object(doc, "store", "");
+  const json* offers = store ? r.Object(*store, "cashOffers", "store") : nullptr;
+  if (offers) {
+    for (const CashOfferButton& offer : kCashOffers) {
+      std::string title = r.String(*offers, offer.name, "store.cashOffers");
+      if (r.ok()) d.cashOffers.emplace(std::string(offer.name), std::move(title));
+    }
+    for (auto it = offers->begin(); it != offers->end() && r.ok(); ++it)
+      if (!d.cashOffers.contains(it.key())) r.Fail("store.cashOffers." + it.key(), "not a cash offer of the store");
+  }
+  const json* sections = store ? r.Array(*store, "sections", "store", kStoreSections, kMaxEntries) : nullptr;
+  if (sections && sections->size() != kStoreSections)
     r.Fail("store.sections", "needs exactly " + std::to_string(kStoreSections) + " entries");
-    return std::nullopt;
-  }
-  for (size_t i = 0; i < sections.size(); ++i) {
-    const std::string at = "store.sections[" + std::to_string(i) + "]";
+  for (size_t i = 0; sections && i < sections->size() && r.ok(); ++i) {
+    const std::string at = DataReader::Index("store.sections", i);
     MainMenuData::Section s;
-    if (!r.Text(At(sections[i], "title"), at + ".title", s.title)) return std::nullopt;
-    const json& items = At(sections[i], "items");
-    if (!r.Array(items, at + ".items", 0)) return std::nullopt;
-    if (items.size() > 6) {
-      r.Fail(at + ".items", "at most 6 entries fit a section");
-      return std::nullopt;
-    }
-    for (size_t k = 0; k < items.size(); ++k) {
-      std::string item;
-      if (!r.Text(items[k], at + ".items[" + std::to_string(k) + "]", item)) return std::nullopt;
-      s.items.push_back(std::move(item));
+    s.title = r.String((*sections)[i], "title", at);
+    // At most 6 items fit a section.
+    if (const json* items = r.Array((*sections)[i], "items", at, 0, 6)) {
+      for (size_t k = 0; k < items->size() && r.ok(); ++k)
+        s.items.push_back(r.StringAt((*items)[k], DataReader::Index(at + ".items", k)));
     }
     d.sections.push_back(std::move(s));
   }
 
-  const json& days = At(doc, "dailyRewards");
-  if (!r.Array(days, "dailyRewards", daily_reward::kDays)) return std::nullopt;
-  if (days.size() != static_cast<size_t>(daily_reward::kDays)) {
+  const json* days = r.Array(doc, "dailyRewards", "", daily_reward::kDays, kMaxEntries);
+  if (days && days->size() != static_cast<size_t>(daily_reward::kDays))
     r.Fail("dailyRewards", "needs exactly " + std::to_string(daily_reward::kDays) + " entries");
-    return std::nullopt;
-  }
-  for (size_t i = 0; i < days.size(); ++i) {
-    const std::string at = "dailyRewards[" + std::to_string(i) + "]";
+  for (size_t i = 0; days && i < days->size() && r.ok(); ++i) {
+    const std::string at = DataReader::Index("dailyRewards", i);
     MainMenuData::Day day;
-    if (!r.Text(At(days[i], "label"), at + ".label", day.label)) return std::nullopt;
-    if (!r.Int(At(days[i], "amount"), at + ".amount", day.amount, 0)) return std::nullopt;
+    day.label = r.String((*days)[i], "label", at);
+    day.amount = r.Int((*days)[i], "amount", at, 0, kMaxAmount);
     d.dailyRewards.push_back(std::move(day));
+  }
+
+  if (!r.ok()) {
+    error = r.error();
+    return std::nullopt;
   }
   return d;
 }

@@ -7,8 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <limits>
 #include <sstream>
+
+#include "scenes/data_reader.h"
 
 namespace scenes::city {
 
@@ -16,9 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr double kFloatMax = std::numeric_limits<float>::max();
-constexpr int64_t kIntMin = std::numeric_limits<int>::min();
-constexpr int64_t kIntMax = std::numeric_limits<int>::max();
 // The city is a few hundred metres across; nothing stands farther out.
 constexpr double kWorldLimit = 100000;
 // Prices, offers and discounts: whole cash amounts the wallet can hold with
@@ -31,147 +29,11 @@ constexpr size_t kMaxPoints = 32;    // spawn points, slots, pumps, stops, waypo
 constexpr size_t kMaxPlaces = 1000;  // roads and buildings
 constexpr size_t kMaxLevels = 200;   // experience levels, parking levels
 
-// Walks the document and keeps the first thing that is wrong. Every reader
-// returns a harmless default once an error is recorded, so the parse can run
-// to the end without a test after each entry.
-class Reader {
+// The city's own readers beside the checked ones every scene data file
+// shares: places and sizes within the city's reach, and poses.
+class Reader : public DataReader {
  public:
-  explicit Reader(std::string_view source) : source_(source) {}
-
-  bool ok() const { return error_.empty(); }
-  const std::string& error() const { return error_; }
-
-  void Fail(const std::string& path, std::string_view what) {
-    if (error_.empty()) error_ = fmt::format("{}: {}: {}", source_, path, what);
-  }
-
-  const json* Field(const json& o, std::string_view key, const std::string& path) {
-    if (!ok()) return nullptr;
-    if (!o.is_object()) {
-      Fail(path, "expected an object");
-      return nullptr;
-    }
-    auto it = o.find(key);
-    if (it == o.end()) {
-      Fail(Join(path, key), "missing");
-      return nullptr;
-    }
-    return &*it;
-  }
-
-  // A number within [min, max]; the message names the value it refused.
-  float Number(const json& o, std::string_view key, const std::string& path, double min = -kFloatMax,
-               double max = kFloatMax) {
-    const json* v = Field(o, key, path);
-    if (!v) return 0;
-    return NumberAt(*v, Join(path, key), min, max);
-  }
-
-  float NumberAt(const json& v, const std::string& path, double min = -kFloatMax, double max = kFloatMax) {
-    if (!ok()) return 0;
-    if (!v.is_number()) {
-      Fail(path, "expected a number");
-      return 0;
-    }
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > kFloatMax) {
-      Fail(path, fmt::format("{} is beyond the range of a number", v.dump()));
-      return 0;
-    }
-    if (d < min || d > max) {
-      Fail(path, fmt::format("{} lies outside {} to {}", v.dump(), min, max));
-      return 0;
-    }
-    return static_cast<float>(d);
-  }
-
-  // A whole number within [min, max]; never wrapped into the int range.
-  int Int(const json& o, std::string_view key, const std::string& path, int64_t min = kIntMin, int64_t max = kIntMax) {
-    const json* v = Field(o, key, path);
-    if (!v) return 0;
-    return IntAt(*v, Join(path, key), min, max);
-  }
-
-  int IntAt(const json& v, const std::string& path, int64_t min = kIntMin, int64_t max = kIntMax) {
-    if (!ok()) return 0;
-    if (!v.is_number_integer()) {
-      Fail(path, "expected a whole number");
-      return 0;
-    }
-    const bool huge = v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(kIntMax);
-    const int64_t n = huge ? kIntMax + 1 : v.get<int64_t>();
-    if (huge || n < kIntMin || n > kIntMax) {
-      Fail(path, fmt::format("{} is beyond the range of a whole number", v.dump()));
-      return 0;
-    }
-    if (n < min || n > max) {
-      Fail(path, fmt::format("{} lies outside {} to {}", v.dump(), min, max));
-      return 0;
-    }
-    return static_cast<int>(n);
-  }
-
-  bool Bool(const json& o, std::string_view key, const std::string& path) {
-    const json* v = Field(o, key, path);
-    if (!v) return false;
-    if (!v->is_boolean()) {
-      Fail(Join(path, key), "expected true or false");
-      return false;
-    }
-    return v->get<bool>();
-  }
-
-  std::string String(const json& o, std::string_view key, const std::string& path) {
-    const json* v = Field(o, key, path);
-    if (!v) return {};
-    if (!v->is_string() || v->get<std::string>().empty()) {
-      Fail(Join(path, key), "expected a non-empty text");
-      return {};
-    }
-    return v->get<std::string>();
-  }
-
-  // An array of `minSize` to `maxSize` entries. Every list has a ceiling:
-  // a data file that lists a thing thousands of times builds no city.
-  const json* Array(const json& o, std::string_view key, const std::string& path, size_t minSize, size_t maxSize) {
-    const json* v = Field(o, key, path);
-    if (!v) return nullptr;
-    if (!v->is_array()) {
-      Fail(Join(path, key), "expected a list");
-      return nullptr;
-    }
-    if (v->size() < minSize) {
-      Fail(Join(path, key), fmt::format("expected at least {} entries, found {}", minSize, v->size()));
-      return nullptr;
-    }
-    if (v->size() > maxSize) {
-      Fail(Join(path, key), fmt::format("expected at most {} entries, found {}", maxSize, v->size()));
-      return nullptr;
-    }
-    return v;
-  }
-
-  std::vector<float> Numbers(const json& o, std::string_view key, const std::string& path, size_t n, double min,
-                             double max) {
-    std::vector<float> out(n, 0.f);
-    const json* v = Field(o, key, path);
-    if (!v) return out;
-    if (!v->is_array() || v->size() != n) {
-      Fail(Join(path, key), fmt::format("expected a list of {} numbers", n));
-      return out;
-    }
-    for (size_t i = 0; i < n && ok(); ++i) out[i] = NumberAt((*v)[i], Index(Join(path, key), i), min, max);
-    return out;
-  }
-
-  std::vector<int> Ints(const json& o, std::string_view key, const std::string& path, size_t minSize, size_t maxSize,
-                        int64_t min, int64_t max) {
-    std::vector<int> out;
-    const json* v = Array(o, key, path, minSize, maxSize);
-    if (!v) return out;
-    for (size_t i = 0; i < v->size() && ok(); ++i) out.push_back(IntAt((*v)[i], Index(Join(path, key), i), min, max));
-    return ok() ? out : std::vector<int>{};
-  }
+  using DataReader::DataReader;
 
   // A place or a size in the world: within the city's reach.
   engine::Vector3 Vec3(const json& o, std::string_view key, const std::string& path) {
@@ -181,10 +43,6 @@ class Reader {
   engine::Vector2 Vec2(const json& o, std::string_view key, const std::string& path) {
     auto n = Numbers(o, key, path, 2, -kWorldLimit, kWorldLimit);
     return {n[0], n[1]};
-  }
-  engine::Color Colour(const json& o, std::string_view key, const std::string& path) {
-    auto n = Numbers(o, key, path, 3, 0, 1);
-    return {n[0], n[1], n[2], 1.f};
   }
 
   Pose PoseAt(const json& v, const std::string& path) {
@@ -210,15 +68,6 @@ class Reader {
     for (size_t i = 0; i < v->size(); ++i) out.push_back(PoseAt((*v)[i], Index(Join(path, key), i)));
     return out;
   }
-
-  static std::string Join(const std::string& path, std::string_view key) {
-    return path.empty() ? std::string(key) : path + "." + std::string(key);
-  }
-  static std::string Index(const std::string& path, size_t i) { return fmt::format("{}[{}]", path, i); }
-
- private:
-  std::string source_;
-  std::string error_;
 };
 
 GroundRect ReadRect(Reader& r, const json& v, const std::string& path) {
@@ -232,14 +81,7 @@ GroundRect ReadRect(Reader& r, const json& v, const std::string& path) {
 
 std::vector<GroundRect> ReadRects(Reader& r, const json& list, const std::string& path) {
   std::vector<GroundRect> out;
-  if (!list.is_array() || list.empty()) {
-    r.Fail(path, "expected a non-empty list");
-    return out;
-  }
-  if (list.size() > kMaxPlaces) {
-    r.Fail(path, fmt::format("expected at most {} entries, found {}", kMaxPlaces, list.size()));
-    return out;
-  }
+  if (!r.ArrayAt(list, path, 1, kMaxPlaces)) return out;
   for (size_t i = 0; i < list.size(); ++i) out.push_back(ReadRect(r, list[i], Reader::Index(path, i)));
   return out;
 }
@@ -287,8 +129,12 @@ void ReadCars(Reader& r, const json& doc, CityData& d) {
   // The tutorial, the daily reward and the reward pop-ups name cars 0, 3,
   // 4, 6 and 9; a city needs at least a dozen.
   constexpr size_t kMinCars = 12;
-  const json* list = r.Array(doc, "cars", "", kMinCars, kMaxCars);
+  const json* list = r.Array(doc, "cars", "", 0, kMaxCars);
   if (!list) return;
+  if (list->size() < kMinCars) {
+    r.Fail("cars", fmt::format("expected at least {} cars, found {}", kMinCars, list->size()));
+    return;
+  }
   for (size_t i = 0; i < list->size(); ++i) {
     const std::string path = Reader::Index("cars", i);
     CarData c = ReadCar(r, (*list)[i], path);
@@ -408,13 +254,8 @@ void ReadChallenges(Reader& r, const json& doc, CityData& d) {
   }
   // A race scene is drawn from three.
   if (const json* names = r.Array(doc, "selecetdRaceSceneNames", "", 3, kMaxPoints)) {
-    for (size_t i = 0; i < names->size(); ++i) {
-      if (!(*names)[i].is_string() || (*names)[i].get<std::string>().empty()) {
-        r.Fail(Reader::Index("selecetdRaceSceneNames", i), "expected a scene name");
-        break;
-      }
-      d.selecetdRaceSceneNames.push_back((*names)[i].get<std::string>());
-    }
+    for (size_t i = 0; i < names->size() && r.ok(); ++i)
+      d.selecetdRaceSceneNames.push_back(r.StringAt((*names)[i], Reader::Index("selecetdRaceSceneNames", i)));
   }
 }
 
@@ -442,16 +283,12 @@ void ReadLayout(Reader& r, const json& doc, CityData& d) {
 }  // namespace
 
 std::optional<CityData> ParseCityData(std::string_view text, std::string_view source, std::string& error) {
-  json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) {
-    error = fmt::format("{}: not a valid JSON document", source);
-    return std::nullopt;
-  }
-  if (!doc.is_object()) {
-    error = fmt::format("{}: expected an object at the top", source);
-    return std::nullopt;
-  }
   Reader r(source);
+  json doc;
+  if (!r.Parse(text, doc)) {
+    error = r.error();
+    return std::nullopt;
+  }
   CityData d;
   ReadPoints(r, doc, d);
   ReadDealership(r, doc, d);

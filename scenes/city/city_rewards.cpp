@@ -21,6 +21,7 @@
 #include "game/state/reward_pop_ups.h"
 #include "scenes/city/city_build.h"
 #include "scenes/city/city_rewards.h"
+#include "scenes/data_reader.h"
 #include "scenes/outside_links.h"
 #include "scenes/scene_list.h"
 
@@ -81,43 +82,47 @@ const FollowEntry* FindFollow(std::string_view name) {
   return nullptr;
 }
 
-bool ReadList(const json& doc, const char* key, std::vector<std::string>& out, std::string& error) {
-  auto it = doc.find(key);
-  if (it == doc.end() || !it->is_array()) return error = std::string(key) + ": missing or not a list", false;
-  if (it->size() != kPopUpsPerList)
-    return error = std::string(key) + ": needs " + std::to_string(kPopUpsPerList) + " entries", false;
-  for (size_t i = 0; i < it->size(); ++i) {
-    const json& v = (*it)[i];
+// A pop-up list: exactly kPopUpsPerList offer or follow names.
+std::vector<std::string> ReadList(DataReader& r, const json& doc, const char* key) {
+  std::vector<std::string> out;
+  const json* list = r.Array(doc, key, "", kPopUpsPerList, kPopUpsPerList);
+  for (size_t i = 0; list && i < list->size() && r.ok(); ++i) {
+    const json& v = (*list)[i];
     if (!v.is_string() || (!FindOffer(v.get<std::string>()) && !FindFollow(v.get<std::string>())))
-      return error = std::string(key) + "[" + std::to_string(i) + "]: not an offer", false;
-    out.push_back(v.get<std::string>());
+      r.Fail(DataReader::Index(key, i), "not an offer");
+    else
+      out.push_back(v.get<std::string>());
   }
-  return true;
+  return out;
 }
 
 }  // namespace
 
 bool ParseRewardsData(std::string_view text, RewardsData& d, std::string& error) {
   d = RewardsData{};
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return error = "not a JSON object", false;
-  auto fill = doc.find("popUpFillTime");
-  if (fill == doc.end() || !fill->is_number() || !(fill->get<double>() > 0))
-    return error = "popUpFillTime: missing or not above 0", false;
-  // Seconds until an offer fills: within an hour of play.
-  if (fill->get<double>() > 3600) return error = "popUpFillTime: " + fill->dump() + " is above 3600 seconds", false;
-  d.popUpFillTime = fill->get<float>();
-  if (!ReadList(doc, "player_AdPopUps", d.onFoot, error) || !ReadList(doc, "car_AdPopUps", d.driving, error))
-    return false;
-  auto tips = doc.find("tips");
-  if (tips == doc.end() || !tips->is_array() || tips->empty()) return error = "tips: missing or empty", false;
-  if (tips->size() > 200) return error = "tips: " + std::to_string(tips->size()) + " entries; at most 200 fit", false;
-  for (size_t i = 0; i < tips->size(); ++i) {
-    if (!(*tips)[i].is_string() || (*tips)[i].get<std::string>().empty())
-      return error = "tips[" + std::to_string(i) + "]: not a text", false;
-    d.tips.push_back((*tips)[i].get<std::string>());
+  // The caller names the file.
+  DataReader r("");
+  json doc;
+  if (r.Parse(text, doc)) {
+    const json* fill = r.Field(doc, "popUpFillTime", "");
+    // Seconds until an offer fills: within an hour of play.
+    if (fill && (!fill->is_number() || !(fill->get<double>() > 0)))
+      r.Fail("popUpFillTime", "missing or not above 0");
+    else if (fill && fill->get<double>() > 3600)
+      r.Fail("popUpFillTime", fill->dump() + " is above 3600 seconds");
+    else if (fill)
+      d.popUpFillTime = fill->get<float>();
+    d.onFoot = ReadList(r, doc, "player_AdPopUps");
+    d.driving = ReadList(r, doc, "car_AdPopUps");
+    const json* tips = r.Field(doc, "tips", "");
+    if (tips && (!tips->is_array() || tips->empty())) r.Fail("tips", "missing or empty");
+    if (tips && r.ArrayAt(*tips, "tips", 1, 200)) {
+      for (size_t i = 0; i < tips->size() && r.ok(); ++i)
+        d.tips.push_back(r.StringAt((*tips)[i], DataReader::Index("tips", i)));
+    }
   }
-  return true;
+  error = r.error();
+  return r.ok();
 }
 
 namespace {
