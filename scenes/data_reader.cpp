@@ -7,10 +7,13 @@
 namespace scenes {
 
 void DataReader::Fail(const std::string& path, std::string_view what) {
-  if (!error_.empty()) return;
+  if (stopped()) return;
+  std::string line;
   for (std::string_view part : {std::string_view(source_), std::string_view(path)})
-    if (!part.empty()) error_.append(part).append(": ");
-  error_.append(what);
+    if (!part.empty()) line.append(part).append(": ");
+  line.append(what);
+  if (log_) log_->Errorf("{}", line);
+  if (error_.empty()) error_ = std::move(line);
 }
 
 bool DataReader::Parse(std::string_view text, json& doc, const std::string& path) {
@@ -23,7 +26,7 @@ bool DataReader::Parse(std::string_view text, json& doc, const std::string& path
 }
 
 const DataReader::json* DataReader::Field(const json& o, std::string_view key, const std::string& path) {
-  if (!ok()) return nullptr;
+  if (stopped()) return nullptr;
   if (!o.is_object()) {
     Fail(path, "not an object");
     return nullptr;
@@ -51,7 +54,7 @@ float DataReader::Number(const json& o, std::string_view key, const std::string&
 }
 
 float DataReader::NumberAt(const json& v, const std::string& path, double min, double max) {
-  if (!ok()) return 0;
+  if (stopped()) return 0;
   if (!v.is_number()) {
     Fail(path, "not a number");
     return 0;
@@ -74,7 +77,7 @@ int DataReader::Int(const json& o, std::string_view key, const std::string& path
 }
 
 int DataReader::IntAt(const json& v, const std::string& path, int64_t min, int64_t max) {
-  if (!ok()) return 0;
+  if (stopped()) return 0;
   if (!v.is_number_integer()) {
     Fail(path, "not a whole number");
     return 0;
@@ -108,7 +111,7 @@ std::string DataReader::String(const json& o, std::string_view key, const std::s
 }
 
 std::string DataReader::StringAt(const json& v, const std::string& path) {
-  if (!ok()) return {};
+  if (stopped()) return {};
   if (!v.is_string() || v.get<std::string>().empty()) {
     Fail(path, "not a text");
     return {};
@@ -123,7 +126,7 @@ const DataReader::json* DataReader::Array(const json& o, std::string_view key, c
 }
 
 const DataReader::json* DataReader::ArrayAt(const json& v, const std::string& path, size_t minSize, size_t maxSize) {
-  if (!ok()) return nullptr;
+  if (stopped()) return nullptr;
   if (!v.is_array()) {
     Fail(path, "not a list");
     return nullptr;
@@ -153,7 +156,7 @@ std::vector<float> DataReader::Numbers(const json& o, std::string_view key, cons
     Fail(Join(path, key), fmt::format("not a list of {} numbers", n));
     return out;
   }
-  for (size_t i = 0; i < n && ok(); ++i) out[i] = NumberAt((*v)[i], Index(Join(path, key), i), min, max);
+  for (size_t i = 0; i < n && !stopped(); ++i) out[i] = NumberAt((*v)[i], Index(Join(path, key), i), min, max);
   return out;
 }
 
@@ -162,7 +165,8 @@ std::vector<int> DataReader::Ints(const json& o, std::string_view key, const std
   std::vector<int> out;
   const json* v = Array(o, key, path, minSize, maxSize);
   if (!v) return out;
-  for (size_t i = 0; i < v->size() && ok(); ++i) out.push_back(IntAt((*v)[i], Index(Join(path, key), i), min, max));
+  for (size_t i = 0; i < v->size() && !stopped(); ++i)
+    out.push_back(IntAt((*v)[i], Index(Join(path, key), i), min, max));
   return ok() ? out : std::vector<int>{};
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The checked reader every scene data file is read with (city.json,
-// main_menu.json, rewards.json). Shipped data that is wrong stops its scene
-// with one line naming the file, the entry and, where there is one, the value
-// it refused: "city.json: cars[1].carPrice: -5 lies outside 1 to 100000000".
+// main_menu.json, rewards.json, links.json, loading_ui.json). A refusal is
+// one line naming the file, the entry and, where there is one, the value it
+// refused: "city.json: cars[1].carPrice: -5 lies outside 1 to 100000000".
 //
-// The reader keeps the first thing that is wrong. Every read returns a
-// harmless default once an error is recorded, so a parse runs to its end
-// without a test after each entry and looks at ok() once.
+// A strict reader (the scenes' own data: what is wrong stops the scene)
+// keeps the first refusal; every read returns a harmless default once one is
+// recorded, so a parse runs to its end without a test after each entry and
+// looks at ok() once. A tolerant reader (data a scene can do without: links,
+// loading hints) logs every refusal as an error line and reads on, each bad
+// entry keeping its default.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -16,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
 #include "engine/core/math.h"
 
 namespace scenes {
@@ -29,10 +33,14 @@ class DataReader {
 
   // `source` names the file in every refusal; empty leaves it to the caller.
   explicit DataReader(std::string_view source) : source_(source) {}
+  // A tolerant reader, which logs every refusal to `log`.
+  DataReader(std::string_view source, engine::Log& log) : source_(source), log_(&log) {}
 
+  // Nothing was refused.
   bool ok() const { return error_.empty(); }
+  // The first refusal.
   const std::string& error() const { return error_; }
-  // Records "<source>: <path>: <what>" unless something was wrong already.
+  // Refuses the entry at `path`: "<source>: <path>: <what>".
   void Fail(const std::string& path, std::string_view what);
 
   // The document, which must be a JSON object; `path` names it in the
@@ -73,7 +81,11 @@ class DataReader {
   static std::string Index(const std::string& path, size_t i);
 
  private:
+  // A strict reader reads nothing more once it refused something.
+  bool stopped() const { return !log_ && !ok(); }
+
   std::string source_;
+  engine::Log* log_ = nullptr;
   std::string error_;
 };
 

@@ -3,29 +3,33 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "scenes/data_reader.h"
 #include "scenes/scene_list.h"
 
 namespace scenes {
 
 namespace {
 
-// The link at `entry` of `obj`, or empty (and one error line) when it is
-// missing or not a web address.
-std::string Link(const nlohmann::json& obj, const std::string& key, const std::string& entry, std::string_view source,
-                 engine::Log& log) {
-  auto it = obj.find(key);
-  if (it == obj.end()) {
-    log.Errorf("{}: {}: missing", source, entry);
+using nlohmann::json;
+
+// A web address, or empty (and one error line) when it is not one.
+std::string WebAddress(DataReader& r, const json& v, const std::string& path) {
+  if (!v.is_string() || !engine::Application::IsWebAddress(v.get<std::string>())) {
+    r.Fail(path, "not an http(s) address");
     return {};
   }
-  if (!it->is_string() || !engine::Application::IsWebAddress(it->get<std::string>())) {
-    log.Errorf("{}: {}: not an http(s) address", source, entry);
-    return {};
-  }
-  return it->get<std::string>();
+  return v.get<std::string>();
+}
+
+// The link `key` of `obj` at `path`, or empty (and one error line) when it
+// is missing or not a web address.
+std::string Link(DataReader& r, const json& obj, const std::string& key, const std::string& path = {}) {
+  const json* v = r.Field(obj, key, path);
+  return v ? WebAddress(r, *v, DataReader::Join(path, key)) : std::string();
 }
 
 }  // namespace
@@ -37,43 +41,32 @@ std::string OutsideLinks::Social(std::string_view network) const {
 
 OutsideLinks ReadOutsideLinks(std::string_view text, std::string_view source, engine::Log& log) {
   OutsideLinks links;
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  DataReader r(source, log);
+  const json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
-    log.Errorf("{}: not a JSON object; no outside link opens", source);
+    r.Fail("", "not a JSON object; no outside link opens");
     return links;
   }
-  links.storePage = Link(doc, "storePage", "storePage", source, log);
-  links.developerPage = Link(doc, "developerPage", "developerPage", source, log);
-  links.otherGame = Link(doc, "otherGame", "otherGame", source, log);
-  links.privacyPolicy = Link(doc, "privacyPolicy", "privacyPolicy", source, log);
+  links.storePage = Link(r, doc, "storePage");
+  links.developerPage = Link(r, doc, "developerPage");
+  links.otherGame = Link(r, doc, "otherGame");
+  links.privacyPolicy = Link(r, doc, "privacyPolicy");
 
-  auto social = doc.find("social");
-  if (social == doc.end() || !social->is_object()) {
-    log.Errorf("{}: social: {}", source, social == doc.end() ? "missing" : "not an object");
-  } else {
+  if (const json* social = r.Object(doc, "social", "")) {
     for (std::string_view network : kSocialNetworks) {
       const std::string key(network);
-      links.social[key] = Link(*social, key, "social." + key, source, log);
+      links.social[key] = Link(r, *social, key, "social");
     }
   }
 
-  auto games = doc.find("otherGames");
-  if (games == doc.end() || !games->is_array()) {
-    log.Errorf("{}: otherGames: {}", source, games == doc.end() ? "missing" : "not a list");
-  } else {
+  if (const json* games = r.Field(doc, "otherGames", ""); games && !games->is_array()) {
+    r.Fail("otherGames", "not a list");
+  } else if (games) {
     if (static_cast<int>(games->size()) != kOtherGameLinks)
-      log.Errorf("{}: otherGames: {} links, the loading screens have {} pictures", source, games->size(),
-                 kOtherGameLinks);
-    for (size_t i = 0; i < games->size(); ++i) {
-      const nlohmann::json& g = (*games)[i];
-      const std::string entry = "otherGames[" + std::to_string(i) + "]";
-      if (g.is_string() && engine::Application::IsWebAddress(g.get<std::string>())) {
-        links.otherGames.push_back(g.get<std::string>());
-      } else {
-        log.Errorf("{}: {}: not an http(s) address", source, entry);
-        links.otherGames.emplace_back();
-      }
-    }
+      r.Fail("otherGames",
+             fmt::format("{} links, the loading screens have {} pictures", games->size(), kOtherGameLinks));
+    for (size_t i = 0; i < games->size(); ++i)
+      links.otherGames.push_back(WebAddress(r, (*games)[i], DataReader::Index("otherGames", i)));
   }
   links.otherGames.resize(kOtherGameLinks);
   return links;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
@@ -36,8 +37,7 @@ int Store::LitSection() const {
 }
 
 void Store::Light(int section) {
-  for (int i = 0; i < 4; ++i)
-    if (engine::SceneObject* o = Selector(i).get()) o->SetActive(i == section);
+  for (int i = 0; i < 4; ++i) engine::SetShown(Selector(i), i == section);
 }
 
 void Store::ShowSection(int section) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/frontend/loading_ui_controller.h"
+#include "scenes/data_reader.h"
 #include "scenes/outside_links.h"
 #include "scenes/scene_list.h"
 
@@ -28,24 +30,19 @@ using widgets::Label;
 using widgets::Widget;
 constexpr auto Rect = widgets::RectOf;
 
-std::vector<std::string> TextList(const nlohmann::json& doc, const char* key, std::string_view source,
-                                  engine::Log& log) {
+// The texts of the list `key`; a bad entry is named and left out.
+std::vector<std::string> TextList(DataReader& r, const nlohmann::json& doc, const char* key) {
   std::vector<std::string> out;
-  auto it = doc.find(key);
-  if (it == doc.end() || !it->is_array()) {
-    log.Errorf("{}: {}: {}", source, key, it == doc.end() ? "missing" : "not a list");
-    return out;
-  }
+  const nlohmann::json* list = r.Field(doc, key, "");
+  if (list && !list->is_array()) r.Fail(key, "not a list");
+  if (!list || !list->is_array()) return out;
   // A ceiling far above the few lines a loading screen shows.
   constexpr size_t kMaxTexts = 500;
-  if (it->size() > kMaxTexts)
-    log.Errorf("{}: {}: {} entries; only the first {} are used", source, key, it->size(), kMaxTexts);
-  for (size_t i = 0; i < it->size() && i < kMaxTexts; ++i) {
-    const nlohmann::json& v = (*it)[i];
-    if (v.is_string() && !v.get<std::string>().empty())
-      out.push_back(v.get<std::string>());
-    else
-      log.Errorf("{}: {}[{}]: not a text", source, key, i);
+  if (list->size() > kMaxTexts)
+    r.Fail(key, fmt::format("{} entries; only the first {} are used", list->size(), kMaxTexts));
+  for (size_t i = 0; i < list->size() && i < kMaxTexts; ++i) {
+    std::string text = r.StringAt((*list)[i], DataReader::Index(key, i));
+    if (!text.empty()) out.push_back(std::move(text));
   }
   return out;
 }
@@ -54,13 +51,11 @@ std::vector<std::string> TextList(const nlohmann::json& doc, const char* key, st
 
 LoadingUIData ReadLoadingUIData(std::string_view text, std::string_view source, engine::Log& log) {
   LoadingUIData data;
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    log.Errorf("{}: not a JSON object", source);
-    return data;
-  }
-  data.hints = TextList(doc, "hints", source, log);
-  data.pictures = TextList(doc, "pictures", source, log);
+  DataReader r(source, log);
+  nlohmann::json doc;
+  if (!r.Parse(text, doc)) return data;
+  data.hints = TextList(r, doc, "hints");
+  data.pictures = TextList(r, doc, "pictures");
   return data;
 }
 
