@@ -750,8 +750,9 @@ void BuildStoreNotice(Build& b) {
   const engine::Store& prefs = b.scene.engine().prefs();
   if (prefs.problem().empty()) return;
   const std::string text = (prefs.readOnly() ? "Changes will not be saved: " : "Progress will not be saved: ") + prefs.problem();
-  SceneObject* notice = Widget(b.menuCanvas, "StoreNotice", {0, -500}, {1800, 70});
-  notice->AddComponent<engine::Image>(Color(0.45f, 0.08f, 0.08f, 0.85f))->raycastTarget = false;
+  engine::Image* back = Panel(b.menuCanvas, "StoreNotice", {0, -500}, {1800, 70}, Color(0.45f, 0.08f, 0.08f, 0.85f));
+  back->raycastTarget = false;
+  SceneObject* notice = back->gameObject();
   RectOf(Label(notice, "Text", text, {0, 0}, {1760, 70}, 26)->gameObject())->Stretch();
 }
 

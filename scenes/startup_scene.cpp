@@ -115,11 +115,10 @@ void CreateLoadingManager(engine::Scene& scene) {
   engine::SceneObject* panel =
       FullScreen(canvasObj, "LoadingPanal", engine::Color(0.05f, 0.06f, 0.09f, 1.f))->gameObject();
   Label(panel, "Title", "LOADING...", {0, 60}, {800, 80}, 44);
-  engine::SceneObject* back = Widget(panel, "loadingSliderBG", {0, -60}, {1100, 34});
-  back->AddComponent<engine::Image>(engine::Color(0.2f, 0.2f, 0.24f, 1.f))->raycastTarget = false;
-  engine::SceneObject* barObj = back->CreateChild("loadingSlider");
-  widgets::RectOf(barObj)->Stretch();
-  auto* bar = barObj->AddComponent<engine::Image>(engine::Color(0.95f, 0.65f, 0.1f, 1.f));
+  engine::Image* back =
+      widgets::Panel(panel, "loadingSliderBG", {0, -60}, {1100, 34}, engine::Color(0.2f, 0.2f, 0.24f, 1.f));
+  back->raycastTarget = false;
+  engine::Image* bar = FullScreen(back->gameObject(), "loadingSlider", engine::Color(0.95f, 0.65f, 0.1f, 1.f));
   bar->type = engine::ImageType::Filled;
   bar->fillMethod = engine::FillMethod::Horizontal;
   bar->fillOrigin = engine::kOriginLeft;
@@ -139,8 +138,8 @@ void CreateRateUsPanel(engine::Scene& scene) {
   engine::SceneObject* canvasObj = root->CreateChild("RateUsCanvas");
   canvasObj->AddComponent<engine::Canvas>()->sortingOrder = kRateUsCanvasOrder;
   engine::SceneObject* panel = FullScreen(canvasObj, "rateUsPanel", engine::Color(0.f, 0.f, 0.f, 0.6f))->gameObject();
-  engine::SceneObject* card = Widget(panel, "Card", {0, 0}, {900, 560});
-  card->AddComponent<engine::Image>(engine::Color(0.12f, 0.14f, 0.2f, 1.f));
+  engine::SceneObject* card =
+      widgets::Panel(panel, "Card", {0, 0}, {900, 560}, engine::Color(0.12f, 0.14f, 0.2f, 1.f))->gameObject();
   rate->projectNameText = Label(card, "projectNameText", "", {0, 200}, {800, 70}, 44);
   Label(card, "Message", "Enjoying the game? Tell us how many stars it earns.", {0, 120}, {820, 50}, 28);
   engine::SceneObject* stars = Widget(card, "starButtons", {0, 10}, {700, 110});
@@ -160,8 +159,8 @@ void CreateRateUsPanel(engine::Scene& scene) {
 
   engine::SceneObject* thanks =
       FullScreen(canvasObj, "thankYouPanal", engine::Color(0.f, 0.f, 0.f, 0.6f))->gameObject();
-  engine::SceneObject* thanksCard = Widget(thanks, "Card", {0, 0}, {800, 300});
-  thanksCard->AddComponent<engine::Image>(engine::Color(0.12f, 0.14f, 0.2f, 1.f));
+  engine::SceneObject* thanksCard =
+      widgets::Panel(thanks, "Card", {0, 0}, {800, 300}, engine::Color(0.12f, 0.14f, 0.2f, 1.f))->gameObject();
   Label(thanksCard, "Message", "Thank you for your feedback!", {0, 0}, {760, 80}, 40);
   rate->thankYouPanal = thanks;
 }

@@ -106,11 +106,10 @@ LoadingUIController* CreateLoadingUI(engine::Scene& scene) {
   Label(loadingImage, "Text", "LOADING...", {0, 0}, {400, 60}, 34);
   ui->LoadingImage = loadingImage;
 
-  engine::SceneObject* barBack = Widget(screen, "loadingBarBG", {0, -340}, {1200, 36});
-  barBack->AddComponent<engine::Image>(engine::Color(0.2f, 0.2f, 0.24f, 1.f));
-  engine::SceneObject* barObj = barBack->CreateChild("loadingBar");
-  Rect(barObj)->Stretch();
-  auto* bar = barObj->AddComponent<engine::Image>(engine::Color(0.95f, 0.65f, 0.1f, 1.f));
+  engine::SceneObject* barBack =
+      widgets::Panel(screen, "loadingBarBG", {0, -340}, {1200, 36}, engine::Color(0.2f, 0.2f, 0.24f, 1.f))
+          ->gameObject();
+  engine::Image* bar = widgets::FullScreen(barBack, "loadingBar", engine::Color(0.95f, 0.65f, 0.1f, 1.f));
   bar->type = engine::ImageType::Filled;
   bar->fillMethod = engine::FillMethod::Horizontal;
   bar->fillOrigin = engine::kOriginLeft;
