@@ -582,7 +582,7 @@ TEST(CityStart, TheAdLayerStartsCountingGameplayAndIdleTime) {
   City c;
   FinishTutorial(c.prefs());
   c.Enter();
-  auto* ads = TavrenRemoteAds::AdNetworks::Instance();
+  auto* ads = TavrenRemoteAds::AdNetworks::Instance(c.engine());
   ASSERT_TRUE(ads);
   EXPECT_TRUE(ads->IsGameplayBreakTimerRunning());
   EXPECT_TRUE(ads->IsIdleTimerRunning());
