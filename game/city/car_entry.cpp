@@ -84,7 +84,7 @@ void CarEntry::GetInCarBtn() {
     controller->SetEnabled(true);
     // A car that starts while the sound is off stays silent.
     if (gm.prefs().GetString(keys::Sound) == keys::kOff) GameManager::SetShown(gm.carSound, false);
-    vehicle::CarController::SetActivePlayerVehicle(controller);
+    vehicle::CarController::SetActivePlayerVehicle(gm.engine(), controller);
   }
 
   GameManager::SetShown(gm.car_canvas, true);
@@ -252,7 +252,7 @@ void CarEntry::ExitCarBtn() {
   }
   if (auto* item = car->GetComponent<minimap::MinimapItem>()) item->SetEnabled(false);
   FollowMapCamera(gm, gm.playerCam.get());
-  vehicle::CarController::ClearActivePlayerVehicle();
+  vehicle::CarController::ClearActivePlayerVehicle(gm.engine());
 
   GameManager::SetShown(gm.carResetBtn, false);
   GameManager::SetShown(gm.car_canvas, false);

@@ -198,7 +198,7 @@ bool RewardPopUps::PayShownOffer() {
       Warn("the premium buyer's offer");
   } else if (Shown(damageProtectionPanel)) {
     SetShown(damageProtectionPanel, false);
-    if (auto* car = vehicle::CarController::ActivePlayerVehicle())
+    if (auto* car = vehicle::CarController::ActivePlayerVehicle(engine()))
       car->damageEnabled = false;
     else
       Warn("a driven car to protect");

@@ -272,7 +272,7 @@ TEST(RewardOffers, EachOfferPaysItsOwnReward) {
   // down, and only while driving.
   engine::SceneObject* car = gm.allCars.at(3).get();
   auto* controller = GameManager::ControllerOf(car);
-  vehicle::CarController::SetActivePlayerVehicle(controller);
+  vehicle::CarController::SetActivePlayerVehicle(city.engine(), controller);
   GameManager::SetShown(gm.car_canvas, true);
   p.GetDamageProtectionBtn();
   city.AdPaid();
@@ -285,7 +285,7 @@ TEST(RewardOffers, EachOfferPaysItsOwnReward) {
   city.Tick(0.6);
   EXPECT_FALSE(p.isDamageProtectionOn);
   EXPECT_FALSE(city.IsShown("**/damageProtectionBar"));
-  vehicle::CarController::ClearActivePlayerVehicle();
+  vehicle::CarController::ClearActivePlayerVehicle(city.engine());
 }
 
 TEST(RewardOffers, CloseResumesTheGameWithoutAReward) {
