@@ -68,6 +68,20 @@ const EntryField kEntryFields[] = {
 
 }  // namespace
 
+namespace {
+struct AdLayerEvents {
+  engine::Event<> rewardedAdNotAvailable, rewardGiven, rewardedAdClosed;
+};
+}  // namespace
+
+engine::Event<>& AdNetworks::OnRewardedAdNotAvailable(engine::Engine& e) {
+  return e.services().State<AdLayerEvents>().rewardedAdNotAvailable;
+}
+engine::Event<>& AdNetworks::OnRewardGiven(engine::Engine& e) { return e.services().State<AdLayerEvents>().rewardGiven; }
+engine::Event<>& AdNetworks::OnRewardedAdClosed(engine::Engine& e) {
+  return e.services().State<AdLayerEvents>().rewardedAdClosed;
+}
+
 // ---- creation and lifecycle ---------------------------------------------------
 
 void AdNetworks::SingletonAwake() {
@@ -150,7 +164,7 @@ void AdNetworks::InitializeAdmobHandler() {
 
 void AdNetworks::ResolveRemoteEntries() {
 #if TAVREN_HAS_REMOTE_CONFIG_MANAGER
-  RemoteConfigManager* manager = RemoteConfigManager::Instance();
+  RemoteConfigManager* manager = RemoteConfigManager::Instance(engine());
   if (!manager) return;
   if (!dynamicAdRC) dynamicAdRC = manager->dynamicAdsRC;
   for (const EntryField& f : kEntryFields)
@@ -294,7 +308,7 @@ void AdNetworks::RequestNewRewardedAd(bool applovin, bool admob) {
   if (admob && admobHandler) admobHandler->RequestNewRewarded();
 }
 
-void AdNetworks::RewardUser() { OnRewardGiven.Invoke(); }
+void AdNetworks::RewardUser() { OnRewardGiven(engine()).Invoke(); }
 
 bool AdNetworks::CanShowAnyInterstitialAd() const { return showAllAds && showInterstitialsAds && isInitialized; }
 
@@ -535,7 +549,7 @@ engine::Routine AdNetworks::RewardedFlow() {
     }
     a->RequestNewRewarded();
   }
-  OnRewardedAdNotAvailable.Invoke();
+  OnRewardedAdNotAvailable(engine()).Invoke();
   engine::SetShown(noAdAvailablePanel, true);
 }
 

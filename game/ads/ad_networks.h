@@ -7,7 +7,7 @@
 //
 // Game code: ShowAppOpenAd, ShowBannerSimpleAd/ShowBannerRectAd, the five
 // ShowInterstitialAd* situations, ShowRewardedAd (payout through the
-// class-wide OnRewardGiven), and the idle / gameplay-break timers.
+// engine's OnRewardGiven), and the idle / gameplay-break timers.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,9 +93,12 @@ class AdNetworks : public Singleton<AdNetworks> {
   bool IsIdleTimerRunning() const { return idleTimer_ != nullptr; }
   bool IsGameplayBreakTimerRunning() const { return gameplayBreakTimer_ != nullptr; }
 
-  static inline engine::Event<> OnRewardedAdNotAvailable;
-  static inline engine::Event<> OnRewardGiven;
-  static inline engine::Event<> OnRewardedAdClosed;
+  // The layer's events in engine `e`. They belong to the engine, not to
+  // the layer, so a listener may subscribe before the layer exists and a
+  // second engine's listeners never hear this one's ads.
+  static engine::Event<>& OnRewardedAdNotAvailable(engine::Engine& e);
+  static engine::Event<>& OnRewardGiven(engine::Engine& e);
+  static engine::Event<>& OnRewardedAdClosed(engine::Engine& e);
 
   // ---- for game code ----
   void ShowAppOpenAd();

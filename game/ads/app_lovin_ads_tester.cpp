@@ -25,8 +25,8 @@ const AppLovinAdsTester::Entry AppLovinAdsTester::kButtons[14] = {
 
 namespace {
 template <class F>
-void WithAds(engine::Log& log, F f) {
-  if (AdNetworks* ads = AdNetworks::Instance())
+void WithAds(engine::Engine& e, engine::Log& log, F f) {
+  if (AdNetworks* ads = AdNetworks::Instance(e))
     f(*ads);
   else
     log.Error("AppLovinAdsTester: AdNetworks is missing");
@@ -49,25 +49,25 @@ void AppLovinAdsTester::Awake() {
   }
 }
 
-void AppLovinAdsTester::AppOpenBtn() { WithAds(log(), [](AdNetworks& a) { a.ShowAppOpenAd(); }); }
-void AppLovinAdsTester::RewardedBtn() { WithAds(log(), [](AdNetworks& a) { a.ShowRewardedAd(); }); }
-void AppLovinAdsTester::BannerSimpleShowBtn() { WithAds(log(), [](AdNetworks& a) { a.ShowBannerSimpleAd(true); }); }
-void AppLovinAdsTester::BannerSimpleHideBtn() { WithAds(log(), [](AdNetworks& a) { a.ShowBannerSimpleAd(false); }); }
-void AppLovinAdsTester::BannerRectShowBtn() { WithAds(log(), [](AdNetworks& a) { a.ShowBannerRectAd(true); }); }
-void AppLovinAdsTester::BannerRectHideBtn() { WithAds(log(), [](AdNetworks& a) { a.ShowBannerRectAd(false); }); }
-void AppLovinAdsTester::InterstitialMainmenuBtn() { WithAds(log(), [](AdNetworks& a) { a.ShowInterstitialAdMainmenu(); }); }
+void AppLovinAdsTester::AppOpenBtn() { WithAds(engine(), log(), [](AdNetworks& a) { a.ShowAppOpenAd(); }); }
+void AppLovinAdsTester::RewardedBtn() { WithAds(engine(), log(), [](AdNetworks& a) { a.ShowRewardedAd(); }); }
+void AppLovinAdsTester::BannerSimpleShowBtn() { WithAds(engine(), log(), [](AdNetworks& a) { a.ShowBannerSimpleAd(true); }); }
+void AppLovinAdsTester::BannerSimpleHideBtn() { WithAds(engine(), log(), [](AdNetworks& a) { a.ShowBannerSimpleAd(false); }); }
+void AppLovinAdsTester::BannerRectShowBtn() { WithAds(engine(), log(), [](AdNetworks& a) { a.ShowBannerRectAd(true); }); }
+void AppLovinAdsTester::BannerRectHideBtn() { WithAds(engine(), log(), [](AdNetworks& a) { a.ShowBannerRectAd(false); }); }
+void AppLovinAdsTester::InterstitialMainmenuBtn() { WithAds(engine(), log(), [](AdNetworks& a) { a.ShowInterstitialAdMainmenu(); }); }
 void AppLovinAdsTester::InterstitialLevelSelectionBtn() {
-  WithAds(log(), [](AdNetworks& a) { a.ShowInterstitialAdLevelSelection(); });
+  WithAds(engine(), log(), [](AdNetworks& a) { a.ShowInterstitialAdLevelSelection(); });
 }
-void AppLovinAdsTester::InterstitialPauseBtn() { WithAds(log(), [](AdNetworks& a) { a.ShowInterstitialAdPause(); }); }
-void AppLovinAdsTester::InterstitialLevelEndBtn() { WithAds(log(), [](AdNetworks& a) { a.ShowInterstitialAdLevelEnd(); }); }
-void AppLovinAdsTester::InterstitialOnDemandBtn() { WithAds(log(), [](AdNetworks& a) { a.ShowInterstitialAdOnDemand(); }); }
-void AppLovinAdsTester::StartIdleTimerBtn() { WithAds(log(), [](AdNetworks& a) { a.StartIdleTimeCounting(); }); }
+void AppLovinAdsTester::InterstitialPauseBtn() { WithAds(engine(), log(), [](AdNetworks& a) { a.ShowInterstitialAdPause(); }); }
+void AppLovinAdsTester::InterstitialLevelEndBtn() { WithAds(engine(), log(), [](AdNetworks& a) { a.ShowInterstitialAdLevelEnd(); }); }
+void AppLovinAdsTester::InterstitialOnDemandBtn() { WithAds(engine(), log(), [](AdNetworks& a) { a.ShowInterstitialAdOnDemand(); }); }
+void AppLovinAdsTester::StartIdleTimerBtn() { WithAds(engine(), log(), [](AdNetworks& a) { a.StartIdleTimeCounting(); }); }
 void AppLovinAdsTester::StartGameplayBreakTimerBtn() {
-  WithAds(log(), [](AdNetworks& a) { a.StartGameplayBreakTimeCounting(); });
+  WithAds(engine(), log(), [](AdNetworks& a) { a.StartGameplayBreakTimeCounting(); });
 }
 void AppLovinAdsTester::StopGameplayBreakTimerBtn() {
-  WithAds(log(), [](AdNetworks& a) { a.StopGameplayBreakTimeAdCounting(); });
+  WithAds(engine(), log(), [](AdNetworks& a) { a.StopGameplayBreakTimeAdCounting(); });
 }
 
 }  // namespace TavrenRemoteAds

@@ -5,8 +5,7 @@ namespace sdkns = analytics_sdk;
 sdkns::AnalyticsRuntime& FirebaseManager::sdk() { return sdkns::AnalyticsRuntime::Of(engine()); }
 
 void FirebaseManager::SingletonAwake() {
-  // A class-wide flag: a new run (or a new engine in a test) starts unready.
-  isFirebaseInit = false;
+  firebaseInit_ = false;
   engine::Ref<FirebaseManager> self(this);
   sdk().firebaseApp().CheckAndFixDependenciesAsync([self](sdkns::DependencyStatus status) {
     if (self) self->OnDependencies(status);
@@ -21,7 +20,7 @@ void FirebaseManager::OnDependencies(sdkns::DependencyStatus status) {
   sdk().firebaseApp().SetLogLevel(sdkns::LogLevel::Debug);
   Subscribe();
   sdk().firebaseAnalytics().SetAnalyticsCollectionEnabled(true);
-  isFirebaseInit = true;
+  firebaseInit_ = true;
   log().Infof("Firebase: Successfully resolved all Firebase dependencies: {}", sdkns::ToString(status));
 }
 
@@ -50,13 +49,16 @@ void FirebaseManager::Unsubscribe() {
 void FirebaseManager::OnEnable() {
   if (isDuplicate()) return;
   // Back from being switched off: listen again once Firebase is up.
-  if (isFirebaseInit) Subscribe();
+  if (firebaseInit_) Subscribe();
 }
 
 void FirebaseManager::OnDisable() { Unsubscribe(); }
 
-void FirebaseManager::OnDestroy() {
-  if (Instance() == this) isFirebaseInit = false;
+void FirebaseManager::OnDestroy() { firebaseInit_ = false; }
+
+bool FirebaseManager::isFirebaseInit(engine::Engine& e) {
+  FirebaseManager* kept = Kept(e);
+  return kept && kept->firebaseInit_;
 }
 
 void FirebaseManager::OnTokenReceived(const sdkns::TokenReceivedEventArgs&) {
@@ -73,7 +75,7 @@ void FirebaseManager::OnMessageReceived(const sdkns::MessageReceivedEventArgs& e
 }
 
 void FirebaseManager::LogEvent(std::string_view eventName, std::string_view identifier, std::string_view value) {
-  if (!isFirebaseInit) return;
+  if (!firebaseInit_) return;
   if (!isActiveAndEnabled()) return;
   StartCoroutine(LogEventNextFrame(std::string(eventName), std::string(identifier), std::string(value)));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Firebase start-up, push messaging and a generic event call. At creation it
 // asks the library to check its dependencies; only once that succeeded is
-// Firebase used (`isFirebaseInit`). The push registration token is a secret
+// Firebase used (`isFirebaseInit`, per engine: the kept manager's own). The push registration token is a secret
 // of the device: it is never logged.
 #include <string_view>
 
@@ -10,7 +10,9 @@
 
 class FirebaseManager : public TavrenRemoteAds::Singleton<FirebaseManager> {
  public:
-  static inline bool isFirebaseInit = false;
+  // Firebase is up for engine `e` (its kept manager resolved the
+  // dependencies); false with no manager.
+  static bool isFirebaseInit(engine::Engine& e);
 
   // One frame later: user property `identifier` = `value`, and the event
   // `eventName` with the parameter `identifier` = `value`. Nothing before
@@ -32,6 +34,7 @@ class FirebaseManager : public TavrenRemoteAds::Singleton<FirebaseManager> {
   void Unsubscribe();
   engine::Routine LogEventNextFrame(std::string eventName, std::string identifier, std::string value);
   analytics_sdk::AnalyticsRuntime& sdk();
+  bool firebaseInit_ = false;
   int tokenHandle_ = 0;
   int messageHandle_ = 0;
 };

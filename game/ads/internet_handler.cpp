@@ -15,7 +15,7 @@ void InternetHandler::SingletonAwake() {
 
 void InternetHandler::OnEnable() {
   if (isDuplicate()) return;
-  if (RemoteConfigManager* m = RemoteConfigManager::Instance(); m && !fetchListener_) {
+  if (RemoteConfigManager* m = RemoteConfigManager::Instance(engine()); m && !fetchListener_) {
     engine::Ref<InternetHandler> self(this);
     fetchListener_ = m->OnRemoteConfigFetchCompleted.AddListener([self] {
       if (self) self->UpdateCheckInternetValues();

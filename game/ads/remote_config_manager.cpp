@@ -53,7 +53,7 @@ void RemoteConfigManager::OnDestroy() {
 }
 
 engine::Routine RemoteConfigManager::StartSequence() {
-  if (InternetHandler* watcher = InternetHandler::Instance())
+  if (InternetHandler* watcher = InternetHandler::Instance(engine()))
     watcher->StartInternetHandler();
   else
     log().Error("RemoteConfigManager: InternetHandler is missing; the game runs without the internet check");
@@ -152,7 +152,7 @@ void RemoteConfigManager::InitializeAdNetworks() {
   if (configsLoaded) return;
   configsLoaded = true;
 #if TAVREN_HAS_AD_NETWORKS
-  if (AdNetworks* ads = AdNetworks::Instance())
+  if (AdNetworks* ads = AdNetworks::Instance(engine()))
     ads->InitializeNetworks(adSettingsPtr());
   else
     log().Error("RemoteConfigManager: AdNetworks is missing; no ads this run");

@@ -71,15 +71,15 @@ void Unlock(engine::SceneObject* chat) {
       if (auto* button = b->GetComponent<engine::Button>()) button->SetInteractable(true);
 }
 
-void Design(std::string_view event) {
-  if (GAManager* ga = GAManager::Instance()) ga->CustomDesignEvent(event);
+void Design(engine::Engine& e, std::string_view event) {
+  if (GAManager* ga = GAManager::Instance(e)) ga->CustomDesignEvent(event);
 }
-void Progress(analytics_events::TutorialLesson lesson) {
-  if (GAManager* ga = GAManager::Instance())
+void Progress(engine::Engine& e, analytics_events::TutorialLesson lesson) {
+  if (GAManager* ga = GAManager::Instance(e))
     ga->NewProgressionEvent(analytics_events::progression::Tutorial(GAProgressionStatus::Complete, lesson));
 }
-void Resource(const analytics_events::Resource& r) {
-  if (GAManager* ga = GAManager::Instance()) ga->NewResourceEvent(r);
+void Resource(engine::Engine& e, const analytics_events::Resource& r) {
+  if (GAManager* ga = GAManager::Instance(e)) ga->NewResourceEvent(r);
 }
 
 engine::RectTransform* RectOf(const engine::Ref<engine::SceneObject>& o) {
@@ -345,7 +345,7 @@ void CarCustomizationProcess::PurchaseBtn() {
     store.SetInt(keys::Tut_PurchaseCar, 1);
     for (int i : {kOnFootGetIn, kOnFootThird})
       if (auto* item = gm.FpActionItem(i)) item->SetActive(true);
-    Progress(analytics_events::TutorialLesson::Junkyard);
+    Progress(engine(), analytics_events::TutorialLesson::Junkyard);
   }
   if (store.GetInt(keys::Tut_SellCar, 0) == 1 && store.GetInt(keys::Tut_PurchaseCar, 0) == 1 &&
       store.GetInt(keys::Tut_PurchaseAnotherCar, 0) != 1) {
@@ -356,7 +356,7 @@ void CarCustomizationProcess::PurchaseBtn() {
     GameManager::SetShown(gm.tut_AnotherBuyPanel, false);
     Unlock(carPurchasingChat.get());
     store.SetInt(keys::Tut_PurchaseAnotherCar, 1);
-    Progress(analytics_events::TutorialLesson::BuyAnotherCar);
+    Progress(engine(), analytics_events::TutorialLesson::BuyAnotherCar);
     GameManager::SetShown(gm.instructionPanel, false);
     gm.PlayMissionComplete();
     for (int i : {0, 1})
@@ -367,8 +367,8 @@ void CarCustomizationProcess::PurchaseBtn() {
 
   xp::AwardPurchase(engine());
   RestartRewardPopUps();
-  Design(analytics_events::design::CarPurchased(car_Index));
-  Resource(analytics_events::resource::CarPurchase(saveFileName, static_cast<float>(carPrice)));
+  Design(engine(), analytics_events::design::CarPurchased(car_Index));
+  Resource(engine(), analytics_events::resource::CarPurchase(saveFileName, static_cast<float>(carPrice)));
 }
 
 void CarCustomizationProcess::NotPurchaseBtn() {
@@ -396,7 +396,7 @@ void CarCustomizationProcess::ShowAd() {
   if (store.GetInt(keys::ConsentDone, 0) != 1 && store.GetInt(keys::Tut_CarWash, 0) == 1 && !anotherBought)
     if (GameManager* gm = City()) GameManager::SetShown(gm->consentPanel, true);
   if (anotherBought)
-    if (TavrenRemoteAds::AdNetworks* ads = TavrenRemoteAds::AdNetworks::Instance()) ads->ShowInterstitialAdLevelEnd();
+    if (TavrenRemoteAds::AdNetworks* ads = TavrenRemoteAds::AdNetworks::Instance(engine())) ads->ShowInterstitialAdLevelEnd();
 }
 
 void CarCustomizationProcess::CarUnlocked() {
@@ -458,7 +458,7 @@ void CarCustomizationProcess::OnSaleBtn(int yourPrice) {
     isBuyerOn = false;
     CancelInvoke("BuyerOn");
     CarDetailBackBtn();
-    Design(analytics_events::design::CarRemoveFromSale(c));
+    Design(engine(), analytics_events::design::CarRemoveFromSale(c));
     return;
   }
 
@@ -499,11 +499,11 @@ void CarCustomizationProcess::OnSaleBtn(int yourPrice) {
     isBuyerOn = true;
     Invoke("BuyerOn", kBuyerAfterListing);
   }
-  Design(analytics_events::design::CarOnSale(c));
+  Design(engine(), analytics_events::design::CarOnSale(c));
   if (store.GetInt(keys::Tutorial, 0) == 1) {
     if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) {
       GameManager::SetShown(popUps->instantClientBtn, true);
-      instantClientFor = this;
+      instantClientFor(engine()) = this;
     }
     Invoke("InstantClientOff", kInstantClientOfferTime);
   }
@@ -533,7 +533,7 @@ void CarCustomizationProcess::BuyerOn() {
     GameManager::SetShown(popUps->instantClientBtn, false);
     if (store.GetInt(keys::Tutorial, 0) == 1) {
       GameManager::SetShown(popUps->premiumBuyerBtn, true);
-      premiumBuyerFor = this;
+      premiumBuyerFor(engine()) = this;
     }
   }
   Invoke("PremiumBuyerOff", kPremiumBuyerOfferTime);
@@ -626,7 +626,7 @@ void CarCustomizationProcess::SellBtn() {
     GameManager::SetShown(gm.tut_BuyerHand, false);
     Unlock(carSellingChat.get());
     store.SetInt(keys::Tut_SellCar, 1);
-    Progress(analytics_events::TutorialLesson::SellCar);
+    Progress(engine(), analytics_events::TutorialLesson::SellCar);
     GameManager::SetShown(gm.instructionPanel, false);
     gm.ShowMessageBox(kSoldMessage, true, false);
     GameManager::SetShown(gm.fp_Canvas, false);
@@ -681,8 +681,8 @@ void CarCustomizationProcess::SellBtn() {
   Invoke("ConfettiOff", kConfettiTime);
   RestartRewardPopUps();
 
-  Design(analytics_events::design::CarSold(c));
-  Resource(analytics_events::resource::CarSale(saveFileName, static_cast<float>(carPrice)));
+  Design(engine(), analytics_events::design::CarSold(c));
+  Resource(engine(), analytics_events::resource::CarSale(saveFileName, static_cast<float>(carPrice)));
 }
 
 void CarCustomizationProcess::NotSellBtn() {

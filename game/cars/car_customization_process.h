@@ -15,7 +15,7 @@
 //    listing and a buyer on his way.
 //
 // The two buyer offers pay out for the car they were shown for (the
-// class-wide instantClientFor / premiumBuyerFor), not for whichever car the
+// engine's instantClientFor / premiumBuyerFor), not for whichever car the
 // player last walked past.
 //
 // A premium offer raises the standing offer itself: the sale conversation's
@@ -144,8 +144,8 @@ class CarCustomizationProcess : public engine::Behaviour {
 
   // The cars the instant-client and premium-buyer offers were last shown
   // for: their rewards go to these cars.
-  static inline engine::Ref<CarCustomizationProcess> instantClientFor;
-  static inline engine::Ref<CarCustomizationProcess> premiumBuyerFor;
+  static engine::Ref<CarCustomizationProcess>& instantClientFor(engine::Engine& engine);
+  static engine::Ref<CarCustomizationProcess>& premiumBuyerFor(engine::Engine& engine);
 
   // Puts the car at `point` (position and rotation), moving its physics
   // body with it.

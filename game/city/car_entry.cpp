@@ -23,6 +23,7 @@
 #include "platform/minimap/minimap_route.h"
 #include "platform/vehicle/car_camera.h"
 #include "platform/vehicle/car_controller.h"
+#include "game/state/reward_manager.h"
 
 namespace city {
 
@@ -83,7 +84,7 @@ void CarEntry::GetInCarBtn() {
     controller->SetEnabled(true);
     // A car that starts while the sound is off stays silent.
     if (gm.prefs().GetString(keys::Sound) == keys::kOff) GameManager::SetShown(gm.carSound, false);
-    vehicle::CarController::SetActivePlayerVehicle(controller);
+    vehicle::CarController::SetActivePlayerVehicle(gm.engine(), controller);
   }
 
   GameManager::SetShown(gm.car_canvas, true);
@@ -251,7 +252,7 @@ void CarEntry::ExitCarBtn() {
   }
   if (auto* item = car->GetComponent<minimap::MinimapItem>()) item->SetEnabled(false);
   FollowMapCamera(gm, gm.playerCam.get());
-  vehicle::CarController::ClearActivePlayerVehicle();
+  vehicle::CarController::ClearActivePlayerVehicle(gm.engine());
 
   GameManager::SetShown(gm.carResetBtn, false);
   GameManager::SetShown(gm.car_canvas, false);
@@ -288,7 +289,7 @@ void CarEntry::ExitCarBtn() {
 }
 
 void CarEntry::ResetCarBtn() {
-  auto* ads = TavrenRemoteAds::AdNetworks::Instance();
+  auto* ads = TavrenRemoteAds::AdNetworks::Instance(gm.engine());
   if (!ads) {
     gm.log().Warning("GameManager: no ad layer for the car reset");
     return;
@@ -388,6 +389,12 @@ void CarEntry::CarOutOfReach() {
   if (CarCustomizationProcess* atHand = GameManager::RecordOf(gm.car.get()); atHand && atHand->isCarParked)
     GameManager::SetShown(gm.putItOnSaleButton, false);
   if (GameManager::IsShown(gm.removeItFromSaleButton)) GameManager::SetShown(gm.removeItFromSaleButton, false);
+}
+
+// Reports itself.
+void CarEntry::RegisterPayouts(CityPayouts& payouts) {
+  payouts.Register(
+      gm, reward_order::kCarReset, {}, [this] { return GameManager::IsShown(gm.carResetBtn); }, [this] { ResetCar(); });
 }
 
 }  // namespace city

@@ -14,6 +14,7 @@ class CarEntry : public Feature {
   using Feature::Feature;
 
   void RegisterVolumes(VolumeTable& table) override;
+  void RegisterPayouts(CityPayouts& payouts) override;
 
   void GetInCarBtn();
   void ExitCarBtn();

@@ -15,6 +15,8 @@
 #include "game/city/game_manager.h"
 #include "game/state/keys.h"
 #include "platform/vehicle/car_controller.h"
+#include "game/ads/analytics_events.h"
+#include "game/state/reward_manager.h"
 
 namespace city {
 
@@ -113,6 +115,16 @@ void Fuel::RefillWithAd() {
 void Fuel::CallTowTruckWithAd() {
   GameManager::SetShown(gm.callTowTruckPanel, false);
   gm.isTowTruckCall = true;
+}
+
+void Fuel::RegisterPayouts(CityPayouts& payouts) {
+  namespace placement = analytics_events::ad_placement;
+  payouts.Register(
+      gm, reward_order::kRefuel, placement::kFuelRefilling, [this] { return GameManager::IsShown(gm.refillPetrolPanel); },
+      [this] { RefillWithAd(); });
+  payouts.Register(
+      gm, reward_order::kTowTruck, placement::kTowTruckOn, [this] { return GameManager::IsShown(gm.callTowTruckPanel); },
+      [this] { CallTowTruckWithAd(); });
 }
 
 }  // namespace city

@@ -24,6 +24,7 @@ class Fuel : public Feature {
   using Feature::Feature;
 
   void RegisterVolumes(VolumeTable& table) override;
+  void RegisterPayouts(CityPayouts& payouts) override;
 
   // The refuelling a car set up when it stopped at a pump: the camera that
   // frames it, the attendant and the spot he walks back to afterwards.

@@ -33,6 +33,9 @@
 #include "game/city/tutorial.h"
 #include "game/city/wash.h"
 #include "game/state/keys.h"
+#include "game/state/reward_manager.h"
+#include "game/state/session_state.h"
+#include "game/state/wallet.h"
 #include "platform/character/third_person_camera.h"
 #include "platform/character/third_person_character.h"
 #include "platform/minimap/minimap.h"
@@ -73,15 +76,16 @@ GameManager::GameManager()
       doors_(std::make_unique<city::Doors>(*this)),
       garageEntry_(std::make_unique<city::GarageEntry>(*this)),
       travel_(std::make_unique<city::Travel>(*this)) {
-  for (city::Feature* f : std::initializer_list<city::Feature*>{
-           carEntry_.get(), fuel_.get(), parking_.get(), mapPanel_.get(), tutorial_.get(), wash_.get(), races_.get(),
-           haggling_.get(), office_.get(), pause_.get(), doors_.get(), garageEntry_.get(), travel_.get()})
-    f->RegisterVolumes(volumes_);
+  features_ = {carEntry_.get(), fuel_.get(),   parking_.get(), mapPanel_.get(), tutorial_.get(),
+               wash_.get(),     races_.get(),  haggling_.get(), office_.get(),  pause_.get(),
+               doors_.get(),    garageEntry_.get(), travel_.get()};
+  for (city::Feature* f : features_) f->RegisterVolumes(volumes_);
 }
 
 GameManager::~GameManager() = default;
 
 GameManager* GameManager::Instance(engine::Engine& engine) { return engine.services().Get<GameManager>(); }
+int& GameManager::lvlFailAttempt(engine::Engine& engine) { return SessionState::Of(engine).lvlFailAttempt; }
 
 // ---- creation -----------------------------------------------------------------
 
@@ -89,6 +93,7 @@ void GameManager::Awake() {
   application().SetTargetFrameRate(kTargetFrameRate);
   application().SetVSyncCount(0);
   engine().services().Claim(this);
+  RegisterPayouts();
 
   RegisterMethod("KinematicOff", [this] { KinematicOff(); });
   RegisterMethod("AfterGaragePos", [this] { AfterGaragePos(); });
@@ -386,17 +391,31 @@ void GameManager::SetCarDirty(engine::SceneObject* carRoot, bool dirty) {
   world->ShowDirt(dirty);
 }
 
+void GameManager::RegisterPayouts() {
+  CityPayouts& payouts = RewardManager::CityPayoutsOf(engine());
+  // The wallet's "not enough cash" panels, on foot or driving.
+  constexpr int kAdCash = 2500;
+  payouts.Register(
+      *this, reward_order::kInsufficientCash, analytics_events::ad_placement::k2500CashReceived,
+      [this] { return IsShown(player_InsufficiantCash) || IsShown(car_InsufficiantCash); },
+      [this] {
+        wallet::Earn(prefs(), {decCoins, incCoins}, kAdCash);
+        SetShown(IsShown(player_InsufficiantCash) ? player_InsufficiantCash : car_InsufficiantCash, false);
+      });
+  for (city::Feature* f : features_) f->RegisterPayouts(payouts);
+}
+
 void GameManager::SendTutorialStart(analytics_events::TutorialLesson lesson) {
   // Without the analytics service (a city loaded on its own) the event is
   // simply not sent.
-  GAManager* ga = GAManager::Instance();
+  GAManager* ga = GAManager::Instance(engine());
   if (!ga) return;
   ga->NewProgressionEvent(
       analytics_events::progression::Tutorial(analytics_sdk::GAProgressionStatus::Start, lesson));
 }
 
 void GameManager::SendTutorialComplete(analytics_events::TutorialLesson lesson) {
-  GAManager* ga = GAManager::Instance();
+  GAManager* ga = GAManager::Instance(engine());
   if (!ga) return;
   ga->NewProgressionEvent(
       analytics_events::progression::Tutorial(analytics_sdk::GAProgressionStatus::Complete, lesson));

@@ -54,6 +54,7 @@ namespace city {
 class CarEntry;
 class Doors;
 class Fuel;
+class Feature;
 class GarageEntry;
 class Haggling;
 class MapPanel;
@@ -77,7 +78,7 @@ class GameManager : public engine::Behaviour {
   static GameManager* Instance(engine::Engine& engine);
   // Failed parking attempts since the skip offer was last shown; survives
   // scene reloads.
-  static inline int lvlFailAttempt = 0;
+  static int& lvlFailAttempt(engine::Engine& engine);  // the engine's SessionState
 
   GameManager();
   ~GameManager() override;
@@ -204,6 +205,8 @@ class GameManager : public engine::Behaviour {
   city::Haggling& haggling() { return *haggling_; }
   city::Office& office() { return *office_; }
   city::Pause& pause() { return *pause_; }
+  city::Travel& travel() { return *travel_; }
+  city::GarageEntry& garageEntry() { return *garageEntry_; }
 
   // The features that answer the city's trigger volumes, by tag; the cars
   // and the on-foot player hand every enter and exit to it.
@@ -288,6 +291,8 @@ class GameManager : public engine::Behaviour {
   void ApplyGraphicSettings();
   void ApplyControlSettings();
   void ReportUnwired();
+  // The controller's own rewarded-ad payout, then every feature's.
+  void RegisterPayouts();
   // Scene start.
   void InitOfficeName();
   void InitLevelKeys();
@@ -316,5 +321,6 @@ class GameManager : public engine::Behaviour {
   std::unique_ptr<city::GarageEntry> garageEntry_;
   std::unique_ptr<city::Travel> travel_;
   VolumeTable volumes_;
+  std::vector<city::Feature*> features_;  // all of the above, for their volumes and payouts
   std::vector<std::string> reportedMissing_;
 };

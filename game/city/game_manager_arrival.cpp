@@ -305,7 +305,7 @@ void GameManager::ResumeTutorial(Lesson lesson) {
 }
 
 void GameManager::StartAdTimers() {
-  auto* ads = TavrenRemoteAds::AdNetworks::Instance();
+  auto* ads = TavrenRemoteAds::AdNetworks::Instance(engine());
   if (!ads) return;
   ads->StartGameplayBreakTimeCounting();
   ads->StartIdleTimeCounting();

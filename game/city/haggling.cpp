@@ -21,6 +21,7 @@
 #include "game/city/game_manager.h"
 #include "game/state/keys.h"
 #include "game/state/reward_pop_ups.h"
+#include "game/state/reward_manager.h"
 
 namespace city {
 
@@ -120,8 +121,8 @@ void FitChatToBubbles(const ObjectRef& view, std::initializer_list<const ObjectR
   if (half * 2.f > box.height) rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, half * 2.f);
 }
 
-void Design(const std::string& event) {
-  if (GAManager* ga = GAManager::Instance()) ga->CustomDesignEvent(event);
+void Design(engine::Engine& e, const std::string& event) {
+  if (GAManager* ga = GAManager::Instance(e)) ga->CustomDesignEvent(event);
 }
 
 }  // namespace
@@ -273,7 +274,7 @@ void Haggling::BargainBtn() { Show(gm.bargain_free_Purchase_Panel, true); }
 void Haggling::BargainOfferCloseBtn() { Show(gm.bargain_free_Purchase_Panel, false); }
 
 void Haggling::FreeBargainBtn() {
-  auto* ads = TavrenRemoteAds::AdNetworks::Instance();
+  auto* ads = TavrenRemoteAds::AdNetworks::Instance(gm.engine());
   if (!ads) {
     gm.log().Warning("Haggling: no ad layer to pay for a haggle");
     return;
@@ -303,7 +304,7 @@ void Haggling::Bargain_AfterWatchAd() {
     Show(record->buyer_FinalBargainPriceMsg, false);
     Show(record->seller_FinalBargainPriceMsg, false);
     if (bargain) bargain->ChangeSliderValue();
-    Design(analytics_events::design::BargainingWithSellerStarted(record->car_Index));
+    Design(gm.engine(), analytics_events::design::BargainingWithSellerStarted(record->car_Index));
     return;
   }
 
@@ -318,7 +319,7 @@ void Haggling::Bargain_AfterWatchAd() {
   Show(record->withBuyer_Seller_FinalBargainPriceMsg, false);
   Show(record->withBuyer_Buyer_FinalBargainPriceMsg, false);
   if (bargain) bargain->ChangeSliderValue();
-  Design(analytics_events::design::BargainingWithBuyerStarted(record->car_Index));
+  Design(gm.engine(), analytics_events::design::BargainingWithBuyerStarted(record->car_Index));
 }
 
 // ---- the offer and its answer ------------------------------------------------------
@@ -444,6 +445,13 @@ void Haggling::RegisterVolumes(VolumeTable& table) {
       [this](engine::SceneObject&, engine::SceneObject&) {
         if (keys::IsSet(gm.prefs(), keys::Tutorial)) GameManager::SetShown(gm.sellCarButton, false);
       });
+}
+
+void Haggling::RegisterPayouts(CityPayouts& payouts) {
+  payouts.Register(
+      gm, reward_order::kHaggle, analytics_events::ad_placement::kBargain,
+      [this] { return GameManager::IsShown(gm.purchaseChatPanel) || GameManager::IsShown(gm.sellChatPanel); },
+      [this] { Bargain_AfterWatchAd(); });
 }
 
 }  // namespace city

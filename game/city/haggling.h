@@ -41,6 +41,7 @@ class Haggling : public Feature {
   // The seller's and the buyer's volumes beside a car: the buy or sell
   // button, and where the deal camera glides to.
   void RegisterVolumes(VolumeTable& table) override;
+  void RegisterPayouts(CityPayouts& payouts) override;
 
   // From the tap to the chat (the camera's glide in), and from leaving the
   // chat until the street is back.

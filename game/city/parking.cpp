@@ -28,6 +28,7 @@
 #include "game/city/game_manager.h"
 #include "game/state/keys.h"
 #include "game/state/wallet.h"
+#include "game/state/reward_manager.h"
 
 namespace city {
 
@@ -177,8 +178,8 @@ engine::Routine Parking::FinishCutScene(engine::Ref<GameManager> city_, Car_Col_
     if (prefs.GetInt(keys::UnlockedParkingLevel) == level)
       prefs.SetInt(keys::UnlockedParkingLevel, prefs.GetInt(keys::UnlockedParkingLevel) + 1);
     if (level % 2 == 0 && !keys::FeedbackSaved(prefs))
-      if (auto* rate = RateUsUIController::Instance()) rate->ToggleRateUsPanal(true);
-    if (auto* ads = TavrenRemoteAds::AdNetworks::Instance()) ads->ShowInterstitialAdLevelEnd();
+      if (auto* rate = RateUsUIController::Instance(gm->engine())) rate->ToggleRateUsPanal(true);
+    if (auto* ads = TavrenRemoteAds::AdNetworks::Instance(gm->engine())) ads->ShowInterstitialAdLevelEnd();
   } else {
     co_await engine::Wait(kLicenceStepTime);
     GameManager::SetShown(parking.rotateAroundCam, false);
@@ -205,14 +206,14 @@ engine::Routine Parking::FinishCutScene(engine::Ref<GameManager> city_, Car_Col_
     car->SetKinematic(false);
     SetShown(car->parking_Racing_Collider.get(), true);
     if (!keys::FeedbackSaved(prefs))
-      if (auto* rate = RateUsUIController::Instance()) rate->ToggleRateUsPanal(true);
+      if (auto* rate = RateUsUIController::Instance(gm->engine())) rate->ToggleRateUsPanal(true);
   }
 
   xp::AwardParking(car->engine());
-  if (GAManager* ga = GAManager::Instance())
+  if (GAManager* ga = GAManager::Instance(gm->engine()))
     ga->NewProgressionEvent(
         analytics_events::progression::ParkingLevel(analytics_sdk::GAProgressionStatus::Complete, parking.parkingLvlNo));
-  if (auto* ads = TavrenRemoteAds::AdNetworks::Instance()) ads->StartGameplayBreakTimeCounting();
+  if (auto* ads = TavrenRemoteAds::AdNetworks::Instance(gm->engine())) ads->StartGameplayBreakTimeCounting();
 }
 
 void Parking::EnterCloser(SceneObject& v) {
@@ -244,10 +245,10 @@ void Parking::CrashLimit() {}
 void Parking::LicenseDoneBtn() {}
 
 namespace {
-void ReportReward(std::string_view placement) {
-  auto* ga = GAManager::Instance();
+void ReportReward(engine::Engine& e, std::string_view placement) {
+  auto* ga = GAManager::Instance(e);
   if (!ga) return;
-  auto* ads = TavrenRemoteAds::AdNetworks::Instance();
+  auto* ads = TavrenRemoteAds::AdNetworks::Instance(e);
   ga->RewardAdEvent(ads ? std::string_view(ads->adName) : std::string_view{}, placement);
 }
 }  // namespace
@@ -255,13 +256,13 @@ void ReportReward(std::string_view placement) {
 void Parking::DoubleRewardWithAd() {
   wallet::Earn(gm.prefs(), {gm.decCoins, gm.incCoins}, currentTotalRewards);
   GameManager::SetShown(gm.parking_LvlComplete, false);
-  ReportReward(analytics_events::ad_placement::kParkingDoubleRewardReceived);
+  ReportReward(gm.engine(), analytics_events::ad_placement::kParkingDoubleRewardReceived);
 }
 
 void Parking::SkipLevelWithAd() {
   GameManager::SetShown(gm.parkingSkipLvlPanel, false);
   GameManager::SetShown(gm.parking_LvlFailed, false);
-  GameManager::lvlFailAttempt = 0;
+  GameManager::lvlFailAttempt(gm.engine()) = 0;
   if (gm.prefs().GetInt(keys::UnlockedParkingLevel) <= parkingLvlNo)
     gm.prefs().SetInt(keys::UnlockedParkingLevel, parkingLvlNo + 1);
 }
@@ -272,7 +273,21 @@ void Parking::ContinueLevelWithAd() {
   const size_t level = parkingLvlNo > 0 ? static_cast<size_t>(parkingLvlNo - 1) : 0;
   if (level < gm.parkingLvlsTimer.size()) Timer = static_cast<float>(gm.parkingLvlsTimer[level]);
   isTimerOn = true;
-  ReportReward(analytics_events::ad_placement::kParkingLvlTimerIncrease);
+  ReportReward(gm.engine(), analytics_events::ad_placement::kParkingLvlTimerIncrease);
+}
+
+// These payouts report themselves.
+void Parking::RegisterPayouts(CityPayouts& payouts) {
+  payouts.Register(
+      gm, reward_order::kParkingDouble, {}, [this] { return GameManager::IsShown(gm.parking_LvlComplete); },
+      [this] { DoubleRewardWithAd(); });
+  payouts.Register(
+      gm, reward_order::kParkingContinue, {},
+      [this] { return GameManager::IsShown(gm.parking_LvlFailed) && !GameManager::IsShown(gm.parkingSkipLvlPanel); },
+      [this] { ContinueLevelWithAd(); });
+  payouts.Register(
+      gm, reward_order::kParkingSkip, {}, [this] { return GameManager::IsShown(gm.parkingSkipLvlPanel); },
+      [this] { SkipLevelWithAd(); });
 }
 
 }  // namespace city

@@ -19,6 +19,7 @@ class Parking : public Feature {
   using Feature::Feature;
 
   void RegisterVolumes(VolumeTable& table) override;
+  void RegisterPayouts(CityPayouts& payouts) override;
 
   int parkingLvlNo = 0;       // the level played, 1-based
   float Timer = 0;            // seconds left

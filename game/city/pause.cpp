@@ -22,7 +22,7 @@ void Mute(const engine::Ref<engine::AudioSource>& source, bool muted) {
   if (engine::AudioSource* s = source.get()) s->mute = muted;
 }
 
-TavrenRemoteAds::AdNetworks* Ads() { return TavrenRemoteAds::AdNetworks::Instance(); }
+TavrenRemoteAds::AdNetworks* Ads(engine::Engine& e) { return TavrenRemoteAds::AdNetworks::Instance(e); }
 
 }  // namespace
 
@@ -54,7 +54,7 @@ void Pause::PauseBtn() {
     if (engine::SceneObject* item = gm.ChildOf(engine::Ref<engine::SceneObject>(menu), "pausePanel/0", kMainMenuItem))
       item->SetActive(!gm.parking().isParkingLevelStart);
 
-  if (auto* ads = Ads()) ads->ShowBannerRectAd(true);
+  if (auto* ads = Ads(gm.engine())) ads->ShowBannerRectAd(true);
   gm.time().SetTimeScale(0.f);
 }
 
@@ -67,12 +67,12 @@ void Pause::ResumeBtn() {
 
   // Every other resume of a visit ends with an interstitial.
   if (gm.interstitialAd == 0) {
-    if (auto* ads = Ads()) ads->ShowInterstitialAdPause();
+    if (auto* ads = Ads(gm.engine())) ads->ShowInterstitialAdPause();
     gm.interstitialAd = 1;
   } else {
     gm.interstitialAd = 0;
   }
-  if (auto* ads = Ads()) ads->ShowBannerRectAd(false);
+  if (auto* ads = Ads(gm.engine())) ads->ShowBannerRectAd(false);
 }
 
 // ---- leaving ------------------------------------------------------------------
@@ -141,7 +141,7 @@ void Pause::Consent_YesButton() {
 }
 
 void Pause::WatchAdForCash() {
-  auto* ads = Ads();
+  auto* ads = Ads(gm.engine());
   if (!ads) {
     gm.log().Warning("Pause: no ad layer to show the ad for cash");
     return;

@@ -12,6 +12,9 @@
 #include "game/frontend/loading_manager.h"
 #include "game/frontend/scene_names.h"
 #include "game/state/keys.h"
+#include "game/ads/analytics_events.h"
+#include "game/state/reward_manager.h"
+#include "game/state/wallet.h"
 
 namespace city {
 
@@ -82,6 +85,17 @@ void Races::PlaceAtEntrance(Car_Col_Detection& car, SceneObject& v) {
   SetShown(gm.CashChild(layout::kCashChildCash), false);
   SetShown(gm.CashChild(layout::kCashChildExperience), false);
   if (SceneObject* stop = v.GetChild(0)) car.PlaceAt(*stop->transform());
+}
+
+void Races::RegisterPayouts(CityPayouts& payouts) {
+  constexpr int kAdCash = 2500;  // what the race's "not enough cash" offer pays
+  payouts.Register(
+      gm, reward_order::kRaceCash, analytics_events::ad_placement::k2500CashReceived,
+      [this] { return GameManager::IsShown(gm.insuffCoinsForRace); },
+      [this] {
+        GameManager::SetShown(gm.insuffCoinsForRace, false);
+        wallet::Earn(gm.prefs(), {gm.decCoins, gm.incCoins}, kAdCash);
+      });
 }
 
 }  // namespace city

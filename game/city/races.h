@@ -17,6 +17,7 @@ class Races : public Feature {
   using Feature::Feature;
 
   void RegisterVolumes(VolumeTable& table) override;
+  void RegisterPayouts(CityPayouts& payouts) override;
 
   // The level pickers a car stopped at a challenge entrance opens.
   void ShowParkingSelection();

@@ -5,6 +5,8 @@
 #include "game/cars/volume_table.h"
 #include "game/city/game_manager.h"
 #include "game/state/keys.h"
+#include "game/ads/analytics_events.h"
+#include "game/state/reward_manager.h"
 
 namespace city {
 
@@ -28,6 +30,18 @@ void Travel::RegisterVolumes(VolumeTable& table) {
         if (lesson) gm.HideWalkButtons();
       },
       [this](engine::SceneObject&, engine::SceneObject&) { GameManager::SetShown(gm.busTravelButton, false); });
+}
+
+void Travel::RegisterPayouts(CityPayouts& payouts) {
+  payouts.Register(
+      gm, reward_order::kTravel, analytics_events::ad_placement::kTravel,
+      [this] { return GameManager::IsShown(gm.transportPanel); },
+      [this] {
+        if (travelWithAd)
+          travelWithAd();
+        else
+          gm.log().Warning("RewardManager: the travel payout is not there; the ad's reward is skipped");
+      });
 }
 
 }  // namespace city

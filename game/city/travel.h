@@ -2,6 +2,8 @@
 // Travel between the city's districts by bus. The bus stop's volume offers
 // the travel button to the player on foot (with its pointing hand during
 // the bus lesson) and takes it away when he walks off.
+#include <functional>
+
 #include "game/city/city_feature.h"
 
 namespace city {
@@ -11,6 +13,10 @@ class Travel : public Feature {
   using Feature::Feature;
 
   void RegisterVolumes(VolumeTable& table) override;
+  void RegisterPayouts(CityPayouts& payouts) override;
+  // The ride a watched ad pays for (the destination chooser's Travel);
+  // unset, the payout is logged and skipped.
+  std::function<void()> travelWithAd;
 };
 
 }  // namespace city

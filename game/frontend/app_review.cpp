@@ -27,7 +27,7 @@ void AppReviwer::ShowInAppReview() {
 }
 
 void AppReview::Awake() {
-  if (!instance) instance = this;
+  engine().services().Claim(this);
 }
 
 void AppReview::ShowInAppReview() {
@@ -36,10 +36,13 @@ void AppReview::ShowInAppReview() {
 }
 
 void rateUs::Awake() {
-  if (!instance) instance = this;
+  engine().services().Claim(this);
 }
 
 void rateUs::Rate() {
   reviewManager = std::make_shared<review::ReviewManager>(engine());
   StartCoroutine(frontend::ReviewFlow(log(), reviewManager));
 }
+
+AppReview* AppReview::Instance(engine::Engine& engine) { return engine.services().Get<AppReview>(); }
+rateUs* rateUs::Instance(engine::Engine& engine) { return engine.services().Get<rateUs>(); }

@@ -6,8 +6,9 @@
 // the platform shows its review sheet at all is the platform's affair.
 //
 //   AppReviwer  used by the rate-us panel
-//   AppReview   the main menu's rate button (`instance`: the first created)
-//   rateUs      the results screen of a won challenge (`instance` likewise)
+//   AppReview   the main menu's rate button (`Instance`: the first created
+//               in an engine)
+//   rateUs      the results screen of a won challenge (`Instance` likewise)
 #include <memory>
 
 #include "engine/core/behaviour.h"
@@ -28,7 +29,7 @@ class AppReviwer : public engine::Behaviour {
 
 class AppReview : public engine::Behaviour {
  public:
-  static inline engine::Ref<AppReview> instance;
+  static AppReview* Instance(engine::Engine& engine);
   std::shared_ptr<review::ReviewManager> reviewManager;
   void ShowInAppReview();
 
@@ -38,7 +39,7 @@ class AppReview : public engine::Behaviour {
 
 class rateUs : public engine::Behaviour {
  public:
-  static inline engine::Ref<rateUs> instance;
+  static rateUs* Instance(engine::Engine& engine);
   std::shared_ptr<review::ReviewManager> reviewManager;
   void Rate();
 

@@ -1,5 +1,6 @@
 #include "game/frontend/daily_reward_claim.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/store/store.h"
 #include "game/ads/ad_networks.h"
@@ -9,7 +10,7 @@
 #include "platform/daily_reward/daily_rewards.h"
 
 void DailyRewardClaim::Awake() {
-  if (!instance) instance = this;
+  engine().services().Claim(this);
 }
 
 void DailyRewardClaim::OnEnable() {
@@ -28,7 +29,7 @@ void DailyRewardClaim::OnEnable() {
   });
   // No ad to show: the calendar must not keep waiting, or the next reward of
   // the menu (a cash offer) would be taken for its early claim.
-  noAdToken_ = TavrenRemoteAds::AdNetworks::OnRewardedAdNotAvailable.AddListener([self] {
+  noAdToken_ = TavrenRemoteAds::AdNetworks::OnRewardedAdNotAvailable(engine()).AddListener([self] {
     if (DailyRewardClaim* c = self.get())
       if (auto* cal = c->dailyReward.get()) cal->CancelWaitingForAd();
   });
@@ -40,7 +41,7 @@ void DailyRewardClaim::OnDisable() {
     calendar->onClaim.RemoveListener(claimToken_);
     calendar->onWatchAd.RemoveListener(watchToken_);
   }
-  if (noAdToken_) TavrenRemoteAds::AdNetworks::OnRewardedAdNotAvailable.RemoveListener(noAdToken_);
+  if (noAdToken_) TavrenRemoteAds::AdNetworks::OnRewardedAdNotAvailable(engine()).RemoveListener(noAdToken_);
   noAdToken_ = 0;
   subscribed_.reset();
 }
@@ -61,7 +62,7 @@ void DailyRewardClaim::ClaimDay(int day) {
 }
 
 void DailyRewardClaim::RequestAd() {
-  auto* ads = TavrenRemoteAds::AdNetworks::Instance();
+  auto* ads = TavrenRemoteAds::AdNetworks::Instance(engine());
   if (ads && ads->isInitialized) {
     ads->ShowRewardedAd();
     return;
@@ -69,3 +70,5 @@ void DailyRewardClaim::RequestAd() {
   log().Warning("DailyRewardClaim: the ad layer is not running; the early claim cannot be paid for");
   if (auto* calendar = dailyReward.get()) calendar->CancelWaitingForAd();
 }
+
+DailyRewardClaim* DailyRewardClaim::Instance(engine::Engine& engine) { return engine.services().Get<DailyRewardClaim>(); }

@@ -13,8 +13,8 @@ class DailyRewards;
 
 class DailyRewardClaim : public engine::Behaviour {
  public:
-  // The claim code of the loaded menu; null once its scene is gone.
-  static inline engine::Ref<DailyRewardClaim> instance;
+  // The claim code of `engine`'s loaded menu; null once its scene is gone.
+  static DailyRewardClaim* Instance(engine::Engine& engine);
 
   // The city car the seventh day hands over.
   static constexpr int kSeventhDayCar = 3;

@@ -22,7 +22,7 @@ void FirstLoading::OnEnable() {
     });
   }
   if (LoadingManager::Instance(engine()))
-    finishedToken_ = LoadingManager::OnLoadingScreenFinished.AddListener([self](const std::string&) {
+    finishedToken_ = LoadingManager::OnLoadingScreenFinished(engine()).AddListener([self](const std::string&) {
       if (FirstLoading* f = self.get()) f->LoadMainmenu();
     });
 }
@@ -31,7 +31,7 @@ void FirstLoading::OnDisable() {
   if (RemoteConfigManager* rc = fetchSource_.get()) rc->OnRemoteConfigFetchCompleted.RemoveListener(fetchToken_);
   fetchSource_.reset();
   fetchToken_ = 0;
-  if (finishedToken_) LoadingManager::OnLoadingScreenFinished.RemoveListener(finishedToken_);
+  if (finishedToken_) LoadingManager::OnLoadingScreenFinished(engine()).RemoveListener(finishedToken_);
   finishedToken_ = 0;
 }
 
@@ -43,7 +43,7 @@ void FirstLoading::OnRemoteConfigFetched() {
 }
 
 void FirstLoading::LoadMainmenu() {
-  if (AdNetworks* ads = AdNetworks::Instance()) ads->ShowAppOpenAd();
+  if (AdNetworks* ads = AdNetworks::Instance(engine())) ads->ShowAppOpenAd();
   if (LoadingManager* loading = LoadingManager::Instance(engine()))
     loading->LoadScene(frontend::kMainMenuScene);
   else

@@ -4,6 +4,16 @@
 #include "game/ads/ad_networks.h"
 #include "game/frontend/scene_names.h"
 
+namespace {
+struct LoadingEvents {
+  engine::Event<std::string> loadingScreenFinished;
+};
+}  // namespace
+
+engine::Event<std::string>& LoadingManager::OnLoadingScreenFinished(engine::Engine& e) {
+  return e.services().State<LoadingEvents>().loadingScreenFinished;
+}
+
 void LoadingManager::SingletonAwake() {
   // The panel belongs to the screens only.
   SetPanelShown(false);
@@ -54,7 +64,7 @@ engine::Routine LoadingManager::LoadingSequence(bool switchScene) {
 
   // Raised while the screen still counts as active, so a listener that loads
   // the next scene (start-up) adds no second screen.
-  OnLoadingScreenFinished.Invoke(loadedSceneName);
+  OnLoadingScreenFinished(engine()).Invoke(loadedSceneName);
   isLoadingScreenActive_ = false;
   co_await engine::WaitRealtime(kCloseDelay);
   time().SetTimeScale(1.f);
@@ -73,7 +83,7 @@ engine::Routine LoadingManager::CompletionSequence() {
   if (!isLoadingScreenActive_) co_return;
   isLoadingScreenActive_ = false;
   co_await engine::WaitRealtime(kCloseDelay);
-  OnLoadingScreenFinished.Invoke(loadedSceneName);
+  OnLoadingScreenFinished(engine()).Invoke(loadedSceneName);
   time().SetTimeScale(1.f);
   SetPanelShown(false);
   ShowBannerRect(false);
@@ -96,7 +106,7 @@ void LoadingManager::SetFill(float fill) {
 
 void LoadingManager::ShowBannerRect(bool show) {
   // Without the ad layer (a scene played on its own) there is no banner.
-  if (TavrenRemoteAds::AdNetworks* ads = TavrenRemoteAds::AdNetworks::Instance()) ads->ShowBannerRectAd(show);
+  if (TavrenRemoteAds::AdNetworks* ads = TavrenRemoteAds::AdNetworks::Instance(engine())) ads->ShowBannerRectAd(show);
 }
 
 void LoadingManager::WiringError(std::string_view what) {

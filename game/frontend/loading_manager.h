@@ -37,10 +37,10 @@ class LoadingManager : public TavrenRemoteAds::Singleton<LoadingManager> {
   // calls, so listeners of the flows here receive an empty text.
   std::string loadedSceneName;
 
-  // Raised once per loading screen, when it ends, with loadedSceneName.
-  // Listeners that capture an object hold it through a Ref: the event
-  // outlives every scene.
-  static inline engine::Event<std::string> OnLoadingScreenFinished;
+  // Raised in engine `e` once per loading screen, when it ends, with
+  // loadedSceneName. Listeners that capture an object hold it through a
+  // Ref: the event outlives every scene of that engine.
+  static engine::Event<std::string>& OnLoadingScreenFinished(engine::Engine& e);
 
   static constexpr float kStartupLoadingTime = 4.f;
   static constexpr float kLoadingTime = 2.f;

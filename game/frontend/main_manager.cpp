@@ -20,7 +20,7 @@ void SetSourceShown(const engine::Ref<engine::AudioSource>& s, bool shown) {
 }  // namespace
 
 void MainManager::Awake() {
-  if (!instance) instance = this;
+  engine().services().Claim(this);
 }
 
 void MainManager::SimpleClickSound() {
@@ -93,3 +93,5 @@ void MainManager::SettingCheck() {
 
   if (store.HasKey(keys::GraphicStatus)) engine().quality().SetQualityLevel(store.GetInt(keys::GraphicStatus), true);
 }
+
+MainManager* MainManager::Instance(engine::Engine& engine) { return engine.services().Get<MainManager>(); }

@@ -17,8 +17,8 @@ class MainManager : public engine::Behaviour {
  public:
   using ObjectRef = engine::Ref<engine::SceneObject>;
 
-  // The first one created; null once its scene is gone.
-  static inline engine::Ref<MainManager> instance;
+  // The first one created in `engine`; null once its scene is gone.
+  static MainManager* Instance(engine::Engine& engine);
 
   // ---- wired in the scene
   ObjectRef SettingDialoge;

@@ -43,19 +43,19 @@ using engine::SetShown;
 }  // namespace
 
 void MainMenu::Awake() {
-  if (!Instance) Instance = this;
+  engine().services().Claim(this);
   RegisterMethod("ShopTutHandOff", [this] { ShopTutHandOff(); });
 }
 
 void MainMenu::OnEnable() {
   engine::Ref<MainMenu> self(this);
-  rewardToken_ = AdNetworks::OnRewardGiven.AddListener([self] {
+  rewardToken_ = AdNetworks::OnRewardGiven(engine()).AddListener([self] {
     if (MainMenu* m = self.get()) m->OnRewardAdCompleted();
   });
 }
 
 void MainMenu::OnDisable() {
-  if (rewardToken_) AdNetworks::OnRewardGiven.RemoveListener(rewardToken_);
+  if (rewardToken_) AdNetworks::OnRewardGiven(engine()).RemoveListener(rewardToken_);
   rewardToken_ = 0;
 }
 
@@ -91,7 +91,7 @@ void MainMenu::Start() {
 }
 
 void MainMenu::TellAdLayerMenuIsUp() {
-  AdNetworks* ads = AdNetworks::Instance();
+  AdNetworks* ads = AdNetworks::Instance(engine());
   if (!ads) {
     NoService("the ad layer");
     return;
@@ -117,13 +117,13 @@ void MainMenu::RestoreFollowButtons() {
 
 void MainMenu::PlayBtn() {
   ClickSound();
-  if (LoadingManager* loading = LoadingManager::Instance()) {
+  if (LoadingManager* loading = LoadingManager::Instance(engine())) {
     loading->LoadScene(frontend::kCityScene);
   } else {
     log().Info("MainMenu: no loading manager; loading DADodi without a loading screen");
     sceneManager().LoadScene(frontend::kCityScene);
   }
-  if (AdNetworks* ads = AdNetworks::Instance())
+  if (AdNetworks* ads = AdNetworks::Instance(engine()))
     ads->ShowInterstitialAdMainmenu();
   else
     NoService("the ad layer");
@@ -159,7 +159,7 @@ void MainMenu::StoreBtn() {
     prefs().SetInt(keys::Tut_Shop, 0);
     Invoke("ShopTutHandOff", kShopHandSeconds);
   }
-  if (AdNetworks* ads = AdNetworks::Instance())
+  if (AdNetworks* ads = AdNetworks::Instance(engine()))
     ads->ShowInterstitialAdOnDemand();
   else
     NoService("the ad layer");
@@ -170,7 +170,7 @@ void MainMenu::ShopTutHandOff() { SetShown(shopTutorialHand, false); }
 void MainMenu::MoreGamesBtn() { OpenLink(moreGamesUrl, "developer page"); }
 
 void MainMenu::RateUsBtn() {
-  if (AppReview* review = AppReview::instance.get())
+  if (AppReview* review = AppReview::Instance(engine()))
     review->ShowInAppReview();
   else
     Missing("the in-app review starter");
@@ -180,7 +180,7 @@ void MainMenu::PrivacyPolicyBtn() { OpenLink(privacyPolicyUrl, "privacy policy")
 
 void MainMenu::WatchAdBtn() {
   ClickSound();
-  if (AdNetworks* ads = AdNetworks::Instance())
+  if (AdNetworks* ads = AdNetworks::Instance(engine()))
     ads->ShowRewardedAd();
   else
     NoService("the ad layer");
@@ -206,8 +206,8 @@ void MainMenu::FollowLink(Follow which) {
   if (!followedBefore) {
     const int amount = info.amount;
     Invoke("ShowFollowReward" + std::to_string(amount), kFollowRewardDelay, [this, amount] { ShowFollowReward(amount); });
-    if (GAManager* ga = GAManager::Instance()) {
-      AdNetworks* ads = AdNetworks::Instance();
+    if (GAManager* ga = GAManager::Instance(engine())) {
+      AdNetworks* ads = AdNetworks::Instance(engine());
       ga->RewardAdEvent(ads ? std::string_view(ads->adName) : std::string_view(), info.placement);
     } else {
       NoService("the analytics facade");
@@ -251,7 +251,7 @@ void MainMenu::OnRewardAdCompleted() {
 std::string_view MainMenu::RewardMenuAd() {
   std::string_view paid;
   daily_reward::DailyRewards* calendar = nullptr;
-  if (DailyRewardClaim* claim = DailyRewardClaim::instance.get()) calendar = claim->dailyReward.get();
+  if (DailyRewardClaim* claim = DailyRewardClaim::Instance(engine())) calendar = claim->dailyReward.get();
   if (calendar && calendar->IsWaitingForAd()) {
     calendar->MarkAdWatched();
     paid = placement::kDailyRewardReceived;
@@ -307,3 +307,5 @@ void MainMenu::Missing(std::string_view what) {
 void MainMenu::NoService(std::string_view what) {
   if (FirstWarning(what)) log().Warningf("MainMenu: {} is not running; skipped", what);
 }
+
+MainMenu* MainMenu::Instance(engine::Engine& engine) { return engine.services().Get<MainMenu>(); }

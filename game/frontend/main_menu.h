@@ -34,8 +34,8 @@ class MainMenu : public engine::Behaviour {
  public:
   using ObjectRef = engine::Ref<engine::SceneObject>;
 
-  // The first menu created; null once its scene is gone.
-  static inline engine::Ref<MainMenu> Instance;
+  // The first menu created in `engine`; null once its scene is gone.
+  static MainMenu* Instance(engine::Engine& engine);
 
   // A new player's cash.
   static constexpr int kStartingCash = 15000;

@@ -5,6 +5,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/state/keys.h"
+#include "game/state/session_state.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void SetToggle(const engine::Ref<engine::Toggle>& t, bool on) {
 // ---- ControlSettings --------------------------------------------------------
 
 void ControlSettings::Awake() {
-  if (!instance) instance = this;
+  engine().services().Claim(this);
 }
 
 void ControlSettings::Start() { ShowSide(prefs().GetInt(keys::ControlPosition) == kRight ? kRight : kLeft); }
@@ -53,8 +54,8 @@ void ControlSettings::ShowSide(int position) {
 // ---- menuController ---------------------------------------------------------
 
 void menuController::Start() {
-  controllerIndex = prefs().GetInt(keys::SteerControl);
-  ShowChoice(controllerIndex);
+  controllerIndex(engine()) = prefs().GetInt(keys::SteerControl);
+  ShowChoice(controllerIndex(engine()));
   autoDrive_ = keys::AutoModeOn(prefs());
   ShowAutoDrive();
 }
@@ -63,7 +64,9 @@ void menuController::touchCntrol() { Choose(kTouch); }
 void menuController::GyroControl() { Choose(kTilt); }
 void menuController::steerControl() { Choose(kSteeringWheel); }
 
-void menuController::setControllerIndex() { controllerIndex = prefs().GetInt(keys::SteerControl); }
+void menuController::setControllerIndex() { controllerIndex(engine()) = prefs().GetInt(keys::SteerControl); }
+
+int& menuController::controllerIndex(engine::Engine& engine) { return SessionState::Of(engine).controllerIndex; }
 
 void menuController::Choose(int index) {
   prefs().SetInt(keys::SteerControl, index);
@@ -88,3 +91,5 @@ void menuController::ShowAutoDrive() {
 }
 
 void menuController::GameExit() { application().Quit(); }
+
+ControlSettings* ControlSettings::Instance(engine::Engine& engine) { return engine.services().Get<ControlSettings>(); }

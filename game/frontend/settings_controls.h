@@ -22,7 +22,8 @@ class Toggle;
 
 class ControlSettings : public engine::Behaviour {
  public:
-  static inline engine::Ref<ControlSettings> instance;
+  // The first one created in `engine`.
+  static ControlSettings* Instance(engine::Engine& engine);
 
   // The two side buttons; the chosen one shows the filled picture.
   engine::Ref<engine::Image> leftSideBtn, rightSideBtn;
@@ -43,8 +44,9 @@ class ControlSettings : public engine::Behaviour {
 
 class menuController : public engine::Behaviour {
  public:
-  // The stored control choice, as the challenge modes read it.
-  static inline int controllerIndex = 0;
+  // The stored control choice, as the challenge modes read it: the
+  // engine's SessionState, kept across its scene loads.
+  static int& controllerIndex(engine::Engine& engine);
 
   engine::Ref<engine::Toggle> touchToggle, tiltToggle, steeringToggle;
   engine::Ref<engine::Toggle> autoDriveToggle;

@@ -82,7 +82,7 @@ void Store::CeoCashBtn() { CashOffer("Ceo"); }
 
 void Store::CashOffer(std::string_view name) {
   if (engine::Text* t = cashName.get()) t->SetText(std::string(name));
-  if (auto* ads = TavrenRemoteAds::AdNetworks::Instance())
+  if (auto* ads = TavrenRemoteAds::AdNetworks::Instance(engine()))
     ads->ShowRewardedAd();
   else
     log().Warning("Store: the ad layer is not running; the cash offer cannot be shown");

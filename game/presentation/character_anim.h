@@ -13,8 +13,9 @@ class CharacterAnim : public engine::Behaviour {
   std::string Defeated;  // animator controllers
   std::string Victory;
 
-  // How the last race ended, as the racing kit reports it; unset reads None.
-  static inline std::function<RaceOutcome()> raceOutcome;
+  // How the last race of `engine` ended, as the racing kit reports it (it
+  // sets the hook); unset reads None.
+  static std::function<RaceOutcome()>& raceOutcome(engine::Engine& engine);
 
   void Awake() override;
 };

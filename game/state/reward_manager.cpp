@@ -1,51 +1,84 @@
 #include "game/state/reward_manager.h"
 
+#include <algorithm>
+#include <map>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/store/store.h"
 #include "game/ads/ad_networks.h"
-#include "game/ads/analytics_events.h"
 #include "game/ads/ga_manager.h"
-#include "game/city/car_entry.h"
-#include "game/city/fuel.h"
-#include "game/city/game_manager.h"
-#include "game/city/haggling.h"
-#include "game/city/parking.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/scene_names.h"
 #include "game/state/reward_pop_ups.h"
-#include "game/state/wallet.h"
 
 namespace {
 
-namespace placement = analytics_events::ad_placement;
-constexpr int kCashReward = 2500;
+// What the dispatcher knows of one engine.
+struct Payouts {
+  CityPayouts city;
+  std::map<int, std::function<void()>> scenes;
+};
 
-bool Shown(const GameManager::ObjectRef& o) { return GameManager::IsShown(o); }
+Payouts& PayoutsOf(engine::Engine& e) { return e.services().State<Payouts>(); }
 
 }  // namespace
 
-void RewardManager::SetScenePayout(int buildIndex, std::function<void()> payout) {
-  scenePayouts_[buildIndex] = std::move(payout);
+// ---- the city's payouts --------------------------------------------------------
+
+void CityPayouts::Register(engine::Object& owner, int order, std::string_view placement,
+                           std::function<bool()> shown, std::function<void()> pay) {
+  Prune();
+  auto at = std::upper_bound(entries_.begin(), entries_.end(), order,
+                             [](int o, const Entry& e) { return o < e.payout.order; });
+  entries_.insert(at, Entry{engine::Ref<engine::Object>(&owner),
+                            Payout{order, std::string(placement), std::move(shown), std::move(pay)}});
 }
 
-void RewardManager::ClearScenePayout(int buildIndex) { scenePayouts_.erase(buildIndex); }
+const CityPayouts::Payout* CityPayouts::Due() {
+  Prune();
+  for (const Entry& e : entries_)
+    if (e.payout.shown && e.payout.shown()) return &e.payout;
+  return nullptr;
+}
+
+int CityPayouts::count() {
+  Prune();
+  return static_cast<int>(entries_.size());
+}
+
+// A city that went with its scene takes its payouts along.
+void CityPayouts::Prune() {
+  std::erase_if(entries_, [](const Entry& e) { return !e.owner; });
+}
+
+// ---- the dispatcher ------------------------------------------------------------
+
+CityPayouts& RewardManager::CityPayoutsOf(engine::Engine& engine) { return PayoutsOf(engine).city; }
+
+void RewardManager::SetScenePayout(engine::Engine& engine, int buildIndex, std::function<void()> payout) {
+  PayoutsOf(engine).scenes[buildIndex] = std::move(payout);
+}
+
+void RewardManager::ClearScenePayout(engine::Engine& engine, int buildIndex) {
+  PayoutsOf(engine).scenes.erase(buildIndex);
+}
 
 void RewardManager::OnEnable() {
   if (subscribed_) return;
-  token_ = TavrenRemoteAds::AdNetworks::OnRewardGiven.AddListener([this] { OnRewardGiven(); });
+  token_ = TavrenRemoteAds::AdNetworks::OnRewardGiven(engine()).AddListener([this] { OnRewardGiven(); });
   subscribed_ = true;
 }
 
 void RewardManager::OnDisable() {
   if (!subscribed_) return;
-  TavrenRemoteAds::AdNetworks::OnRewardGiven.RemoveListener(token_);
+  TavrenRemoteAds::AdNetworks::OnRewardGiven(engine()).RemoveListener(token_);
   subscribed_ = false;
 }
 
-// The event is class-wide: a manager that goes away with its engine must not
-// stay subscribed.
+// The event outlives the manager (it is its engine's): a manager that goes
+// away must not stay subscribed.
 void RewardManager::OnDestroy() { OnDisable(); }
 RewardManager::~RewardManager() { OnDisable(); }
 
@@ -53,75 +86,40 @@ void RewardManager::OnRewardGiven() {
   const int scene = sceneManager().activeBuildIndex();
   if (scene == frontend::kMainMenuBuildIndex) return MainMenuReward();
   if (scene == frontend::kCityBuildIndex) {
-    GameManager* gm = GameManager::Instance(engine());
-    if (!gm) return Missing("the city controller");
-    CityReward(*gm);
+    CityReward();
     if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) popUps->PayShownOffer();
     return;
   }
-  auto it = scenePayouts_.find(scene);
-  if (it != scenePayouts_.end() && it->second)
+  auto& scenes = PayoutsOf(engine()).scenes;
+  auto it = scenes.find(scene);
+  if (it != scenes.end() && it->second)
     it->second();
   else
     log().Warningf("RewardManager: scene {} pays no reward for an ad", scene);
 }
 
 void RewardManager::MainMenuReward() {
-  MainMenu* menu = MainMenu::Instance.get();
+  MainMenu* menu = MainMenu::Instance(engine());
   if (!menu) return Missing("the main menu");
   Report(menu->RewardMenuAd());
 }
 
-void RewardManager::CityReward(GameManager& gm) {
-  const wallet::Labels labels{gm.decCoins, gm.incCoins};
-  if (Shown(gm.player_InsufficiantCash) || Shown(gm.car_InsufficiantCash)) {
-    wallet::Earn(prefs(), labels, kCashReward);
-    GameManager::SetShown(Shown(gm.player_InsufficiantCash) ? gm.player_InsufficiantCash : gm.car_InsufficiantCash,
-                          false);
-    return Report(placement::k2500CashReceived);
-  }
-  if (Shown(gm.refillPetrolPanel)) {
-    gm.fuel().RefillWithAd();
-    return Report(placement::kFuelRefilling);
-  }
-  if (Shown(gm.callTowTruckPanel)) {
-    gm.fuel().CallTowTruckWithAd();
-    return Report(placement::kTowTruckOn);
-  }
-  if (Shown(gm.insuffCoinsForRace)) {
-    GameManager::SetShown(gm.insuffCoinsForRace, false);
-    wallet::Earn(prefs(), labels, kCashReward);
-    return Report(placement::k2500CashReceived);
-  }
-  if (Shown(gm.transportPanel)) {
-    if (travel)
-      travel();
-    else
-      Missing("the travel payout");
-    return Report(placement::kTravel);
-  }
-  if (!Shown(gm.purchaseChatPanel) && !Shown(gm.sellChatPanel)) {
-    // The parking payouts report themselves.
-    if (Shown(gm.parking_LvlComplete)) {
-      gm.parking().DoubleRewardWithAd();
-    } else if (!Shown(gm.parking_LvlFailed) || Shown(gm.parkingSkipLvlPanel)) {
-      if (Shown(gm.carResetBtn))
-        gm.carEntry().ResetCar();
-      else if (Shown(gm.parkingSkipLvlPanel))
-        gm.parking().SkipLevelWithAd();
-    } else {
-      gm.parking().ContinueLevelWithAd();
-    }
-    return;
-  }
-  gm.haggling().Bargain_AfterWatchAd();
-  Report(placement::kBargain);
+void RewardManager::CityReward() {
+  CityPayouts& payouts = CityPayoutsOf(engine());
+  if (payouts.count() == 0) return Missing("the city's payouts");
+  const CityPayouts::Payout* due = payouts.Due();
+  if (!due) return;
+  // Copied: paying may register or drop payouts.
+  const std::string placement = due->placement;
+  const std::function<void()> pay = due->pay;
+  if (pay) pay();
+  if (!placement.empty()) Report(placement);
 }
 
 void RewardManager::Report(std::string_view where) {
-  GAManager* ga = GAManager::Instance();
+  GAManager* ga = GAManager::Instance(engine());
   if (!ga) return;
-  auto* ads = TavrenRemoteAds::AdNetworks::Instance();
+  auto* ads = TavrenRemoteAds::AdNetworks::Instance(engine());
   ga->RewardAdEvent(ads ? std::string_view(ads->adName) : std::string_view{}, where);
 }
 

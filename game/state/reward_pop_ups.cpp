@@ -12,7 +12,6 @@
 #include "engine/ui/text.h"
 #include "game/ads/ad_networks.h"
 #include "game/ads/ga_manager.h"
-#include "game/city/game_manager.h"
 #include "game/state/keys.h"
 #include "game/state/wallet.h"
 #include "game/state/xp_manager.h"
@@ -22,8 +21,13 @@ namespace {
 
 constexpr std::string_view kHidePopup = "HidePopup";
 
-bool Shown(const engine::Ref<engine::SceneObject>& o) { return GameManager::IsShown(o); }
-void SetShown(const engine::Ref<engine::SceneObject>& o, bool on) { GameManager::SetShown(o, on); }
+bool Shown(const engine::Ref<engine::SceneObject>& o) {
+  engine::SceneObject* obj = o.get();
+  return obj && obj->activeInHierarchy();
+}
+void SetShown(const engine::Ref<engine::SceneObject>& o, bool on) {
+  if (engine::SceneObject* obj = o.get()) obj->SetActive(on);
+}
 
 // The once-only offers: list index -> the stored value that retires it. The
 // unlocks sit one place later in the driving list.
@@ -84,14 +88,12 @@ void RewardPopUps::Update() {
 }
 
 void RewardPopUps::ChoosePopup() {
-  GameManager* gm = GameManager::Instance(engine());
-  if (!gm) return;
   isPopupActive = true;
   const std::vector<ObjectRef>* list = nullptr;
   bool driving = false;
-  if (Shown(gm->fp_Canvas)) {
+  if (Shown(fp_Canvas)) {
     list = &player_AdPopUps;
-  } else if (Shown(gm->car_canvas)) {
+  } else if (Shown(car_canvas)) {
     list = &car_AdPopUps;
     driving = true;
   }
@@ -145,7 +147,7 @@ void RewardPopUps::GetUnlockCar1Btn() { OpenOffer(unlockCar1Panel); }
 void RewardPopUps::GetUnlockCar2Btn() { OpenOffer(unlockCar2Panel); }
 
 void RewardPopUps::WatchAd_Btn() {
-  if (auto* ads = TavrenRemoteAds::AdNetworks::Instance())
+  if (auto* ads = TavrenRemoteAds::AdNetworks::Instance(engine()))
     ads->ShowRewardedAd();
   else
     Warn("the ad layer");
@@ -162,14 +164,13 @@ void RewardPopUps::CloseBtn() {
 
 void RewardPopUps::ConsultantPanelOff() {
   SetShown(afterAdConsultantPanel, false);
-  if (GameManager* gm = GameManager::Instance(engine())) SetShown(gm->fp_Canvas, true);
+  SetShown(fp_Canvas, true);
 }
 
 // ---- rewards -----------------------------------------------------------------
 
 bool RewardPopUps::PayShownOffer() {
   Behaviour::time().SetTimeScale(1.f);
-  GameManager* gm = GameManager::Instance(engine());
   if (Shown(cash_2500_Panel)) {
     SetShown(cash_2500_Panel, false);
     PayCash(rewarded_2500_Panel, 2500);
@@ -197,7 +198,7 @@ bool RewardPopUps::PayShownOffer() {
       Warn("the premium buyer's offer");
   } else if (Shown(damageProtectionPanel)) {
     SetShown(damageProtectionPanel, false);
-    if (auto* car = vehicle::CarController::ActivePlayerVehicle())
+    if (auto* car = vehicle::CarController::ActivePlayerVehicle(engine()))
       car->damageEnabled = false;
     else
       Warn("a driven car to protect");
@@ -216,7 +217,7 @@ bool RewardPopUps::PayShownOffer() {
     UnlockFlag(keys::GarageUnlocked, rewarded_Garage_Panel);
   } else if (Shown(businessConsultantPanel)) {
     SetShown(businessConsultantPanel, false);
-    if (gm) SetShown(gm->fp_Canvas, false);
+    SetShown(fp_Canvas, false);
     SetShown(afterAdConsultantPanel, true);
     if (!tips.empty()) {
       if (tipCounter < 0 || tipCounter >= static_cast<int>(tips.size())) tipCounter = 0;
@@ -255,12 +256,11 @@ bool RewardPopUps::PayShownOffer() {
 }
 
 void RewardPopUps::PayCash(const ObjectRef& confirmation, int amount) {
-  GameManager* gm = GameManager::Instance(engine());
-  wallet::Earn(prefs(), {nullptr, gm ? gm->incCoins : engine::Ref<engine::Text>{}}, amount);
+  wallet::Earn(prefs(), {nullptr, incCoins}, amount);
   SetShown(confirmation, true);
-  if (auto* ga = GAManager::Instance()) {
+  if (auto* ga = GAManager::Instance(engine())) {
     const std::string placement = std::to_string(amount) + "_Cash_Received";
-    auto* ads = TavrenRemoteAds::AdNetworks::Instance();
+    auto* ads = TavrenRemoteAds::AdNetworks::Instance(engine());
     ga->RewardAdEvent(ads ? std::string_view(ads->adName) : std::string_view{}, placement);
   }
 }
@@ -273,8 +273,7 @@ void RewardPopUps::UnlockFlag(std::string_view key, const ObjectRef& confirmatio
 void RewardPopUps::UnlockCar(std::string_view key, const ObjectRef& confirmation, int carIndex) {
   UnlockFlag(key, confirmation);
   prefs().SetInt(keys::CarMine(carIndex), 1);
-  GameManager* gm = GameManager::Instance(engine());
-  engine::SceneObject* car = gm ? gm->CarAt(carIndex, key) : nullptr;
+  engine::SceneObject* car = CarAt(carIndex, key);
   if (!car) return;
   car->SetActive(true);
   if (unlockRewardCar)
@@ -285,8 +284,7 @@ void RewardPopUps::UnlockCar(std::string_view key, const ObjectRef& confirmation
 
 void RewardPopUps::DamageProtection(float dt) {
   if (!isDamageProtectionOn) return;
-  GameManager* gm = GameManager::Instance(engine());
-  if (!gm || !Shown(gm->car_canvas)) return;
+  if (!Shown(car_canvas)) return;
   engine::Image* bar = ProtectionBar.get();
   const float left = bar ? bar->fillAmount - dt : 0.f;
   if (bar) bar->SetFillAmount(left);
@@ -294,6 +292,13 @@ void RewardPopUps::DamageProtection(float dt) {
     SetShown(damageProtectionBar, false);
     isDamageProtectionOn = false;
   }
+}
+
+engine::SceneObject* RewardPopUps::CarAt(int index, std::string_view key) {
+  if (index >= 0 && index < static_cast<int>(allCars.size()))
+    if (engine::SceneObject* c = allCars[static_cast<size_t>(index)].get()) return c;
+  log().Warningf("RewardPopUps: {} names car {}, which this city does not have ({} cars)", key, index, allCars.size());
+  return nullptr;
 }
 
 bool RewardPopUps::Warn(std::string_view what) {

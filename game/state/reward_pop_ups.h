@@ -25,8 +25,8 @@ class RewardPopUps : public engine::Behaviour {
  public:
   using ObjectRef = engine::Ref<engine::SceneObject>;
 
-  // The first pop-up manager created; null once its scene is gone.
-  // The one registered on `engine`, or null.
+  // The first pop-up manager created on `engine`; null once its scene is
+  // gone (and on any other engine).
   static RewardPopUps* Instance(engine::Engine& engine);
 
   static constexpr int kMinInterval = 30;  // seconds, both inclusive
@@ -59,6 +59,13 @@ class RewardPopUps : public engine::Behaviour {
   engine::Ref<engine::Text> tipTxt;
   std::vector<std::string> tips;
   int tipCounter = 0;
+
+  // The city's objects the pop-ups read (wired by the city's builder): the
+  // on-foot and driving HUDs, the wallet's gain label, and the city's cars
+  // by index.
+  ObjectRef fp_Canvas, car_canvas;
+  engine::Ref<engine::Text> incCoins;
+  std::vector<ObjectRef> allCars;
 
   // What the car dealing does when these offers pay: bring the current car's
   // buyer now, and have it make the premium offer; and a reward car's unlock
@@ -113,6 +120,7 @@ class RewardPopUps : public engine::Behaviour {
   void UnlockCar(std::string_view key, const ObjectRef& confirmation, int carIndex);
   void DamageProtection(float dt);
   bool Warn(std::string_view what);
+  engine::SceneObject* CarAt(int index, std::string_view key);
 
   std::vector<std::string> warned_;
 };

@@ -22,17 +22,18 @@ namespace mathf = engine::mathf;
 namespace {
 constexpr float kKmh = 3.6f;
 
-engine::Ref<CarController>& ActiveRef() {
-  static engine::Ref<CarController> active;
-  return active;
-}
+// One per engine: a second game in the process drives its own car.
+struct ActiveVehicle {
+  engine::Ref<CarController> car;
+};
+engine::Ref<CarController>& ActiveRef(engine::Engine& e) { return e.services().State<ActiveVehicle>().car; }
 }  // namespace
 
 CarController::CarController() = default;
 CarController::~CarController() = default;
 
-CarController* CarController::ActivePlayerVehicle() { return ActiveRef().get(); }
-void CarController::SetActivePlayerVehicle(CarController* car) { ActiveRef() = car; }
+CarController* CarController::ActivePlayerVehicle(engine::Engine& e) { return ActiveRef(e).get(); }
+void CarController::SetActivePlayerVehicle(engine::Engine& e, CarController* car) { ActiveRef(e) = car; }
 
 void CarController::SetInputs(float throttle, float brake, float steer) {
   throttleInput = mathf::Clamp(throttle, -1.f, 1.f);

@@ -78,11 +78,11 @@ class CarController : public engine::Behaviour {
   CarController();
   ~CarController() override;
 
-  // ---- the active player vehicle (class-wide; null when none or destroyed)
-  static CarController* ActivePlayerVehicle();
-  static void SetActivePlayerVehicle(CarController* car);
-  static void ClearActivePlayerVehicle() { SetActivePlayerVehicle(nullptr); }
-  bool isActivePlayerVehicle() const { return ActivePlayerVehicle() == this; }
+  // ---- the active player vehicle of an engine (null when none or destroyed)
+  static CarController* ActivePlayerVehicle(engine::Engine& engine);
+  static void SetActivePlayerVehicle(engine::Engine& engine, CarController* car);
+  static void ClearActivePlayerVehicle(engine::Engine& engine) { SetActivePlayerVehicle(engine, nullptr); }
+  bool isActivePlayerVehicle() const { return ActivePlayerVehicle(engine()) == this; }
 
   // ---- tuning (scene data)
   float engineTorque = 1500.f;      // newton-metres at the wheels

@@ -15,7 +15,7 @@ std::string Dashboard::GearLabel(int gear) {
 }
 
 void Dashboard::Update() {
-  CarController* car = CarController::ActivePlayerVehicle();
+  CarController* car = CarController::ActivePlayerVehicle(engine());
   hasVehicle = car != nullptr;
   if (!car) return;
   speedKmh = car->speed();

@@ -182,11 +182,15 @@ void BuildRewards(CityBuild& b) {
   engine::SceneObject* canvas = build::Canvas(b.scene, "RewardCanvas", 30);
   auto* p = canvas->AddComponent<RewardPopUps>();
   p->tips = data.tips;
+  p->fp_Canvas = b.gm.fp_Canvas;
+  p->car_canvas = b.gm.car_canvas;
+  p->incCoins = b.gm.incCoins;
+  p->allCars = b.gm.allCars;
   p->unlockRewardCar = [](engine::SceneObject* car) {
     if (CarCustomizationProcess* record = GameManager::RecordOf(car)) record->CarUnlocked();
   };
   p->bringBuyerNow = [&e] {
-    CarCustomizationProcess* record = OfferCar(e, CarCustomizationProcess::instantClientFor);
+    CarCustomizationProcess* record = OfferCar(e, CarCustomizationProcess::instantClientFor(e));
     if (!record) {
       e.log().Warning("instant client: no car to bring a buyer to");
       return;
@@ -195,7 +199,7 @@ void BuildRewards(CityBuild& b) {
     record->BuyerOn();
   };
   p->makePremiumOffer = [&e] {
-    CarCustomizationProcess* record = OfferCar(e, CarCustomizationProcess::premiumBuyerFor);
+    CarCustomizationProcess* record = OfferCar(e, CarCustomizationProcess::premiumBuyerFor(e));
     if (!record) {
       e.log().Warning("premium buyer: no car for the offer");
       return;

@@ -34,7 +34,7 @@ struct VehicleTest : ::testing::Test {
     road->transform()->SetPosition({0, -0.5f, 0});
     road->AddComponent<BoxCollider>(Vector3{600, 1, 600});
   }
-  void TearDown() override { CarController::ClearActivePlayerVehicle(); }
+  void TearDown() override { CarController::ClearActivePlayerVehicle(e); }
 
   // A 1200 kg car whose body rides 0.3 m above the road on its wheels, made
   // as a scene builder makes it (fields set before Awake).
@@ -52,7 +52,7 @@ struct VehicleTest : ::testing::Test {
   }
   void Settle(double seconds = 1.0) { e.RunFor(seconds); }
   void Drive(CarController* car) {
-    CarController::SetActivePlayerVehicle(car);
+    CarController::SetActivePlayerVehicle(e, car);
     car->SetCanControl(true);
   }
   Input& in() { return e.input(); }
@@ -236,7 +236,7 @@ TEST_F(VehicleTest, OnlyTheActivePlayerVehicleWithControlReadsTheInput) {
   // Destroying the player's car clears the active vehicle.
   e.Destroy(mine->gameObject());
   e.RunFrames(1);
-  EXPECT_EQ(CarController::ActivePlayerVehicle(), nullptr);
+  EXPECT_EQ(CarController::ActivePlayerVehicle(e), nullptr);
 }
 
 TEST_F(VehicleTest, AnEngineOffOrAnEmptyTankGivesNoDrive) {

@@ -254,7 +254,7 @@ TEST(XvfbCityPlay, AKeyHeldForHalfAMinuteIsPlayNotIdleness) {
   p.CloseAd();
   p.Frames(2);
   ASSERT_FALSE(p.game->application().isPaused());
-  auto* ads = TavrenRemoteAds::AdNetworks::Instance();
+  auto* ads = TavrenRemoteAds::AdNetworks::Instance(*p.game);
   ASSERT_TRUE(ads && ads->isInitialized);
   ASSERT_TRUE(ads->IsIdleTimerRunning());
   // Frames of a tenth of a second keep the half minute short to draw.

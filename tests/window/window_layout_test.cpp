@@ -103,7 +103,7 @@ const Screen kScreens[] = {
        ChatWithSeller(g);
        ASSERT_TRUE(g.Click("**/purchaseChatPanel/Car_1_Sedan/carPurchasingChat/BargainBtn"));
        ASSERT_TRUE(g.Click("**/FreeBargainBtn"));
-       TavrenRemoteAds::AdNetworks::OnRewardGiven.Invoke();
+       TavrenRemoteAds::AdNetworks::OnRewardGiven(g.engine()).Invoke();
        g.Frames(1);
        ASSERT_TRUE(g.IsShown("**/bargainWithSellerPanel"));
      }},

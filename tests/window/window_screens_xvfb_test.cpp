@@ -263,7 +263,7 @@ TEST(XvfbScreens, TheChaseCameraStaysInFrontOfAWallWhileReversing) {
   auto* car = carObj->GetComponent<vehicle::CarController>();
   auto* cam = s.Find("Main Camera")->GetComponent<vehicle::CarCamera>();
   s.Frames(30);
-  vehicle::CarController::SetActivePlayerVehicle(car);
+  vehicle::CarController::SetActivePlayerVehicle(car->engine(), car);
   car->SetCanControl(true);
   cam->SetTarget(car);
   s.Frames(2);
@@ -289,7 +289,7 @@ TEST(XvfbScreens, TheChaseCameraStaysInFrontOfAWallWhileReversing) {
       red += p.r > 2 * p.g && p.r > 2 * p.b && p.r > 60;
     }
   EXPECT_GT(red, 500) << "the car is in sight";
-  vehicle::CarController::ClearActivePlayerVehicle();
+  vehicle::CarController::ClearActivePlayerVehicle(car->engine());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void AdmobHandler::Awake() {
 
 void AdmobHandler::InitializeData(AdSettings* settings) {
   adSettings = settings;
-  AdNetworks* ads = AdNetworks::Instance();
+  AdNetworks* ads = AdNetworks::Instance(engine());
   const bool testAds = ads && ads->enableTestAds;
   const bool iPhone = application().platform() == engine::RuntimePlatform::IPhonePlayer;
   const bool amazon = settings && settings->targetPlatform == TargetPlatform::AMAZON;
@@ -100,7 +100,7 @@ void AdmobHandler::OnInitializationComplete(admob::StartupReport report) {
   log().Debugf("(AdNetworks) ADMOB: Initialized => {}", report.Summary());
   SetIsInitialized(true);
   admob::Client::Of(engine()).SetAppPauseOnBackground(true);
-  if (AdNetworks* ads = AdNetworks::Instance()) {
+  if (AdNetworks* ads = AdNetworks::Instance(engine())) {
     ads->RequestNewAppOpenAd(false, true);
     ads->RequestSimpleBannerAd(false, true);
     ads->RequestBannerRectAd(false, true);

@@ -58,7 +58,7 @@ void AdmobInterstitial::OnClosed() {
   log().Debug(Prefix() + ": Closed");
   SetIsLoaded(false);
   RequestNewAd();
-  if (AdNetworks* ads = AdNetworks::Instance()) {
+  if (AdNetworks* ads = AdNetworks::Instance(engine())) {
     if (ads->IsGameplayBreakAdTriggered()) ads->StartGameplayBreakTimeCounting();
     if (ads->IsIdleTimeAdTriggered()) ads->StartIdleTimeCounting();
   }

@@ -63,12 +63,12 @@ bool AdmobRewarded::ShowRewardedAd() {
   log().Debug(Prefix() + " showing");
   auto q = admob::Client::Of(engine()).executor();
   rewardedAd->Show(PostToMain(q, this, &AdmobRewarded::OnUserEarnedReward));
-  if (AdNetworks* ads = AdNetworks::Instance()) ads->adName = "ADMOB";
+  if (AdNetworks* ads = AdNetworks::Instance(engine())) ads->adName = "ADMOB";
   return true;
 }
 
 void AdmobRewarded::OnUserEarnedReward(admob::RewardItem reward) {
-  if (AdNetworks* ads = AdNetworks::Instance()) ads->RewardUser();
+  if (AdNetworks* ads = AdNetworks::Instance(engine())) ads->RewardUser();
   log().Debug(Prefix() + " OnUserEarnedReward: " + fmt::format("{}", reward.amount));
 }
 

@@ -14,6 +14,19 @@ constexpr float kInitRetryAfter = 0.5f;
 constexpr std::string_view kAdPlatform = "AppLovin";
 }  // namespace
 
+namespace {
+struct AppLovinEvents {
+  engine::Event<> interstitialFailedToShow, rewardedFailedToShow;
+};
+}  // namespace
+
+engine::Event<>& AppLovinHandler::OnInterstitialAdFailedToShow(engine::Engine& e) {
+  return e.services().State<AppLovinEvents>().interstitialFailedToShow;
+}
+engine::Event<>& AppLovinHandler::OnRewardedAdFailedToShow(engine::Engine& e) {
+  return e.services().State<AppLovinEvents>().rewardedFailedToShow;
+}
+
 void AppLovinHandler::Awake() {
   if (!appOpenAd) appOpenAd = GetComponentInChildren<AppLovinAppOpen>(true);
   if (!bannerSimpleAd) bannerSimpleAd = GetComponentInChildren<AppLovinBannerSimple>(true);
@@ -97,7 +110,7 @@ void AppLovinHandler::OnSdkInitialized(applovin::Configuration config) {
   SetIsInitialized(config.started);
   log().Debugf("(AdNetworks) APPLOVIN: SDK initialization status => {}\n(AdNetworks) APPLOVIN: Consent Status => {}\n",
               config.started ? "True" : "False", applovin::ToString(config.geography));
-  AdNetworks* ads = AdNetworks::Instance();
+  AdNetworks* ads = AdNetworks::Instance(engine());
   if (!ads) return;
   ads->RequestSimpleBannerAd(true, false);
   ads->RequestBannerRectAd(true, false);
@@ -108,7 +121,7 @@ void AppLovinHandler::OnSdkInitialized(applovin::Configuration config) {
 }
 
 void AppLovinHandler::OnAdRevenuePaid(std::string unitId, applovin::AdDetails details) {
-  if (FirebaseAnalyticsManager* fa = FirebaseAnalyticsManager::Instance()) {
+  if (FirebaseAnalyticsManager* fa = FirebaseAnalyticsManager::Instance(engine())) {
     fa->LogAdImpressionEvent(kAdPlatform, details.network, unitId, details.format, details.revenue);
   } else if (!analyticsWarned_) {
     analyticsWarned_ = true;

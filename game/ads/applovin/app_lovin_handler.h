@@ -22,8 +22,9 @@ class AppLovinHandler : public AdNetwork {
   engine::Ref<AppLovinInterstitial> interstitialAd;
   engine::Ref<AppLovinRewarded> rewardedAd;
 
-  static inline engine::Event<> OnInterstitialAdFailedToShow;
-  static inline engine::Event<> OnRewardedAdFailedToShow;
+  // Raised in engine `e` when a loaded AppLovin ad could not be shown.
+  static engine::Event<>& OnInterstitialAdFailedToShow(engine::Engine& e);
+  static engine::Event<>& OnRewardedAdFailedToShow(engine::Engine& e);
 
   void InitializeData(AdSettings* settings) override;
   void InitializeSDK() override;

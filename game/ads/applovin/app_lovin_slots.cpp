@@ -127,14 +127,14 @@ void AppLovinInterstitial::OnDisplayed(std::string unitId, applovin::AdDetails d
 void AppLovinInterstitial::OnDisplayFailed(std::string unitId, applovin::Issue issue, applovin::AdDetails) {
   if (unitId != interstitialAdID) return;
   log().Debug("(AdNetworks) APPLOVIN: Interstitial ad failed to display.\n " + issue.ToString());
-  AppLovinHandler::OnInterstitialAdFailedToShow.Invoke();
+  AppLovinHandler::OnInterstitialAdFailedToShow(engine()).Invoke();
 }
 void AppLovinInterstitial::OnHidden(std::string unitId, applovin::AdDetails) {
   if (unitId != interstitialAdID) return;
   log().Debug("(AdNetworks) APPLOVIN: Interstitial ad closed.");
   SetIsLoaded(false);
   RequestNewAd();
-  if (AdNetworks* ads = AdNetworks::Instance()) {
+  if (AdNetworks* ads = AdNetworks::Instance(engine())) {
     if (ads->IsGameplayBreakAdTriggered()) ads->StartGameplayBreakTimeCounting();
     if (ads->IsIdleTimeAdTriggered()) ads->StartIdleTimeCounting();
   }
@@ -176,7 +176,7 @@ bool AppLovinRewarded::ShowRewardedAd() {
   if (IsRewardedAvailable()) {
     log().Debug("APPLOVIN: rewarded is ready and showing.");
     applovin::Client::Of(engine()).ShowRewarded(rewardedAdID);
-    if (AdNetworks* ads = AdNetworks::Instance()) ads->adName = "APPLOVIN";
+    if (AdNetworks* ads = AdNetworks::Instance(engine())) ads->adName = "APPLOVIN";
     return true;
   }
   log().Debug("APPLOVIN: rewarded is not ready yet.");
@@ -196,12 +196,12 @@ void AppLovinRewarded::OnLoadFailed(std::string unitId, applovin::Issue issue) {
 void AppLovinRewarded::OnDisplayFailed(std::string unitId, applovin::Issue issue, applovin::AdDetails) {
   if (unitId != rewardedAdID) return;
   log().Debug("(AdNetworks) APPLOVIN: Rewarded ad failed to display.\n " + issue.ToString());
-  AppLovinHandler::OnRewardedAdFailedToShow.Invoke();
+  AppLovinHandler::OnRewardedAdFailedToShow(engine()).Invoke();
 }
 void AppLovinRewarded::OnRewardReceived(std::string unitId, applovin::Reward, applovin::AdDetails) {
   if (unitId != rewardedAdID) return;
   log().Debug("(AdNetworks) APPLOVIN: Rewarded ad completed for reward.");
-  if (AdNetworks* ads = AdNetworks::Instance()) ads->RewardUser();
+  if (AdNetworks* ads = AdNetworks::Instance(engine())) ads->RewardUser();
 }
 void AppLovinRewarded::OnRevenuePaid(std::string unitId, applovin::AdDetails) {
   if (unitId != rewardedAdID) return;
@@ -212,7 +212,7 @@ void AppLovinRewarded::OnHidden(std::string unitId, applovin::AdDetails d) {
   isLoaded_ = false;
   log().Debug("(AdNetworks) APPLOVIN: Rewarded ad closed.\n " + d.network);
   RequestNewAd();
-  if (AdNetworks::Instance()) AdNetworks::OnRewardedAdClosed.Invoke();
+  if (AdNetworks::Instance(engine())) AdNetworks::OnRewardedAdClosed(engine()).Invoke();
 }
 
 }  // namespace TavrenRemoteAds

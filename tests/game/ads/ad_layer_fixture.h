@@ -88,7 +88,7 @@ class AdLayerTest : public ::testing::Test {
       if (extra) extra(s);
     });
     e.scenes().LoadNow(0);
-    ads = AdNetworks::Instance();
+    ads = AdNetworks::Instance(e);
     settings = root->GetComponent<AdSettings>();
     ASSERT_NE(ads, nullptr);
     ASSERT_NE(settings, nullptr);

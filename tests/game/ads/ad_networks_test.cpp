@@ -377,8 +377,8 @@ TEST_F(AdLayerTest, RewardedWaitingScreenRunsOnRealTimeWhilePaused) {
   admob().settings().rewarded.fill = false;
   applovin().settings().rewarded.fill = false;
   StartAndLoad();
-  EventProbe notAvailable(AdNetworks::OnRewardedAdNotAvailable);
-  EventProbe given(AdNetworks::OnRewardGiven);
+  EventProbe notAvailable(AdNetworks::OnRewardedAdNotAvailable(e));
+  EventProbe given(AdNetworks::OnRewardGiven(e));
   e.time().SetTimeScale(0.f);
   ads->ShowRewardedAd();
   EXPECT_TRUE(ads->rewardedLoadingUI->activeInHierarchy());
@@ -409,9 +409,9 @@ TEST_P(RewardedPayoutTest, FilledRewardedAdPaysOnceOnTheMainThread) {
   Build();
   applovin().settings().rewarded.fill = GetParam().applovinFills;
   StartAndLoad();
-  EventProbe given(AdNetworks::OnRewardGiven);
-  EventProbe closed(AdNetworks::OnRewardedAdClosed);
-  EventProbe notAvailable(AdNetworks::OnRewardedAdNotAvailable);
+  EventProbe given(AdNetworks::OnRewardGiven(e));
+  EventProbe closed(AdNetworks::OnRewardedAdClosed(e));
+  EventProbe notAvailable(AdNetworks::OnRewardedAdNotAvailable(e));
   ads->ShowRewardedAd();
   Tick(0.5);
   ASSERT_TRUE(FullScreenAdShowing());
@@ -433,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Networks, RewardedPayoutTest,
 TEST_F(AdLayerTest, SecondTapWhileWaitingStartsNoSecondAd) {
   Build();
   StartAndLoad();
-  EventProbe given(AdNetworks::OnRewardGiven);
+  EventProbe given(AdNetworks::OnRewardGiven(e));
   ads->ShowRewardedAd();
   ads->ShowRewardedAd();
   WatchAdToTheEnd();
@@ -533,8 +533,8 @@ TEST(AdLayerStartup, RemoteConfigurationStartsTheLayerWithItsEntries) {
       {"dynamicAdsRC", nlohmann::json::parse("{" + Placement("pause", "applovin", 0, false) + "}")}}.dump();
   e.scenes().Register(0, "Startup", scenes::BuildStartupScene);
   e.scenes().LoadNow(0);
-  ASSERT_TRUE(e.RunUntil([] { return AdNetworks::Instance() && AdNetworks::Instance()->isInitialized; }, 60 * 12));
-  AdNetworks* ads = AdNetworks::Instance();
+  ASSERT_TRUE(e.RunUntil([&] { return AdNetworks::Instance(e) && AdNetworks::Instance(e)->isInitialized; }, 60 * 12));
+  AdNetworks* ads = AdNetworks::Instance(e);
   EXPECT_EQ(Names(ads->rewardedAdSequence, *ads), (std::vector<std::string>{"admob", "applovin"}));
   EXPECT_FALSE(ads->showBannerRectAds);
   EXPECT_FALSE(ads->dynamicAd.pause.enabledAndroid);

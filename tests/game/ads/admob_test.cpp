@@ -145,7 +145,7 @@ TEST_F(AdLayerTest, AdmobInterstitialCloseReArmsTheIdleTimer) {
 TEST_F(AdLayerTest, AdmobRewardedCanShowAsSoonAsItLoads) {
   Build();
   StartAndLoad();
-  EventProbe given(AdNetworks::OnRewardGiven);
+  EventProbe given(AdNetworks::OnRewardGiven(e));
   admobHandler().rewardedAd->RequestNewAd(true);
   Tick(1.0);
   EXPECT_TRUE(admob().fullScreenShowing());

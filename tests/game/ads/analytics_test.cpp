@@ -33,9 +33,9 @@ struct AnalyticsTest : ::testing::Test {
   void Launch() {
     e.scenes().Register(0, "Startup", scenes::BuildStartupScene);
     e.scenes().LoadNow(0);
-    ASSERT_TRUE(GAManager::Instance());
-    ASSERT_TRUE(FirebaseManager::Instance());
-    ASSERT_TRUE(TavrenRemoteAds::FirebaseAnalyticsManager::Instance());
+    ASSERT_TRUE(GAManager::Instance(e));
+    ASSERT_TRUE(FirebaseManager::Instance(e));
+    ASSERT_TRUE(TavrenRemoteAds::FirebaseAnalyticsManager::Instance(e));
   }
   std::vector<sdk::RecordedEvent> GA(std::string_view kind = {}) { return rt.Events(sdk::kGameAnalyticsLibrary, kind); }
   std::vector<sdk::RecordedEvent> Firebase(std::string_view kind = {}) { return rt.Events(sdk::kFirebaseLibrary, kind); }
@@ -71,7 +71,7 @@ TEST_F(AnalyticsTest, EachEventKindCarriesItsFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     rt.ClearRecord();
-    c.send(*GAManager::Instance());
+    c.send(*GAManager::Instance(e));
     auto got = GA();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].kind, c.kind);
@@ -82,7 +82,7 @@ TEST_F(AnalyticsTest, EachEventKindCarriesItsFields) {
 TEST_F(AnalyticsTest, BuyingPaint7ForCar3SendsTheCatalogueEvents) {
   Launch();
   e.RunFrames(1);
-  GAManager& ga = *GAManager::Instance();
+  GAManager& ga = *GAManager::Instance(e);
   ga.CustomDesignEvent(ae::design::ColorPurchased(7, 3));
   ga.NewResourceEvent(ae::resource::Paint(7, 1200.f));
   auto design = GA("design");
@@ -173,7 +173,7 @@ TEST(AnalyticsCatalogue, NamesAreJoinedFromTheirPartsAsTheDashboardsExpect) {
 
 TEST_F(AnalyticsTest, EventsSentBeforeGameAnalyticsStartsAreHeldAndThenSent) {
   Launch();
-  GAManager::Instance()->CustomDesignEvent(ae::design::kInGarage);  // before the first frame: not started
+  GAManager::Instance(e)->CustomDesignEvent(ae::design::kInGarage);  // before the first frame: not started
   EXPECT_TRUE(GA().empty());
   e.RunFrames(1);
   ASSERT_EQ(GA().size(), 1u);
@@ -183,8 +183,8 @@ TEST_F(AnalyticsTest, EventsSentBeforeGameAnalyticsStartsAreHeldAndThenSent) {
 TEST_F(AnalyticsTest, AnAppLovinPaidImpressionLogsAdImpressionInUSD) {
   Launch();
   e.RunFrames(5);
-  ASSERT_TRUE(FirebaseManager::isFirebaseInit);
-  TavrenRemoteAds::FirebaseAnalyticsManager::Instance()->LogAdImpressionEvent("AppLovin", "AppLovin Exchange",
+  ASSERT_TRUE(FirebaseManager::isFirebaseInit(e));
+  TavrenRemoteAds::FirebaseAnalyticsManager::Instance(e)->LogAdImpressionEvent("AppLovin", "AppLovin Exchange",
                                                                               "Main_Interstitial", "INTER", 0.0125);
   auto got = Firebase("event");
   ASSERT_EQ(got.size(), 1u);
@@ -199,13 +199,13 @@ TEST_F(AnalyticsTest, LogEventSendsNothingBeforeInitialisationAndOneFrameLaterAf
   rt.settings().dependencyCheckFrames = 4;
   Launch();
   e.RunFrames(2);
-  ASSERT_FALSE(FirebaseManager::isFirebaseInit);
-  FirebaseManager::Instance()->LogEvent("level_up", "level", "5");
+  ASSERT_FALSE(FirebaseManager::isFirebaseInit(e));
+  FirebaseManager::Instance(e)->LogEvent("level_up", "level", "5");
   e.RunFrames(5);
-  ASSERT_TRUE(FirebaseManager::isFirebaseInit);
+  ASSERT_TRUE(FirebaseManager::isFirebaseInit(e));
   EXPECT_TRUE(Firebase().empty()) << "an event before the dependency check is dropped, not kept";
 
-  FirebaseManager::Instance()->LogEvent("level_up", "level", "6");
+  FirebaseManager::Instance(e)->LogEvent("level_up", "level", "6");
   EXPECT_TRUE(Firebase().empty()) << "not in the same frame";
   e.RunFrames(1);
   auto got = Firebase();
@@ -237,14 +237,14 @@ TEST_F(AnalyticsTest, TheDependencyCheckDecidesWhetherFirebaseRuns) {
     e2.scenes().Register(0, "Startup", scenes::BuildStartupScene);
     e2.scenes().LoadNow(0);
     e2.RunFrames(5);
-    EXPECT_EQ(FirebaseManager::isFirebaseInit, c.init);
+    EXPECT_EQ(FirebaseManager::isFirebaseInit(e2), c.init);
     EXPECT_TRUE(e2.log().Contains(c.line));
     EXPECT_EQ(r.messaging().tokenListenerCount(), c.init ? 1 : 0);
     EXPECT_EQ(r.messaging().messageListenerCount(), c.init ? 1 : 0);
     if (c.init) {
       EXPECT_EQ(r.firebaseApp().logLevel(), sdk::LogLevel::Debug);
     }
-    FirebaseManager::Instance()->LogEvent("level_up", "level", "1");
+    FirebaseManager::Instance(e2)->LogEvent("level_up", "level", "1");
     e2.RunFrames(2);
     EXPECT_EQ(r.Events(sdk::kFirebaseLibrary).empty(), !c.init);
   }
@@ -259,17 +259,17 @@ TEST_F(AnalyticsTest, ThePushTokenNeverReachesALogAndMessagesAreReported) {
   rt.settings().messagingToken = secret;
   Launch();
   e.RunFrames(6);
-  ASSERT_TRUE(FirebaseManager::isFirebaseInit);
+  ASSERT_TRUE(FirebaseManager::isFirebaseInit(e));
   EXPECT_TRUE(e.log().Contains("Firebase: Received Registration Token"));
-  TavrenRemoteAds::FirebaseAnalyticsManager::Instance()->LogAdImpressionEvent("AppLovin", "x", "y", "BANNER", 0.001);
-  GAManager::Instance()->CustomDesignEvent("InGarage");
+  TavrenRemoteAds::FirebaseAnalyticsManager::Instance(e)->LogAdImpressionEvent("AppLovin", "x", "y", "BANNER", 0.001);
+  GAManager::Instance(e)->CustomDesignEvent("InGarage");
 
   rt.messaging().DeliverMessage({"promo-service", "m-1", {}});
   e.RunFrames(2);
   EXPECT_TRUE(e.log().Contains("Firebas: Received a new message from => promo-service"));
 
   // Switched off, the manager hears no more messages.
-  FirebaseManager::Instance()->SetEnabled(false);
+  FirebaseManager::Instance(e)->SetEnabled(false);
   EXPECT_EQ(rt.messaging().messageListenerCount(), 0);
   rt.messaging().DeliverMessage({"late-sender", "m-2", {}});
   e.RunFrames(2);

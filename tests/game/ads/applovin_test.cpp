@@ -122,9 +122,9 @@ TEST_P(DisplayFailureTest, DisplayFailureRaisesTheAdaptersEvent) {
   applovin().settings().interstitial.failToShow = true;
   applovin().settings().rewarded.failToShow = true;
   StartAndLoad();
-  EventProbe interFailed(AppLovinHandler::OnInterstitialAdFailedToShow);
-  EventProbe rewardFailed(AppLovinHandler::OnRewardedAdFailedToShow);
-  EventProbe given(AdNetworks::OnRewardGiven);
+  EventProbe interFailed(AppLovinHandler::OnInterstitialAdFailedToShow(e));
+  EventProbe rewardFailed(AppLovinHandler::OnRewardedAdFailedToShow(e));
+  EventProbe given(AdNetworks::OnRewardGiven(e));
   if (GetParam().rewarded)
     ads->ShowRewardedAd();
   else

@@ -201,15 +201,15 @@ struct StartupTest : ::testing::Test {
       completedAt = e.time().unscaledTime();
     });
   }
-  RemoteConfigManager* manager() { return RemoteConfigManager::Instance(); }
-  InternetHandler* watcher() { return InternetHandler::Instance(); }
+  RemoteConfigManager* manager() { return RemoteConfigManager::Instance(e); }
+  InternetHandler* watcher() { return InternetHandler::Instance(e); }
   RemoteConfigPtr Entry(std::string_view name) { return manager()->FindRemoteConfig(name); }
   bool OverlayShown() { return watcher()->internetNACanvas->activeInHierarchy(); }
   bool WaitingShown() { return manager()->loadingCanvas->activeInHierarchy(); }
   std::string DefaultSituations() { return RemoteConfigTable::BuiltIn().dynamicAdsRC->jsonValue.defaultValue; }
   bool AdLayerStarted() {
 #if HAVE_AD_LAYER
-    AdNetworks* ads = AdNetworks::Instance();
+    AdNetworks* ads = AdNetworks::Instance(e);
     return ads && ads->isInitialized;
 #else
     return manager()->configsLoaded;
@@ -241,8 +241,8 @@ TEST_F(StartupTest, ASuccessfulFetchWithoutAdKeysReadsEveryBooleanFalse) {
   EXPECT_GT(booleans, 20);
   EXPECT_EQ(manager()->dynamicAdsRC->GetJSONValue(), DefaultSituations()) << "the service's \"{}\" is ignored";
 #if HAVE_AD_LAYER
-  EXPECT_FALSE(AdNetworks::Instance()->enableRemoteConfig);
-  EXPECT_TRUE(AdNetworks::Instance()->showAllAds) << "the layer keeps its configured switches";
+  EXPECT_FALSE(AdNetworks::Instance(e)->enableRemoteConfig);
+  EXPECT_TRUE(AdNetworks::Instance(e)->showAllAds) << "the layer keeps its configured switches";
 #endif
 }
 
@@ -287,7 +287,7 @@ TEST_F(StartupTest, AnEmptySituationsDocumentIsIgnoredAndALongerOneApplied) {
     e2.scenes().Register(0, "Startup", scenes::BuildStartupScene);
     e2.scenes().LoadNow(0);
     e2.RunFor(2);
-    RemoteConfigManager* m = RemoteConfigManager::Instance();
+    RemoteConfigManager* m = RemoteConfigManager::Instance(e2);
     ASSERT_TRUE(m && m->configsLoaded);
     if (c.replaced) {
       EXPECT_EQ(nlohmann::json::parse(m->dynamicAdsRC->GetJSONValue())["idleTime"]["timeAndroid"], 45);
@@ -306,7 +306,7 @@ TEST_F(StartupTest, AFetchThatNeverAnswersStartsTheAdLayerOnceTenRealSecondsLate
     s.settings().document = R"({"allAdsRCAndroid": false})";  // never delivered
     e2.scenes().Register(0, "Startup", scenes::BuildStartupScene);
     e2.scenes().LoadNow(0);
-    RemoteConfigManager* m = RemoteConfigManager::Instance();
+    RemoteConfigManager* m = RemoteConfigManager::Instance(e2);
     int raised = 0;
     double at = 0;
     m->OnRemoteConfigFetchCompleted.AddListener([&] {
@@ -326,7 +326,7 @@ TEST_F(StartupTest, AFetchThatNeverAnswersStartsTheAdLayerOnceTenRealSecondsLate
     EXPECT_NEAR(at - began, 10.0, 0.25);
     EXPECT_TRUE(m->FindRemoteConfig("allAdsRCAndroid")->GetBoolValue()) << "nothing came: the default stays";
 #if HAVE_AD_LAYER
-    EXPECT_TRUE(AdNetworks::Instance()->isInitialized);
+    EXPECT_TRUE(AdNetworks::Instance(e2)->isInitialized);
 #endif
     e2.RunFor(20);
     EXPECT_EQ(raised, 1);
@@ -376,9 +376,9 @@ TEST_F(StartupTest, AFailedServiceStartLeavesTheStartToTheTimeOut) {
     EXPECT_EQ(e2.log().Count("RemoteConfigManager: Services initialization failed") +
                   e2.log().Count("RemoteConfigManager: Anonymous sign-in failed"),
               1);
-    EXPECT_FALSE(RemoteConfigManager::Instance()->configsLoaded);
+    EXPECT_FALSE(RemoteConfigManager::Instance(e2)->configsLoaded);
     e2.RunFor(6);
-    EXPECT_TRUE(RemoteConfigManager::Instance()->configsLoaded);
+    EXPECT_TRUE(RemoteConfigManager::Instance(e2)->configsLoaded);
   }
 }
 
@@ -401,7 +401,7 @@ TEST_F(StartupTest, AMalformedDocumentKeepsTheDefaults) {
     e2.scenes().Register(0, "Startup", scenes::BuildStartupScene);
     e2.scenes().LoadNow(0);
     e2.RunFor(2);
-    RemoteConfigManager* m = RemoteConfigManager::Instance();
+    RemoteConfigManager* m = RemoteConfigManager::Instance(e2);
     ASSERT_TRUE(m->configsLoaded) << "the ad layer starts all the same";
     EXPECT_TRUE(m->FindRemoteConfig("allAdsRCAndroid")->GetBoolValue());
     EXPECT_EQ(m->FindRemoteConfig("interstitialSequenceRCAndroid")->GetStringValue(), "applovin,admob");
@@ -502,7 +502,7 @@ TEST_F(StartupTest, TheRemoteSwitchDecidesWhetherTheCheckGoesOn) {
     e2.scenes().Register(0, "Startup", scenes::BuildStartupScene);
     e2.scenes().LoadNow(0);
     e2.RunFor(2);
-    InternetHandler* w = InternetHandler::Instance();
+    InternetHandler* w = InternetHandler::Instance(e2);
     EXPECT_EQ(w->checkInternet, c.checking);
     EXPECT_EQ(w->isChecking(), c.checking);
     // Later the connection goes.
@@ -618,7 +618,7 @@ TEST(RemoteConfigManagerWiring, AKeylessEntryIsNeverUpdatedByKey) {
   });
   e.scenes().LoadNow(0);
   e.RunFor(2);
-  ASSERT_TRUE(RemoteConfigManager::Instance()->configsLoaded);
+  ASSERT_TRUE(RemoteConfigManager::Instance(e)->configsLoaded);
   EXPECT_TRUE(e.log().Contains("RemoteConfig: Key is null!) asset 'orphanRC'"));
   EXPECT_FALSE(keyless->GetBoolValue());
   EXPECT_TRUE(flag->GetBoolValue());

@@ -127,7 +127,7 @@ class Buyers : public testing_support::CityHarness {
   }
   // What the ad layer does once a rewarded ad has been watched to its end.
   void AdPaid() {
-    TavrenRemoteAds::AdNetworks::OnRewardGiven.Invoke();
+    TavrenRemoteAds::AdNetworks::OnRewardGiven(engine()).Invoke();
     Frames(1);
   }
   int Offer(int car = kCar) { return prefs().GetInt(keys::CarSellPrice(car), -1); }

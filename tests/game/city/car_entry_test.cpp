@@ -36,12 +36,12 @@ class City : public testing_support::CityHarness {
   bool Driving(int i) {
     return IsShown("**/playerInCar") && !gm().player->activeSelf() && IsShown("**/carCam") &&
            !IsShown("**/playerCam") && IsShown("**/car_canvas") && !IsShown("**/fp_Canvas") &&
-           vehicle::CarController::ActivePlayerVehicle() == Controller(i) && !Controller(i)->isKinematic();
+           vehicle::CarController::ActivePlayerVehicle(engine()) == Controller(i) && !Controller(i)->isKinematic();
   }
   bool OnFoot() {
     return !IsShown("**/playerInCar") && gm().player->activeSelf() && !IsShown("**/carCam") &&
            IsShown("**/playerCam") && !IsShown("**/car_canvas") && IsShown("**/fp_Canvas") &&
-           vehicle::CarController::ActivePlayerVehicle() == nullptr;
+           vehicle::CarController::ActivePlayerVehicle(engine()) == nullptr;
   }
 };
 

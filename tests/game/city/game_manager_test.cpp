@@ -87,7 +87,7 @@ class City : public GameHarness {
   // Seated: the driver figure shows, the character does not, the car drives.
   bool Seated(int index) {
     return IsShown("**/playerInCar") && !gm().player->activeSelf() && gm().car.get() == Car(index) &&
-           Controller(index)->enabled() && vehicle::CarController::ActivePlayerVehicle() == Controller(index);
+           Controller(index)->enabled() && vehicle::CarController::ActivePlayerVehicle(engine()) == Controller(index);
   }
   bool Dirty(int index) { return IsShown("**/allCars/" + Car(index)->name() + "/mudBody"); }
   float MudCutoff(int index) { return World(index)->mudMaterial->GetFloat(engine::Material::kCutoff); }
@@ -582,7 +582,7 @@ TEST(CityStart, TheAdLayerStartsCountingGameplayAndIdleTime) {
   City c;
   FinishTutorial(c.prefs());
   c.Enter();
-  auto* ads = TavrenRemoteAds::AdNetworks::Instance();
+  auto* ads = TavrenRemoteAds::AdNetworks::Instance(c.engine());
   ASSERT_TRUE(ads);
   EXPECT_TRUE(ads->IsGameplayBreakTimerRunning());
   EXPECT_TRUE(ads->IsIdleTimerRunning());

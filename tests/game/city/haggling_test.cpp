@@ -145,7 +145,7 @@ class Deal : public testing_support::CityHarness {
   void PayForHaggle(Side s) {
     ASSERT_TRUE(Click(BargainBtn(s)));
     ASSERT_TRUE(Click("**/FreeBargainBtn"));
-    TavrenRemoteAds::AdNetworks::OnRewardGiven.Invoke();
+    TavrenRemoteAds::AdNetworks::OnRewardGiven(engine()).Invoke();
     Frames(1);
     ASSERT_TRUE(IsShown(HagglePanel(s)));
   }
@@ -420,10 +420,10 @@ TEST(HagglingAd, AWatchedAdOpensThePanelOfTheOpenChatAndAnAdNotWatchedOpensNothi
     ASSERT_TRUE(d.Click("**/FreeBargainBtn"));
 
     int given = 0;
-    const int token = TavrenRemoteAds::AdNetworks::OnRewardGiven.AddListener([&] { ++given; });
+    const int token = TavrenRemoteAds::AdNetworks::OnRewardGiven(d.engine()).AddListener([&] { ++given; });
     d.engine().RunUntil([&] { return given > 0; }, 60 * 12);
     d.Frames(2);
-    TavrenRemoteAds::AdNetworks::OnRewardGiven.RemoveListener(token);
+    TavrenRemoteAds::AdNetworks::OnRewardGiven(d.engine()).RemoveListener(token);
 
     EXPECT_EQ(given, c.adPlays ? 1 : 0);
     EXPECT_EQ(d.IsShown("**/bargainWithSellerPanel"), c.opens && std::string(c.opens) == "**/bargainWithSellerPanel");

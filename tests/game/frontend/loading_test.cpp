@@ -47,22 +47,23 @@ engine::SceneBuilder Stub(std::string objectName) {
 // Every loading screen that ends, for the test's length.
 class FinishedProbe {
  public:
-  FinishedProbe() {
-    token_ = LoadingManager::OnLoadingScreenFinished.AddListener([this](const std::string& name) {
+  explicit FinishedProbe(engine::Engine& e) : e_(e) {
+    token_ = LoadingManager::OnLoadingScreenFinished(e).AddListener([this](const std::string& name) {
       ++count;
       names.push_back(name);
     });
   }
-  ~FinishedProbe() { LoadingManager::OnLoadingScreenFinished.RemoveListener(token_); }
+  ~FinishedProbe() { LoadingManager::OnLoadingScreenFinished(e_).RemoveListener(token_); }
   int count = 0;
   std::vector<std::string> names;
 
  private:
+  engine::Engine& e_;
   int token_ = 0;
 };
 
-bool RectBannerShown() {
-  auto* ads = TavrenRemoteAds::AdNetworks::Instance();
+bool RectBannerShown(engine::Engine& e) {
+  auto* ads = TavrenRemoteAds::AdNetworks::Instance(e);
   if (!ads) return false;
   bool shown = false;
   if (ads->applovinHandler && ads->applovinHandler->bannerRectAd)
@@ -91,14 +92,14 @@ class Launch : public GameHarness {
   double realTime() { return engine().time().unscaledTime(); }
   double gameTime() { return engine().time().time(); }
   LoadingManager& loading() {
-    LoadingManager* m = LoadingManager::Instance();
+    LoadingManager* m = LoadingManager::Instance(engine());
     if (!m) ADD_FAILURE() << "no loading manager";
     return *m;
   }
   bool PanelShown() { return loading().LoadingPanal->activeInHierarchy(); }
   float Fill() { return loading().loadingSlider->fill(); }
   bool Fetched() {
-    auto* rc = TavrenRemoteAds::RemoteConfigManager::Instance();
+    auto* rc = TavrenRemoteAds::RemoteConfigManager::Instance(engine());
     return rc && rc->configsLoaded;
   }
 };
@@ -117,7 +118,7 @@ TEST(StartupFlow, FetchThenAFourSecondScreenThenTheAppOpenAdAndTheMainMenu) {
     SCOPED_TRACE(c.name);
     Launch h;
     rcs::RemoteConfigService::Of(h.engine()).settings().fetchOutcome = c.outcome;
-    FinishedProbe finished;
+    FinishedProbe finished(h.engine());
     const double launched = h.realTime();
     ASSERT_TRUE(h.Load("Startup"));
 
@@ -154,7 +155,7 @@ TEST(StartupFlow, FetchThenAFourSecondScreenThenTheAppOpenAdAndTheMainMenu) {
     EXPECT_EQ(h.SceneName(), "MainMenu");
     EXPECT_FALSE(h.PanelShown());
     EXPECT_FALSE(h.loading().IsLoadingScreenActive());
-    EXPECT_FALSE(RectBannerShown());
+    EXPECT_FALSE(RectBannerShown(h.engine()));
     EXPECT_EQ(h.engine().time().timeScale(), 1.f);
     // The menu's own load added no second screen.
     h.Tick(5);
@@ -171,21 +172,21 @@ TEST(StartupFlow, LaterScreensShowTheRectangleBannerAndHideItAfterwards) {
   ASSERT_TRUE(h.Load("Startup"));
   ASSERT_TRUE(h.engine().RunUntil([&] { return h.SceneName() == "MainMenu"; }, 12 * kSecond));
   h.Tick(3);  // the ads of the start have loaded by now
-  ASSERT_FALSE(RectBannerShown());
+  ASSERT_FALSE(RectBannerShown(h.engine()));
 
-  FinishedProbe finished;
+  FinishedProbe finished(h.engine());
   h.loading().LoadScene("Garage");
   h.Frames(1);
-  EXPECT_TRUE(RectBannerShown());
+  EXPECT_TRUE(RectBannerShown(h.engine()));
   EXPECT_FLOAT_EQ(h.loading().maxLoadingTime, 2.f);
   h.Tick(2.5);
-  EXPECT_TRUE(RectBannerShown()) << "up for as long as the panel is";
+  EXPECT_TRUE(RectBannerShown(h.engine())) << "up for as long as the panel is";
   EXPECT_TRUE(h.PanelShown());
   h.Tick(1);
   EXPECT_EQ(h.SceneName(), "Garage");
   EXPECT_EQ(finished.count, 1);
   EXPECT_FALSE(h.PanelShown());
-  EXPECT_FALSE(RectBannerShown());
+  EXPECT_FALSE(RectBannerShown(h.engine()));
 }
 
 TEST(StartupFlow, AStartUpSceneLoadedAgainBringsCopiesThatAreDestroyed) {
@@ -194,16 +195,16 @@ TEST(StartupFlow, AStartUpSceneLoadedAgainBringsCopiesThatAreDestroyed) {
   ASSERT_TRUE(h.engine().RunUntil([&] { return h.SceneName() == "MainMenu"; }, 12 * kSecond));
   h.Tick(1);
   ASSERT_FALSE(h.PanelShown());
-  LoadingManager* keptLoading = LoadingManager::Instance();
-  RateUsUIController* keptRating = RateUsUIController::Instance();
+  LoadingManager* keptLoading = LoadingManager::Instance(h.engine());
+  RateUsUIController* keptRating = RateUsUIController::Instance(h.engine());
   ASSERT_TRUE(keptLoading && keptRating);
   keptRating->currentSelectedStarIndex = 2;  // state the copy must not reset
   EXPECT_EQ(keptLoading->gameObject()->scene(), &h.engine().scenes().persistentScene());
 
   ASSERT_TRUE(h.Load("Startup"));
   h.Frames(2);
-  EXPECT_EQ(LoadingManager::Instance(), keptLoading);
-  EXPECT_EQ(RateUsUIController::Instance(), keptRating);
+  EXPECT_EQ(LoadingManager::Instance(h.engine()), keptLoading);
+  EXPECT_EQ(RateUsUIController::Instance(h.engine()), keptRating);
   EXPECT_EQ(CountLive<LoadingManager>(h.engine()), 1);
   EXPECT_EQ(CountLive<RateUsUIController>(h.engine()), 1);
   EXPECT_EQ(keptRating->currentSelectedStarIndex, 2);
@@ -239,7 +240,7 @@ class Loading : public GameHarness {
     o.gameScenes = false;
     return o;
   }
-  LoadingManager& loading() { return *LoadingManager::Instance(); }
+  LoadingManager& loading() { return *LoadingManager::Instance(engine()); }
   bool PanelShown() { return loading().LoadingPanal->activeInHierarchy(); }
   float Fill() { return loading().loadingSlider->fill(); }
   double gameTime() { return engine().time().time(); }
@@ -262,7 +263,7 @@ TEST(LoadingScreen, TheBarWaitsASecondThenRunsFourSecondsFromStartUpAndTwoElsewh
     SCOPED_TRACE(std::string(c.from) + " at time scale " + std::to_string(c.timeScale));
     Loading h;
     ASSERT_TRUE(h.Load(c.from));
-    FinishedProbe finished;
+    FinishedProbe finished(h.engine());
     h.engine().time().SetTimeScale(c.timeScale);
     const double start = h.gameTime();
     h.loading().ShowLoadingScreen(false);
@@ -309,7 +310,7 @@ TEST(LoadingScreen, ASceneLoadKeepsThePanelUpUntilBothTheBarAndTheSceneAreDone) 
     SCOPED_TRACE(c.name);
     Loading h;
     ASSERT_TRUE(h.Load("MainMenu"));
-    FinishedProbe finished;
+    FinishedProbe finished(h.engine());
     h.engine().scenes().SetAsyncLoadFrames(c.loadFrames);
     const double start = h.gameTime();
     h.loading().LoadScene("Garage");
@@ -331,7 +332,7 @@ TEST(LoadingScreen, ASecondLoadDuringAScreenEndsInItsSceneWhenTheFirstScreenEnds
     SCOPED_TRACE(gap);
     Loading h;
     ASSERT_TRUE(h.Load("MainMenu"));
-    FinishedProbe finished;
+    FinishedProbe finished(h.engine());
     const double start = h.gameTime();
     h.loading().LoadScene("Garage");
     if (gap > 0) h.Tick(gap);

@@ -53,8 +53,8 @@ TEST(MainMenuLaunch, AnEmptyStoreReachesTheMenuWithStartingCashAndFirstRunSwitch
   EXPECT_FALSE(h.IsShown("**/DailyReward"));
   EXPECT_TRUE(h.IsShown("**/YoutubeLink"));
   EXPECT_FALSE(h.IsShown("**/LinkedInLink"));
-  ASSERT_NE(AdNetworks::Instance(), nullptr);
-  EXPECT_TRUE(AdNetworks::Instance()->IsIdleTimerRunning()) << "the menu counts idle time for an ad";
+  ASSERT_NE(AdNetworks::Instance(h.engine()), nullptr);
+  EXPECT_TRUE(AdNetworks::Instance(h.engine())->IsIdleTimerRunning()) << "the menu counts idle time for an ad";
 
   // The player spends everything and switches the menu music off; the next
   // launch gives no second grant and keeps the switch.
@@ -101,8 +101,8 @@ TEST(MainMenuPlay, PlayEntersTheCityBehindTheLoadingScreenAndAsksForTheMenuInter
   h.Launch();
   const int before = h.engine().log().Count("AdNetworks: Showing Interstitial For MainMenu!");
   ASSERT_TRUE(h.Click("**/PlayBtn"));
-  ASSERT_NE(LoadingManager::Instance(), nullptr);
-  EXPECT_TRUE(LoadingManager::Instance()->IsLoadingScreenActive());
+  ASSERT_NE(LoadingManager::Instance(h.engine()), nullptr);
+  EXPECT_TRUE(LoadingManager::Instance(h.engine())->IsLoadingScreenActive());
   EXPECT_EQ(h.engine().log().Count("AdNetworks: Showing Interstitial For MainMenu!"), before + 1);
   EXPECT_TRUE(h.engine().RunUntil([&] { return h.SceneName() == "DADodi"; }, 60 * 10));
   EXPECT_EQ(h.engine().scenes().activeBuildIndex(), 2);
@@ -120,7 +120,7 @@ TEST(MainMenuPlay, WithoutALoadingManagerPlayStillEntersTheCity) {
 TEST(MainMenuPlay, BackInTheMenuTheAdLayerCountsIdleTimeInsteadOfGameplay) {
   MenuHarness h;
   h.Launch();
-  AdNetworks* ads = AdNetworks::Instance();
+  AdNetworks* ads = AdNetworks::Instance(h.engine());
   ASSERT_NE(ads, nullptr);
   ASSERT_TRUE(h.Click("**/PlayBtn"));
   ASSERT_TRUE(h.engine().RunUntil([&] { return h.SceneName() == "DADodi"; }, 60 * 10));
@@ -221,7 +221,7 @@ TEST(MainMenuStore, ACashOfferRemembersItsNameAndAsksForARewardedAd) {
   MenuHarness h;
   h.Launch();
   ASSERT_TRUE(h.Click("**/StoreBtn"));
-  AdNetworks* ads = AdNetworks::Instance();
+  AdNetworks* ads = AdNetworks::Instance(h.engine());
   ASSERT_NE(ads, nullptr);
   const char* offers[][2] = {{"BasicCashBtn", "Basic"},     {"ExtremeCashBtn", "Extreme"},
                              {"WeeklyCashBtn", "Weekly"},   {"MonthlyCashBtn", "Monthly"},
@@ -346,14 +346,14 @@ TEST(MainMenuFollow, TheMenuOffersThePageAfterTheLastOneFollowed) {
 TEST(MainMenuRewardedAds, AWatchedAdHidesTheOfferAndPlaysTheCashAnimation) {
   MenuHarness h;
   h.Launch();
-  AdNetworks* ads = AdNetworks::Instance();
+  AdNetworks* ads = AdNetworks::Instance(h.engine());
   ASSERT_NE(ads, nullptr);
   int paid = 0;
-  const int token = AdNetworks::OnRewardGiven.AddListener([&] { ++paid; });
+  const int token = AdNetworks::OnRewardGiven(h.engine()).AddListener([&] { ++paid; });
   ASSERT_TRUE(h.Click("**/watchAdPanel/WatchAdBtn"));
   EXPECT_TRUE(ads->IsRewardedFlowRunning());
   const bool rewarded = h.engine().RunUntil([&] { return paid > 0; }, 60 * 60);
-  AdNetworks::OnRewardGiven.RemoveListener(token);
+  AdNetworks::OnRewardGiven(h.engine()).RemoveListener(token);
   ASSERT_TRUE(rewarded) << "the simulated ad pays out";
   EXPECT_FALSE(h.IsShown("**/watchAdPanel"));
   ASSERT_TRUE(h.IsShown("**/cashAnimation"));
@@ -512,7 +512,7 @@ TEST(DailyGiftsAd, AWatchedAdUnlocksTheNextDayEarly) {
   ASSERT_TRUE(h.Click("**/DailyReward/claimButton"));
   ASSERT_TRUE(h.Click("**/DailyReward/watchAdButton"));
   EXPECT_TRUE(calendar->IsWaitingForAd());
-  EXPECT_TRUE(AdNetworks::Instance()->IsRewardedFlowRunning());
+  EXPECT_TRUE(AdNetworks::Instance(h.engine())->IsRewardedFlowRunning());
   EXPECT_FALSE(h.IsShown("**/DailyReward/watchAdButton"));
   // The ad pays out; the reward dispatcher hands the reward to the calendar.
   EXPECT_EQ(h.menu().RewardMenuAd(), "Daily_Reward_Received");

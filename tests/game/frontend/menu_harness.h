@@ -24,7 +24,7 @@ class MenuHarness : public testing_support::GameHarness {
     if (!Load("Startup")) return;
     const bool arrived = engine().RunUntil(
         [this] {
-          LoadingManager* loading = LoadingManager::Instance();
+          LoadingManager* loading = LoadingManager::Instance(engine());
           return SceneName() == "MainMenu" && (!loading || !loading->IsLoadingScreenActive());
         },
         60 * 30);
@@ -39,7 +39,7 @@ class MenuHarness : public testing_support::GameHarness {
 
   int Cash() { return prefs().GetInt(keys::TotalCoins); }
   MainMenu& menu() {
-    MainMenu* m = MainMenu::Instance.get();
+    MainMenu* m = MainMenu::Instance(engine());
     if (!m) ADD_FAILURE() << "no main menu";
     return *m;
   }

@@ -37,7 +37,7 @@ class Rating : public GameHarness {
     EXPECT_TRUE(Load("Boot"));
     EXPECT_TRUE(Load("City"));
   }
-  RateUsUIController& panel() { return *RateUsUIController::Instance(); }
+  RateUsUIController& panel() { return *RateUsUIController::Instance(engine()); }
   // What a caller at a moment of success does.
   void Ask() { panel().ToggleRateUsPanal(true); }
   bool PanelShown() { return IsShown("**/rateUsPanel"); }
@@ -130,8 +130,8 @@ TEST(ReviewStarters, EachRunsTheReviewFlowAndAnErrorEndsItQuietly) {
   const Starter starters[] = {
       {"the panel's AppReviwer", [](GameHarness& h) { h.Find("**/AppReviwer")->GetComponent<AppReviwer>()->ShowInAppReview(); }},
       {"the panel's in-game review", [](GameHarness& h) { h.Find("**/AppReviwer")->GetComponent<AppReviwer>()->EnableInGameReview(); }},
-      {"the main menu's AppReview", [](GameHarness&) { AppReview::instance->ShowInAppReview(); }},
-      {"the results screen's rateUs", [](GameHarness&) { rateUs::instance->Rate(); }},
+      {"the main menu's AppReview", [](GameHarness& h) { AppReview::Instance(h.engine())->ShowInAppReview(); }},
+      {"the results screen's rateUs", [](GameHarness& h) { rateUs::Instance(h.engine())->Rate(); }},
   };
   struct Outcome {
     const char* name;
@@ -175,7 +175,7 @@ TEST(ReviewStarters, TheFirstMainMenuStarterIsTheSharedOne) {
     s.CreateObject("AppReview")->AddComponent<AppReview>();
   });
   ASSERT_TRUE(h.Load("Menu"));
-  EXPECT_EQ(AppReview::instance.get(), first);
+  EXPECT_EQ(AppReview::Instance(h.engine()), first);
 }
 
 }  // namespace

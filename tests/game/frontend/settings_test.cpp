@@ -328,7 +328,7 @@ TEST(ControlsPanel, TheControlSchemeAndSideAreStoredInTheirOwnCodes) {
   }
   h.prefs().SetInt(keys::SteerControl, 1);
   h.Get<menuController>("**/controlsPanel")->setControllerIndex();
-  EXPECT_EQ(menuController::controllerIndex, 1);
+  EXPECT_EQ(menuController::controllerIndex(h.engine()), 1);
   EXPECT_EQ(InputMode(h), MobileInputMode::TouchScreen) << "the city's steering stays the settings panel's";
 
   auto* left = h.Get<engine::Image>("**/controlsPanel/SetLeftControls");
@@ -375,7 +375,7 @@ struct ModeMenu {
     ASSERT_TRUE(h.Load("ModeMenu"));
     h.Frames(1);
   }
-  MainManager& mm() { return *MainManager::instance; }
+  MainManager& mm() { return *MainManager::Instance(h.engine()); }
 };
 
 TEST(MainManager, AFirstRunSwitchesEverythingOnAndLaterRunsReadTheSwitches) {

@@ -15,6 +15,7 @@
 #include "game/city/car_entry.h"
 #include "game/city/game_manager.h"
 #include "game/city/parking.h"
+#include "game/city/travel.h"
 #include "game/state/keys.h"
 #include "game/state/reward_manager.h"
 #include "game/state/pop_ups_fill_bar.h"
@@ -44,9 +45,7 @@ class City : public testing_support::GameHarness {
       scenes::CreateAdLayer(s);
       s.CreateObject("RewardManager")->AddComponent<RewardManager>();
     });
-    RewardManager::travel = [this] { ++travels; };
   }
-  ~City() override { RewardManager::travel = nullptr; }
   void Enter() {
     for (const char* k : kLessons) prefs().SetInt(k, 1);
     prefs().SetInt(keys::Tutorial, 1);
@@ -54,13 +53,14 @@ class City : public testing_support::GameHarness {
     ASSERT_TRUE(Load("DADodi"));
     Tick(0.1);
     ASSERT_NE(RewardPopUps::Instance(engine()), nullptr);
+    gm().travel().travelWithAd = [this] { ++travels; };
   }
   GameManager& gm() { return *GameManager::Instance(engine()); }
   RewardPopUps& popUps() { return *RewardPopUps::Instance(engine()); }
   int Cash() { return prefs().GetInt(keys::TotalCoins); }
   // What the ad layer does once a rewarded ad has been watched.
   void AdPaid() {
-    AdNetworks::OnRewardGiven.Invoke();
+    AdNetworks::OnRewardGiven(engine()).Invoke();
     Frames(1);
   }
   // Every dispatcher panel, hidden.
@@ -211,10 +211,10 @@ TEST(RewardDispatcher, ThePaidCarResetRunsThroughTheAdLayer) {
   const int cash = city.Cash();
 
   int given = 0;
-  const int token = AdNetworks::OnRewardGiven.AddListener([&] { ++given; });
+  const int token = AdNetworks::OnRewardGiven(city.engine()).AddListener([&] { ++given; });
   gm.carEntry().ResetCarBtn();
   const bool rewarded = city.engine().RunUntil([&] { return given > 0; }, 60 * 60);
-  AdNetworks::OnRewardGiven.RemoveListener(token);
+  AdNetworks::OnRewardGiven(city.engine()).RemoveListener(token);
   ASSERT_TRUE(rewarded) << "the simulated ad pays out";
 
   EXPECT_FALSE(city.IsShown("**/carResetBtn"));
@@ -272,7 +272,7 @@ TEST(RewardOffers, EachOfferPaysItsOwnReward) {
   // down, and only while driving.
   engine::SceneObject* car = gm.allCars.at(3).get();
   auto* controller = GameManager::ControllerOf(car);
-  vehicle::CarController::SetActivePlayerVehicle(controller);
+  vehicle::CarController::SetActivePlayerVehicle(city.engine(), controller);
   GameManager::SetShown(gm.car_canvas, true);
   p.GetDamageProtectionBtn();
   city.AdPaid();
@@ -285,7 +285,7 @@ TEST(RewardOffers, EachOfferPaysItsOwnReward) {
   city.Tick(0.6);
   EXPECT_FALSE(p.isDamageProtectionOn);
   EXPECT_FALSE(city.IsShown("**/damageProtectionBar"));
-  vehicle::CarController::ClearActivePlayerVehicle();
+  vehicle::CarController::ClearActivePlayerVehicle(city.engine());
 }
 
 TEST(RewardOffers, CloseResumesTheGameWithoutAReward) {
@@ -474,7 +474,7 @@ TEST(RewardDispatcher, AMenuAdPaysThroughTheMenu) {
     h.Launch();
     const int cash = h.Cash();
     int given = 0;
-    const int token = AdNetworks::OnRewardGiven.AddListener([&] { ++given; });
+    const int token = AdNetworks::OnRewardGiven(h.engine()).AddListener([&] { ++given; });
     if (c.exitOffer) {
       ASSERT_TRUE(h.Click("**/ExitBtn"));
       ASSERT_TRUE(h.Click("**/exitPanel/Window/WatchAdBtn"));
@@ -482,7 +482,7 @@ TEST(RewardDispatcher, AMenuAdPaysThroughTheMenu) {
       ASSERT_TRUE(h.Click("**/watchAdPanel/WatchAdBtn"));
     }
     const bool rewarded = h.engine().RunUntil([&] { return given > 0; }, 60 * 60);
-    AdNetworks::OnRewardGiven.RemoveListener(token);
+    AdNetworks::OnRewardGiven(h.engine()).RemoveListener(token);
     ASSERT_TRUE(rewarded);
     h.Frames(1);
     EXPECT_EQ(h.Cash(), cash + c.paid);
