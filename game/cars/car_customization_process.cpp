@@ -20,9 +20,9 @@
 #include "game/ads/ga_manager.h"
 #include "game/cars/car_col_detection.h"
 #include "game/cars/parking_slot.h"
+#include "game/events/game_events.h"
 #include "game/city/game_manager.h"
 #include "game/city/office.h"
-#include "game/city/tutorial.h"
 #include "game/frontend/scene_names.h"
 #include "game/state/keys.h"
 #include "game/state/reward_pop_ups.h"
@@ -37,9 +37,6 @@ constexpr std::string_view kCarTag = "Car";
 constexpr std::string_view kUntagged = "Untagged";
 constexpr std::string_view kOnSaleLabel = "ON SALE";
 constexpr std::string_view kNotOnSaleLabel = "NOT ON SALE";
-constexpr std::string_view kWaitForBuyer = "NOW WAIT FOR BUYER";
-constexpr std::string_view kTalkToBuyer = "TALK TO BUYER & SELL YOUR CAR";
-constexpr std::string_view kSoldMessage = "YOU'VE SUCCESSFULLY SOLD YOUR CAR. LET'S BUY ANOTHER CAR.";
 constexpr std::string_view kPremiumOfferMessage = "I'M GONNA MAKE YOU AN OFFER YOU CAN'T REFUSE.MY OFFER IS ";
 // A chat bubble: child 0 its frame, child 1 its text.
 constexpr int kBubbleText = 1;
@@ -49,9 +46,6 @@ const engine::Color kRed(0.85f, 0.1f, 0.1f, 1.f);
 constexpr int kDetailStateChild = 2;      // carDetailPanel: the sale-state strip
 constexpr int kChatHaggleChild = 2;       // a conversation: the buttons a lesson locks
 constexpr int kChatDeclineChild = 3;
-constexpr int kOnFootGetIn = 0;
-constexpr int kOnFootSecond = 1;
-constexpr int kOnFootThird = 2;
 
 engine::SceneObject* ChildAt(engine::SceneObject* o, int i) {
   return (o && i < o->childCount()) ? o->GetChild(i) : nullptr;
@@ -73,10 +67,6 @@ void Unlock(engine::SceneObject* chat) {
 
 void Design(engine::Engine& e, std::string_view event) {
   if (GAManager* ga = GAManager::Instance(e)) ga->CustomDesignEvent(event);
-}
-void Progress(engine::Engine& e, analytics_events::TutorialLesson lesson) {
-  if (GAManager* ga = GAManager::Instance(e))
-    ga->NewProgressionEvent(analytics_events::progression::Tutorial(GAProgressionStatus::Complete, lesson));
 }
 void Resource(engine::Engine& e, const analytics_events::Resource& r) {
   if (GAManager* ga = GAManager::Instance(e)) ga->NewResourceEvent(r);
@@ -338,32 +328,9 @@ void CarCustomizationProcess::PurchaseBtn() {
   gm.PlayMissionComplete();
   Invoke("ConfettiOff", kConfettiTime);
 
-  if (store.GetInt(keys::Tut_PurchaseCar, 0) != 1) {
-    GameManager::SetShown(gm.tut_BuyPanel, false);
-    GameManager::SetShown(gm.tut_BuyHand, false);
-    Unlock(carPurchasingChat.get());
-    store.SetInt(keys::Tut_PurchaseCar, 1);
-    for (int i : {kOnFootGetIn, kOnFootThird})
-      if (auto* item = gm.FpActionItem(i)) item->SetActive(true);
-    Progress(engine(), analytics_events::TutorialLesson::Junkyard);
-  }
-  if (store.GetInt(keys::Tut_SellCar, 0) == 1 && store.GetInt(keys::Tut_PurchaseCar, 0) == 1 &&
-      store.GetInt(keys::Tut_PurchaseAnotherCar, 0) != 1) {
-    GameManager::SetShown(gm.fp_Canvas, false);
-    for (int i : {kOnFootGetIn, kOnFootThird})
-      if (auto* item = gm.FpActionItem(i)) item->SetActive(true);
-    GameManager::SetShown(gm.tut_AnotherBuyHand, false);
-    GameManager::SetShown(gm.tut_AnotherBuyPanel, false);
-    Unlock(carPurchasingChat.get());
-    store.SetInt(keys::Tut_PurchaseAnotherCar, 1);
-    Progress(engine(), analytics_events::TutorialLesson::BuyAnotherCar);
-    GameManager::SetShown(gm.instructionPanel, false);
-    gm.PlayMissionComplete();
-    for (int i : {0, 1})
-      if (auto* child = gm.CashChild(i)) child->SetActive(false);
-    gm.tutorial().MapIconsTutorial();
-    gm.SendTutorialStart(analytics_events::TutorialLesson::Map);
-  }
+  // Whatever lock a lesson put on the chat goes with the deal.
+  Unlock(carPurchasingChat.get());
+  engine().events().Publish(game_events::CarPurchased{car_Index, carPrice});
 
   xp::AwardPurchase(engine());
   RestartRewardPopUps();
@@ -459,6 +426,7 @@ void CarCustomizationProcess::OnSaleBtn(int yourPrice) {
     CancelInvoke("BuyerOn");
     CarDetailBackBtn();
     Design(engine(), analytics_events::design::CarRemoveFromSale(c));
+    engine().events().Publish(game_events::CarWithdrawn{c});
     return;
   }
 
@@ -484,18 +452,8 @@ void CarCustomizationProcess::OnSaleBtn(int yourPrice) {
     gm->ShowActionRow(true);
     GameManager::SetShown(gm->cashCanvas, true);
   }
+  engine().events().Publish(game_events::CarListed{c, saleValue});
   if (!isBuyerOn) {
-    if (gm && store.GetInt(keys::Tut_SellCar, 0) != 1) {
-      GameManager::SetShown(gm->fp_Canvas, false);
-      GameManager::SetShown(gm->getIncarButton, false);
-      gm->ShowMessageBox(kWaitForBuyer, false, true);
-      // The objective is set for when the message box closes; the banner stays as it is.
-      if (gm->instructionText) gm->instructionText->SetText(std::string(kTalkToBuyer));
-      GameManager::SetShown(gm->cashCanvas, true);
-      for (int i : {0, 1})
-        if (auto* child = gm->CashChild(i)) child->SetActive(true);
-      GameManager::SetShown(gm->map, false);
-    }
     isBuyerOn = true;
     Invoke("BuyerOn", kBuyerAfterListing);
   }
@@ -621,24 +579,10 @@ void CarCustomizationProcess::SellBtn() {
   engine::Store& store = prefs();
   const int c = car_Index;
 
-  if (store.GetInt(keys::Tut_SellCar, 0) != 1) {
-    GameManager::SetShown(gm.tut_BuyerPanel, false);
-    GameManager::SetShown(gm.tut_BuyerHand, false);
-    Unlock(carSellingChat.get());
-    store.SetInt(keys::Tut_SellCar, 1);
-    Progress(engine(), analytics_events::TutorialLesson::SellCar);
-    GameManager::SetShown(gm.instructionPanel, false);
-    gm.ShowMessageBox(kSoldMessage, true, false);
-    GameManager::SetShown(gm.fp_Canvas, false);
-    for (int i : {kOnFootGetIn, kOnFootSecond, kOnFootThird})
-      if (auto* item = gm.FpActionItem(i)) item->SetActive(true);
-    GameManager::SetShown(gm.tut_AnotherBuyPanel, false);
-    GameManager::SetShown(gm.tut_AnotherBuyHand, false);
-  }
-
   const bool haggled = withBuyer_Buyer_FinalBargainPriceMsg && withBuyer_Buyer_FinalBargainPriceMsg->activeSelf();
   const int paid = haggled ? StoredPrice(keys::CarSellPrice(c), store.GetInt(keys::CarSellPrice(c), 0), false) : StandingOffer();
   wallet::Earn(store, {gm.decCoins, gm.incCoins}, paid);
+  Unlock(carSellingChat.get());
 
   GameManager::SetShown(gm.removeItFromSaleButton, false);
   SetShown(carSellingChat, false);
@@ -683,6 +627,7 @@ void CarCustomizationProcess::SellBtn() {
 
   Design(engine(), analytics_events::design::CarSold(c));
   Resource(engine(), analytics_events::resource::CarSale(saveFileName, static_cast<float>(carPrice)));
+  engine().events().Publish(game_events::CarSold{c, paid});
 }
 
 void CarCustomizationProcess::NotSellBtn() {

@@ -11,6 +11,7 @@
 #include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
 #include "game/city/parking.h"
+#include "game/events/game_events.h"
 #include "game/state/keys.h"
 #include "game/state/reward_pop_ups.h"
 #include "game/ads/ad_networks.h"
@@ -37,11 +38,6 @@ constexpr float kResetLift = 7.f;
 constexpr float kResetDynamicDelay = 0.2f;
 constexpr std::string_view kResetDynamic = "CarResetDynamic";
 
-constexpr std::string_view kFirstCarBought =
-    "YOU'VE PURCHASED YOUR FIRST CAR \nNOW LET'S REVIVE YOUR CAR'S SHINE AND DETAILING.";
-constexpr std::string_view kLetsDoStunts = "GREAT. NOW LET'S DO SOME STUNTS";
-constexpr std::string_view kSellYourCar = "NOW LET'S SELL YOUR CAR. GO NEAR TO THE CAR & PRESS PUT IT ON SALE.";
-
 vehicle::CarCamera* DrivingCamera(GameManager& gm) {
   return gm.carCam ? gm.carCam->GetComponent<vehicle::CarCamera>() : nullptr;
 }
@@ -51,13 +47,6 @@ void FollowMapCamera(GameManager& gm, engine::SceneObject* holder) {
   auto* map = minimap::Minimap::Main(gm.engine());
   if (!map || !holder) return;
   if (auto* camera = holder->GetComponentInChildren<minimap::MinimapCamera>(true)) map->SetMapCamera(camera);
-}
-
-void Freeze(vehicle::CarController* controller) {
-  if (!controller) return;
-  controller->SetKinematic(true);
-  controller->Stop();
-  if (auto* body = controller->rigidbody()) body->Sleep();
 }
 
 }  // namespace
@@ -121,7 +110,7 @@ void CarEntry::GetInCarBtn() {
   if (record && record->isUsingRc2) GameManager::SetShown(record->rc2, true);
   if (record) GameManager::SetShown(record->reflectionProb, true);
 
-  TutorialHooksOnEntry();
+  gm.engine().events().Publish(game_events::CarEntered{record ? record->car_Index : -1});
 
   if (gm.prefs().GetInt(keys::Tutorial) == 1) {
     GameManager::SetShown(gm.mapPoints, true);
@@ -143,58 +132,6 @@ void CarEntry::GetInCarBtn() {
   if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) {
     popUps->HideAllPopUps();
     popUps->StartPopUps();
-  }
-}
-
-void CarEntry::TutorialHooksOnEntry() {
-  engine::Store& prefs = gm.prefs();
-  engine::SceneObject* car = gm.car.get();
-  CarCustomizationProcess* record = GameManager::RecordOf(car);
-  vehicle::CarController* controller = GameManager::ControllerOf(car);
-  auto hideRc2 = [&] {
-    if (record) GameManager::SetShown(record->rc2, false);
-  };
-  auto cashWithChildrenHidden = [&] {
-    GameManager::SetShown(gm.cashCanvas, true);
-    if (auto* c = gm.CashChild(0)) c->SetActive(false);
-    if (auto* c = gm.CashChild(1)) c->SetActive(false);
-  };
-
-  if (prefs.GetInt(keys::Tut_CarWash) != 1) {
-    hideRc2();
-    GameManager::SetShown(gm.map, false);
-    GameManager::SetShown(gm.tut_GetInCarArrows, false);
-    GameManager::SetShown(gm.instructionPanel, false);
-    GameManager::SetShown(gm.car_canvas, false);
-    cashWithChildrenHidden();
-    gm.PlayMissionComplete();
-    gm.ShowMessageBox(kFirstCarBought, true, false);
-  } else if (prefs.GetInt(keys::Tut_Customize) != 1) {
-    hideRc2();
-    GameManager::SetShown(gm.car_canvas, false);
-    GameManager::SetShown(gm.map, false);
-    if (auto* c = gm.CashChild(0)) c->SetActive(false);
-    if (auto* c = gm.CashChild(1)) c->SetActive(false);
-  } else if (prefs.GetInt(keys::Tut_GetLicense) != 1) {
-    hideRc2();
-    gm.parking().Accept_Parking_Challenge_Btn();
-  } else if (prefs.GetInt(keys::Tut_Racing) != 1) {
-    GameManager::SetShown(gm.car_canvas, false);
-    GameManager::SetShown(gm.map, false);
-    cashWithChildrenHidden();
-    GameManager::SetShown(gm.tut_instructionBG, true);
-    if (auto* item = gm.ControlItem(kControlItemDrive)) item->SetActive(false);
-    Freeze(controller);
-    if (!gm.parkingCarStartPoints.empty() && gm.parkingCarStartPoints.front() && record)
-      record->PlaceAt(*gm.parkingCarStartPoints.front());
-  } else if (prefs.GetInt(keys::Tut_Stunt) != 1) {
-    if (controller) controller->SetKinematic(true);
-    if (auto* gauge = gm.GaugeItem(0)) gauge->SetActive(true);
-    GameManager::SetShown(gm.car_canvas, false);
-    gm.ShowMessageBox(kLetsDoStunts, false, true);
-    gm.PlayMissionComplete();
-    GameManager::SetShown(gm.mapMarker, true);
-    prefs.SetInt(keys::Tut_TowTruck, 1);
   }
 }
 
@@ -235,7 +172,7 @@ void CarEntry::ExitCarBtn() {
   if (record) GameManager::SetShown(record->mirror, false);
 
   auto* character = gm.player ? gm.player->GetComponent<character::ThirdPersonCharacter>() : nullptr;
-  if (prefs.GetInt(keys::Tut_SellCar) == 1 && character && record && record->carExitPoint) {
+  if (character && record && record->carExitPoint) {
     character->Teleport(*record->carExitPoint);
     character->SetKinematic(false);
   }
@@ -264,21 +201,7 @@ void CarEntry::ExitCarBtn() {
   GameManager::SetShown(gm.fp_Canvas, true);
   GameManager::SetShown(gm.playerCam, true);
 
-  if (prefs.GetInt(keys::Tut_SellCar) != 1) {
-    // The sell lesson: the player is taken to the office and car 9 to its
-    // spot in front of it.
-    if (character) character->Stop();
-    gm.PlacePlayer(gm.ofc_SpawnPoint);
-    if (engine::SceneObject* first = gm.CarAt(kFirstTutorialCar, "the tutorial"))
-      if (auto* firstRecord = GameManager::RecordOf(first); firstRecord && firstRecord->tut_AfterBuyGaragePoint)
-        firstRecord->PlaceAt(*firstRecord->tut_AfterBuyGaragePoint);
-    gm.ShowMessageBox(kSellYourCar);
-    GameManager::SetShown(gm.sellCarArrows, true);
-    GameManager::SetShown(gm.fp_Canvas, false);
-    GameManager::SetShown(gm.map, false);
-    GameManager::SetShown(gm.cashCanvas, true);
-    gm.Invoke("KinematicOff", kKinematicOffDelay);
-  }
+  gm.engine().events().Publish(game_events::CarExited{record ? record->car_Index : -1});
 
   if (prefs.GetInt(keys::Tutorial) != 1)
     GameManager::SetShown(gm.mapPoints, false);

@@ -32,7 +32,6 @@ class CarEntry : public Feature {
   void WatchForStuckCar();
 
  private:
-  void TutorialHooksOnEntry();
   // On foot beside a car: it becomes the current car, with the buttons its
   // state offers (get in, put on sale, take off sale).
   void CarAtHand(engine::SceneObject& car);

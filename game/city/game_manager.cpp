@@ -32,6 +32,7 @@
 #include "game/city/travel.h"
 #include "game/city/tutorial.h"
 #include "game/city/wash.h"
+#include "game/events/game_events.h"
 #include "game/state/keys.h"
 #include "game/state/reward_manager.h"
 #include "game/state/session_state.h"
@@ -184,12 +185,12 @@ void GameManager::ReportUnwired() {
       {"tut_instructionBGText", bool(tut_instructionBGText)},
       {"officeNametxt", bool(officeNametxt)},
       {"ofc_SpawnPoint", bool(ofc_SpawnPoint)},
-      {"tut_OfcSpawnPoint", bool(tut_OfcSpawnPoint)},
+      {"tut_OfcSpawnPoint", bool(tutorial_->tut_OfcSpawnPoint)},
       {"junkyard_Point", bool(junkyard_Point)},
-      {"tut_NearCarSpawnPoint", bool(tut_NearCarSpawnPoint)},
-      {"tut_BuyAnotherCarPoint", bool(tut_BuyAnotherCarPoint)},
-      {"tut_WashStationCarPoint", bool(tut_WashStationCarPoint)},
-      {"tut_RefillCarPoint", bool(tut_RefillCarPoint)},
+      {"tut_NearCarSpawnPoint", bool(tutorial_->tut_NearCarSpawnPoint)},
+      {"tut_BuyAnotherCarPoint", bool(tutorial_->tut_BuyAnotherCarPoint)},
+      {"tut_WashStationCarPoint", bool(tutorial_->tut_WashStationCarPoint)},
+      {"tut_RefillCarPoint", bool(tutorial_->tut_RefillCarPoint)},
       {"raceSelectionPanel", bool(raceSelectionPanel)},
       {"raceSelectionPanel2", bool(raceSelectionPanel2)},
       {"stuntSelectionPanel", bool(stuntSelectionPanel)},
@@ -224,6 +225,7 @@ void GameManager::CheckUI() {
   const bool playerShown = IsShown(player);
   const bool carShown = IsShown(car);
   if (mapPanel_->isMapSizeInc) {
+    engine().events().Publish(game_events::MapPanelToggled{true});
     if (playerShown)
       SetShown(fp_Canvas, false);
     else if (carShown)
@@ -232,12 +234,9 @@ void GameManager::CheckUI() {
     SetShown(cashCanvas, false);
     return;
   }
-  if (prefs().GetInt(keys::Tut_Map) != 1) {
-    SetShown(tut_CloseMapPanel, false);
-    SetShown(tut_CloseMapHand, false);
-    Invoke("Tut_FadeOn", 1.f);
-    return;
-  }
+  engine().events().Publish(game_events::MapPanelToggled{false});
+  // During the map lesson its own sequence brings the HUD back.
+  if (!tutorial_->Done(city::Lesson::Map)) return;
   if (playerShown)
     SetShown(fp_Canvas, true);
   else if (carShown)
@@ -403,22 +402,6 @@ void GameManager::RegisterPayouts() {
         SetShown(IsShown(player_InsufficiantCash) ? player_InsufficiantCash : car_InsufficiantCash, false);
       });
   for (city::Feature* f : features_) f->RegisterPayouts(payouts);
-}
-
-void GameManager::SendTutorialStart(analytics_events::TutorialLesson lesson) {
-  // Without the analytics service (a city loaded on its own) the event is
-  // simply not sent.
-  GAManager* ga = GAManager::Instance(engine());
-  if (!ga) return;
-  ga->NewProgressionEvent(
-      analytics_events::progression::Tutorial(analytics_sdk::GAProgressionStatus::Start, lesson));
-}
-
-void GameManager::SendTutorialComplete(analytics_events::TutorialLesson lesson) {
-  GAManager* ga = GAManager::Instance(engine());
-  if (!ga) return;
-  ga->NewProgressionEvent(
-      analytics_events::progression::Tutorial(analytics_sdk::GAProgressionStatus::Complete, lesson));
 }
 
 void GameManager::PlayMissionComplete() {

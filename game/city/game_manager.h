@@ -3,7 +3,7 @@
 // reached by every other city script through GameManager::Instance(engine).
 //
 // It holds the scene's wiring -- the cars, the player and cameras, spawn
-// points, the HUD groups and panels, the tutorial objects -- and decides on
+// points, the HUD groups and panels -- and decides on
 // every scene start where the player arrives and in what state, rebuilt from
 // the store alone: the first launch and each tutorial lesson, free play,
 // back from the garage, back from a race start point. Once per frame it runs
@@ -109,8 +109,7 @@ class GameManager : public engine::Behaviour {
   PointRef ofc_SpawnPoint;
   std::vector<PointRef> market_SpawnPoint;
   PointRef neigbourHood_SpawnPoint, junkyard_Point;
-  PointRef tut_OfcSpawnPoint, tut_NearCarSpawnPoint, tut_BuyAnotherCarPoint, tut_WashStationCarPoint,
-      tut_RefillCarPoint, tut_CarWashPoint;
+  // (the tutorial's own points, tut_OfcSpawnPoint..., are wired into tutorial())
   std::vector<PointRef> parkingCarStartPoints;  // one per parking level
 
   // ---- 3. camera glides of the player camera
@@ -160,8 +159,6 @@ class GameManager : public engine::Behaviour {
   bool ignoreCarReset = true;
   bool isMapMoving = true;
   bool isWatchingRewardAd = false;
-  // The driving lesson has reached its brake marker.
-  bool isTutBrake = false;
   // Played when a car picks up a nitro refill.
   engine::Ref<engine::AudioSource> nitroPick;
   // The timed reward offers' pop-ups, hidden whenever a car starts something
@@ -182,17 +179,8 @@ class GameManager : public engine::Behaviour {
   // Audio and the sound/music switch icons.
   engine::Ref<engine::AudioSource> bgMusic, buttonSound, doorOpenSound, missionCompleteSound;
   ObjectRef soundOn, soundOff, musicOn, musicOff;
-  // Tutorial objects.
-  std::vector<ObjectRef> tut_CarDirtyWheels;
-  ObjectRef tut_GoToBusStopArrows, tut_PurchaseCarArrows, tut_GetInCarArrows, tut_PurchaseAnotherCarArrows,
-      tut_GetInCarArrowsAfterAnotherPurchase, sellCarArrows, tut_Panel, tut_JunkyardHand, tut_GoHand, tut_BuyPanel,
-      tut_BuyHand, tut_BuyerPanel, tut_BuyerHand, tut_AnotherBuyPanel, tut_AnotherBuyHand, tut_RacePanel,
-      tut_RaceCircuitHand, tut_RaceCircuitSelectedHand, tut_RaceHand, tut_BrakeCollider, tut_BrakeHand,
-      tut_ChangeCameraAngles, tut_StuntPanel, tut_StuntBackBtn, tut_CarWashCutScene, tut_CarWashCutSceneCam,
-      tut_MapIconsCutScene, tut_OpenMapPanel, tut_OpenMapHand, tut_MoveMapHand, tut_SwipeTxt, tut_ZoomInHand,
-      tut_ZoomOutHand, tut_TouchIconHand, tut_TouchIconTxt, tut_TurnOffTxt, tut_CloseMapPanel, tut_CloseMapHand,
-      tut_MoveJoystickHand, tut_MoveJoystickTxt, tut_MoveJoystickFastHand, tut_MoveJoystickFastTxt,
-      tut_LookAroundHand, tut_LookAroundTxt, tut_JumpHand, tut_JumpTxt, tut_AfterOfcNameCutScene, tut_FadePanel;
+  // The tutorial's objects (the tut_ hands, arrows, panels, cut scenes and
+  // points) are wired into tutorial().
 
   // ---- the features
   city::CarEntry& carEntry() { return *carEntry_; }
@@ -260,25 +248,15 @@ class GameManager : public engine::Behaviour {
   void SetMessageBoxIcons(bool icon2, bool icon3);
   // Places the on-foot character at `point` (position and rotation).
   void PlacePlayer(const PointRef& point);
+  // Places the current car at `point`, at rest.
+  void PlaceCurrentCar(const engine::Transform& point);
   // A car's dirt: both layers shown, or clean (cut-offs at 1, layers hidden).
   void SetCarDirty(engine::SceneObject* carRoot, bool dirty);
-  // Sends an analytics progression event when the analytics service runs.
-  void SendTutorialStart(analytics_events::TutorialLesson lesson);
-  void SendTutorialComplete(analytics_events::TutorialLesson lesson);
   void PlayMissionComplete();
   void HideRewardPopups();
 
   static void SetShown(const ObjectRef& o, bool shown);
   static bool IsShown(const ObjectRef& o);
-
-  // The tutorial lessons in the order the city resumes them.
-  enum class Lesson {
-    Controls, GoToBusStop, PurchaseCar, CarWash, Customize, GetLicense, Racing, SellCar, PurchaseAnotherCar, Map,
-    Stunt, None,
-  };
-  // The first lesson whose flag is not set ("Tut_TowTruck" is not part of the
-  // chain), or None.
-  Lesson ResumeLesson() const;
 
   void Awake() override;
   void Start() override;
@@ -300,12 +278,10 @@ class GameManager : public engine::Behaviour {
   void ArriveInFreePlay();
   void ArriveFromRace(engine::SceneObject* panel);
   void ArriveInTutorial();
-  void ResumeTutorial(Lesson lesson);
   void StartAdTimers();
   // Per frame.
   void CameraGlides(float dt);
   void CarChecks();
-  void PlaceCurrentCar(const engine::Transform& point);
 
   std::unique_ptr<city::CarEntry> carEntry_;
   std::unique_ptr<city::Fuel> fuel_;

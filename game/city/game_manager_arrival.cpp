@@ -31,23 +31,6 @@ constexpr engine::Vector3 kFreePlayTriggerPosition{0.f, 1.0033f, 1.25f};
 constexpr engine::Vector3 kFreePlayTriggerScale{0.591889f, 1.9467f, 2.192627f};
 constexpr int kOpenParkingSlots = 2;
 
-// Car 9's dirt on the first launch.
-constexpr float kFirstLaunchMud = 0.088f;
-constexpr float kFirstLaunchDust = 0.275f;
-constexpr float kClean = 1.f;
-
-namespace texts {
-constexpr std::string_view BuyFirstCar = "GO TO THE JUNKYARD & BUY YOUR FIRST CAR";
-constexpr std::string_view GetInCar = "GET IN CAR";
-constexpr std::string_view Customize = "YOUR CAR IS LOOKING NICE AND SHINY. NOW LET'S CUSTOMIZE YOUR CAR";
-constexpr std::string_view Licensed =
-    "YOU'VE GOT YOUR DRIVING LICENSE. NOW LET'S RACE WITH OTHER RACERS TO PROVE YOURSELF WORTHY OF A WORLD CHAMPION "
-    "TITLE.";
-constexpr std::string_view TalkToBuyer = "TALK TO THE BUYER AND SELL YOUR CAR.";
-constexpr std::string_view PutOnSale = "NOW IT'S TIME TO SELL YOUR CAR. GO NEAR TO THE CAR & PRESS PUT IT ON SALE.";
-constexpr std::string_view BuyAnotherCar = "GO TO THE BUYER & PURCHASE ANOTHER CAR";
-}  // namespace texts
-
 }  // namespace
 
 // ---- scene start --------------------------------------------------------------
@@ -57,6 +40,7 @@ void GameManager::Start() {
   InitLevelKeys();
   if (auto* minimap = minimap::Minimap::Main(engine())) mapPanel_->currentMapItemMultiplier = minimap->globalMarkerSize;
   tutorial_->HookCharacterInput();
+  tutorial_->Listen();
   Arrive();
   StartAdTimers();
 }
@@ -137,172 +121,7 @@ void GameManager::ArriveFromRace(engine::SceneObject* panel) {
   SetShown(car_canvas, true);
 }
 
-void GameManager::ArriveInTutorial() {
-  for (int index : {kStuntTutorialCar, kFirstTutorialCar})
-    if (engine::SceneObject* c = CarAt(index, "the tutorial")) c->SetActive(true);
-  SetShown(map, false);
-  ResumeTutorial(ResumeLesson());
-  if (prefs().GetInt(keys::Tut_CarWash) == 1) {
-    if (engine::SceneObject* first = CarAt(kFirstTutorialCar, "the tutorial")) SetCarDirty(first, false);
-  }
-}
-
-GameManager::Lesson GameManager::ResumeLesson() const {
-  const std::pair<std::string_view, Lesson> chain[] = {
-      {keys::Tut_Controls, Lesson::Controls},
-      {keys::Tut_GoToBusStop, Lesson::GoToBusStop},
-      {keys::Tut_PurchaseCar, Lesson::PurchaseCar},
-      {keys::Tut_CarWash, Lesson::CarWash},
-      {keys::Tut_Customize, Lesson::Customize},
-      {keys::Tut_GetLicense, Lesson::GetLicense},
-      {keys::Tut_Racing, Lesson::Racing},
-      {keys::Tut_SellCar, Lesson::SellCar},
-      {keys::Tut_PurchaseAnotherCar, Lesson::PurchaseAnotherCar},
-      {keys::Tut_Map, Lesson::Map},
-      {keys::Tut_Stunt, Lesson::Stunt},
-  };
-  for (const auto& [key, lesson] : chain)
-    if (prefs().GetInt(key) != 1) return lesson;
-  return Lesson::None;
-}
-
-void GameManager::ResumeTutorial(Lesson lesson) {
-  engine::SceneObject* car9 = CarAt(kFirstTutorialCar, "the tutorial");
-  auto dirty9 = [&] {
-    if (car9) SetCarDirty(car9, true);
-  };
-  auto clean9 = [&] {
-    if (car9) SetCarDirty(car9, false);
-  };
-  auto makeCar9Current = [&] {
-    if (car9) car = car9;
-  };
-  auto car9Kinematic = [&] {
-    if (auto* controller = ControllerOf(car9)) controller->SetKinematic(true);
-  };
-  auto placeAndRelease = [&](const PointRef& point) {
-    PlacePlayer(point);
-    Invoke("KinematicOff", kKinematicOffDelay);
-  };
-
-  switch (lesson) {
-    case Lesson::Controls: {
-      SetShown(tut_GoToBusStopArrows, false);
-      makeCar9Current();
-      if (car9) {
-        SetCarDirty(car9, true);
-        if (auto* world = WorldOf(car9)) world->SetDirt(kFirstLaunchMud, kFirstLaunchDust);
-      }
-      placeAndRelease(tut_OfcSpawnPoint);
-      tutorial_->StartControlsLesson();
-      break;
-    }
-    case Lesson::GoToBusStop:
-      makeCar9Current();
-      dirty9();
-      SetShown(tut_GoToBusStopArrows, true);
-      ShowBanner(city::Tutorial::kGoToBusStopText);
-      placeAndRelease(tut_OfcSpawnPoint);
-      break;
-    case Lesson::PurchaseCar:
-      dirty9();
-      SetShown(tut_PurchaseCarArrows, true);
-      ShowBanner(texts::BuyFirstCar);
-      placeAndRelease(junkyard_Point);
-      break;
-    case Lesson::CarWash:
-      SetShown(junkYard, false);
-      dirty9();
-      for (auto& wheel : tut_CarDirtyWheels) SetShown(wheel, true);
-      SetShown(tut_GetInCarArrows, true);
-      ShowBanner(texts::GetInCar);
-      placeAndRelease(tut_NearCarSpawnPoint);
-      break;
-    case Lesson::Customize:
-      // The player comes back from the garage seated in car 9 at the wash.
-      makeCar9Current();
-      clean9();
-      ShowMessageBox(texts::Customize, false, true);
-      car9Kinematic();
-      Invoke("Tut_CarWashStationPos", kCarPlacementDelay);
-      break;
-    case Lesson::GetLicense:
-      makeCar9Current();
-      SetShown(player, false);
-      prefs().SetInt(keys::ComesFromGarage, 0);
-      clean9();
-      car9Kinematic();
-      if (auto* world = WorldOf(car9)) world->SetDirt(kClean, kClean);
-      Invoke("Tut_ParkingPos", kCarPlacementDelay);
-      SendTutorialStart(TutorialLesson::Parking);
-      break;
-    case Lesson::Racing:
-      // The message box itself opens when the player is seated.
-      SetMessageBoxIcons(true, false);
-      if (tut_instructionBGText) tut_instructionBGText->SetText(std::string(texts::Licensed));
-      makeCar9Current();
-      clean9();
-      Invoke("Tut_TrafficCarPos", kCarPlacementDelay);
-      break;
-    case Lesson::SellCar: {
-      makeCar9Current();
-      clean9();
-      SetShown(fp_Canvas, false);
-      const bool listed = prefs().GetString(keys::CarOnSale(kFirstTutorialCar)) == keys::kTrue;
-      if (listed) {
-        ShowMessageBox(texts::TalkToBuyer);
-      } else {
-        ShowMessageBox(texts::PutOnSale);
-        SetShown(sellCarArrows, true);
-      }
-      if (auto* record = RecordOf(car9); record && record->tut_AfterBuyGaragePoint)
-        PlaceCurrentCar(*record->tut_AfterBuyGaragePoint);
-      placeAndRelease(ofc_SpawnPoint);
-      SetShown(cashCanvas, true);
-      if (auto* c = CashChild(0)) c->SetActive(true);
-      if (auto* c = CashChild(1)) c->SetActive(true);
-      SendTutorialStart(TutorialLesson::SellCar);
-      break;
-    }
-    case Lesson::PurchaseAnotherCar:
-      SetShown(tut_PurchaseAnotherCarArrows, true);
-      SetShown(cashCanvas, true);
-      ShowBanner(texts::BuyAnotherCar);
-      placeAndRelease(tut_BuyAnotherCarPoint);
-      break;
-    case Lesson::Map: {
-      prefs().SetInt(keys::ZoomIn, 1);
-      prefs().SetInt(keys::ZoomOut, 1);
-      if (auto* c = CashChild(0)) c->SetActive(false);
-      if (auto* c = CashChild(1)) c->SetActive(false);
-      SetShown(fp_Canvas, false);
-      placeAndRelease(ofc_SpawnPoint);
-      if (auto* minimap = minimap::Minimap::Main(engine())) minimap->ClearHighlights();
-      for (auto& icon : mapIconsOff) SetShown(icon, false);
-      mapPanel_->SetPinchZoom(false);
-      tutorial_->MapIconsTutorial();
-      break;
-    }
-    case Lesson::Stunt: {
-      SetShown(cashCanvas, false);
-      SetShown(fp_Canvas, false);
-      SetShown(car_canvas, true);
-      SetShown(stuntSelectionPanel, true);
-      SetShown(tut_StuntPanel, true);
-      if (engine::SceneObject* stuntCar = CarAt(kStuntTutorialCar, "the tutorial")) {
-        car = stuntCar;
-        const CarCustomizationProcess* record = RecordOf(stuntCar);
-        prefs().SetInt(keys::StuntCar, record ? record->car_Index : kStuntTutorialCar);
-      }
-      break;
-    }
-    case Lesson::None:
-      // Every lesson is done but the tutorial is not marked finished: the
-      // player walks on from where the scene put them.
-      Invoke("KinematicOff", kKinematicOffDelay);
-      break;
-  }
-}
+void GameManager::ArriveInTutorial() { tutorial_->Resume(); }
 
 void GameManager::StartAdTimers() {
   auto* ads = TavrenRemoteAds::AdNetworks::Instance(engine());
@@ -336,7 +155,7 @@ void GameManager::AfterGaragePos() {
 }
 
 void GameManager::Tut_CarWashStationPos() {
-  if (tut_WashStationCarPoint) PlaceCurrentCar(*tut_WashStationCarPoint);
+  if (tutorial_->tut_WashStationCarPoint) PlaceCurrentCar(*tutorial_->tut_WashStationCarPoint);
   GetInCarBtn();
 }
 
@@ -347,7 +166,7 @@ void GameManager::Tut_ParkingPos() {
 }
 
 void GameManager::Tut_RefillCarPos() {
-  if (tut_RefillCarPoint) PlaceCurrentCar(*tut_RefillCarPoint);
+  if (tutorial_->tut_RefillCarPoint) PlaceCurrentCar(*tutorial_->tut_RefillCarPoint);
   GetInCarBtn();
 }
 

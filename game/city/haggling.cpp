@@ -19,6 +19,7 @@
 #include "game/cars/volume_table.h"
 #include "game/city/bargain_manager.h"
 #include "game/city/game_manager.h"
+#include "game/events/game_events.h"
 #include "game/state/keys.h"
 #include "game/state/reward_pop_ups.h"
 #include "game/state/reward_manager.h"
@@ -42,7 +43,6 @@ constexpr int kBubbleText = 1;
 // cashCanvas: the experience bar, out of the way while a chat shows.
 constexpr int kCashExperience = 1;
 
-constexpr std::string_view kGetInCar = "GET IN CAR";
 // The purchase chat's line with the seller's price.
 constexpr std::string_view kAskingPriceLine = "AskingPriceTxt";
 constexpr std::string_view kFinalPrice = "CAR FINAL PRICE: ";
@@ -146,7 +146,6 @@ void Haggling::OpenChat(Side side) {
   CarCustomizationProcess* record = CurrentRecord("opening a chat");
   if (!record) return;
   const bool purchase = side == Side::Purchase;
-  engine::Store& prefs = gm.prefs();
   // A car already bought has no seller to talk to: the button goes.
   if (purchase && record->isCarPurchased) {
     Show(gm.buyCarButton, false);
@@ -176,17 +175,9 @@ void Haggling::OpenChat(Side side) {
   gm.HoldOrbitCamera(true);
   Show(gm.player, false);
 
-  if (purchase) {
-    if (!keys::IsSet(prefs, keys::Tut_PurchaseCar)) {
-      Show(gm.tut_PurchaseCarArrows, false);
-      Show(gm.instructionPanel, false);
-    } else if (!keys::IsSet(prefs, keys::Tut_PurchaseAnotherCar)) {
-      Show(gm.tut_PurchaseAnotherCarArrows, false);
-      Show(gm.instructionPanel, false);
-    }
-  } else if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) {
-    Show(popUps->premiumBuyerBtn, false);
-  }
+  if (!purchase)
+    if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) Show(popUps->premiumBuyerBtn, false);
+  gm.engine().events().Publish(game_events::DealChatOpened{record->car_Index, purchase});
 
   gm.Invoke(purchase ? kPurchaseChatOn : kSellChatOn, kChatOpenDelay, [this, side] { ShowChat(side); });
 }
@@ -260,11 +251,8 @@ void Haggling::StreetBack(Side side) {
   if (keys::IsSet(prefs, purchase ? keys::Tut_Map : keys::Tutorial)) Show(gm.map, true);
   gm.HoldOrbitCamera(false);
   if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->StartPopUps();
-  if (purchase && !keys::IsSet(prefs, keys::Tut_GetLicense)) {
-    gm.ShowBanner(kGetInCar);
-    Show(gm.tut_GetInCarArrows, true);
-    Show(gm.map, false);
-  }
+  const CarCustomizationProcess* record = GameManager::RecordOf(gm.car.get());
+  gm.engine().events().Publish(game_events::DealChatClosed{record ? record->car_Index : -1, purchase});
 }
 
 // ---- paying for a haggle ---------------------------------------------------------

@@ -131,7 +131,7 @@ bool Office::OpenPricePanel() {
   if (!keys::IsSet(gm.prefs(), keys::Tut_SellCar)) {
     // The sale lesson ends in a listing: no way out.
     SetShown(wayOut, false);
-    GameManager::SetShown(gm.sellCarArrows, false);
+    GameManager::SetShown(gm.tutorial().sellCarArrows, false);
     SetShown(gm.FpActionItem(kSellLessonPointer), true);
   }
   return true;
@@ -202,19 +202,19 @@ void Office::EditOfcNameBtn() {
   GameManager::SetShown(gm.playerCam, false);
   GameManager::SetShown(gm.map, false);
   GameManager::SetShown(gm.officeTxtChangeCamera, true);
-  gm.PlacePlayer(gm.tut_OfcSpawnPoint);
+  gm.PlacePlayer(gm.tutorial().tut_OfcSpawnPoint);
   gm.Invoke("KinematicOff", layout::kKinematicOffDelay);
 }
 
 void Office::Tut_AfterOfcNameCutScene() {
-  GameManager::SetShown(gm.tut_AfterOfcNameCutScene, true);
+  GameManager::SetShown(gm.tutorial().tut_AfterOfcNameCutScene, true);
   gm.Invoke(kCallCutSceneEnd, kCutSceneTime, [this] { Call_Tut_AfterOfcNameCutScene(); });
 }
 
 void Office::Call_Tut_AfterOfcNameCutScene() {
   GameManager::SetShown(gm.playerCam, true);
   GameManager::SetShown(gm.officeTxtChangeCamera, false);
-  GameManager::SetShown(gm.tut_AfterOfcNameCutScene, false);
+  GameManager::SetShown(gm.tutorial().tut_AfterOfcNameCutScene, false);
   gm.ShowActionRow(true);
   GameManager::SetShown(gm.cashCanvas, true);
   if (gm.playerCam)

@@ -26,6 +26,7 @@
 #include "game/ads/analytics_events.h"
 #include "game/ads/ga_manager.h"
 #include "game/city/game_manager.h"
+#include "game/events/game_events.h"
 #include "game/state/keys.h"
 #include "game/state/wallet.h"
 #include "game/state/reward_manager.h"
@@ -132,11 +133,9 @@ void Parking::EnterPark(Car_Col_Detection& car, SceneObject& v) {
     SetShown(bay->gameObject()->GetChild(0), false);
     SetShown(bay->gameObject()->GetChild(3), false);
   }
-  if (gm.prefs().GetInt(keys::Tut_GetLicense) != 1) {
-    GameManager::SetShown(gm.tut_ChangeCameraAngles, false);
-    GameManager::SetShown(gm.instructionPanel, false);
-    if (gm.instructionText) gm.instructionText->gameObject()->SetActive(false);
-  }
+  // The car stands in its bay: the level is passed (the cut scene and the
+  // result panel follow).
+  gm.engine().events().Publish(game_events::ParkingFinished{parkingLvlNo, true});
   GameManager::SetShown(comeCloserTxt, false);
   gm.PlayMissionComplete();
   car.StartCoroutine(FinishCutScene(&gm, &car, &v));

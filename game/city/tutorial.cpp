@@ -1,21 +1,66 @@
 #include "game/city/tutorial.h"
 
+#include <string>
 #include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/core/shown.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/text.h"
 #include "game/ads/analytics_events.h"
+#include "game/ads/ga_manager.h"
+#include "game/cars/car_col_detection.h"
+#include "game/cars/car_customization_process.h"
 #include "game/cars/volume_table.h"
+#include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
+#include "game/city/map_panel.h"
+#include "game/city/parking.h"
+#include "game/events/game_events.h"
 #include "game/state/keys.h"
 #include "platform/character/character_input.h"
+#include "platform/character/third_person_character.h"
+#include "platform/minimap/minimap.h"
 #include "platform/touch_controls/joystick.h"
+#include "platform/vehicle/car_controller.h"
 
 namespace city {
 
 namespace {
 
-using analytics_events::TutorialLesson;
+using namespace layout;
+
+// Car 9's dirt on the first launch.
+constexpr float kFirstLaunchMud = 0.088f;
+constexpr float kFirstLaunchDust = 0.275f;
+constexpr float kClean = 1.f;
+
+// Items of the on-foot action row the buying and selling lessons give back.
+constexpr int kGetInItem = 0;
+constexpr int kSecondItem = 1;
+constexpr int kThirdItem = 2;
+
+// The map lesson closes on the map-icons sequence a moment after the map.
+constexpr float kFadeOnDelay = 1.f;
+
+namespace texts {
+constexpr std::string_view BuyFirstCar = "GO TO THE JUNKYARD & BUY YOUR FIRST CAR";
+constexpr std::string_view GetInCar = "GET IN CAR";
+constexpr std::string_view Customize = "YOUR CAR IS LOOKING NICE AND SHINY. NOW LET'S CUSTOMIZE YOUR CAR";
+constexpr std::string_view Licensed =
+    "YOU'VE GOT YOUR DRIVING LICENSE. NOW LET'S RACE WITH OTHER RACERS TO PROVE YOURSELF WORTHY OF A WORLD CHAMPION "
+    "TITLE.";
+constexpr std::string_view TalkToBuyer = "TALK TO THE BUYER AND SELL YOUR CAR.";
+constexpr std::string_view PutOnSale = "NOW IT'S TIME TO SELL YOUR CAR. GO NEAR TO THE CAR & PRESS PUT IT ON SALE.";
+constexpr std::string_view BuyAnotherCar = "GO TO THE BUYER & PURCHASE ANOTHER CAR";
+constexpr std::string_view FirstCarBought =
+    "YOU'VE PURCHASED YOUR FIRST CAR \nNOW LET'S REVIVE YOUR CAR'S SHINE AND DETAILING.";
+constexpr std::string_view LetsDoStunts = "GREAT. NOW LET'S DO SOME STUNTS";
+constexpr std::string_view SellYourCar = "NOW LET'S SELL YOUR CAR. GO NEAR TO THE CAR & PRESS PUT IT ON SALE.";
+constexpr std::string_view Sold = "YOU'VE SUCCESSFULLY SOLD YOUR CAR. LET'S BUY ANOTHER CAR.";
+constexpr std::string_view WaitForBuyer = "NOW WAIT FOR BUYER";
+constexpr std::string_view TalkToBuyerBanner = "TALK TO BUYER & SELL YOUR CAR";
+}  // namespace texts
 
 // Items of the on-foot action row the controls lesson shows one by one.
 constexpr int kRunItem = 0;
@@ -43,6 +88,184 @@ using engine::SetShown;
 }  // namespace
 
 Tutorial::~Tutorial() { Unhook(); }
+
+// ---- the chain ----------------------------------------------------------------
+
+bool Tutorial::Done(Lesson l) const { return l != Lesson::None && keys::IsSet(gm.prefs(), LessonInfo(l).flag); }
+
+Lesson Tutorial::ResumeLesson() const {
+  for (const LessonRow& row : kLessons)
+    if (row.inChain && !Done(row.lesson)) return row.lesson;
+  return Lesson::None;
+}
+
+void Tutorial::Resume() {
+  for (int index : {kStuntTutorialCar, kFirstTutorialCar})
+    if (engine::SceneObject* c = gm.CarAt(index, "the tutorial")) c->SetActive(true);
+  GameManager::SetShown(gm.map, false);
+  ResumeAt(ResumeLesson());
+  if (Done(Lesson::CarWash)) {
+    if (engine::SceneObject* first = gm.CarAt(kFirstTutorialCar, "the tutorial")) gm.SetCarDirty(first, false);
+  }
+}
+
+void Tutorial::SendStart(Lesson lesson) { SendProgression(lesson, analytics_sdk::GAProgressionStatus::Start); }
+void Tutorial::SendComplete(Lesson lesson) { SendProgression(lesson, analytics_sdk::GAProgressionStatus::Complete); }
+
+void Tutorial::SendProgression(Lesson lesson, analytics_sdk::GAProgressionStatus status) {
+  // Without the analytics service (a city loaded on its own) the event is
+  // simply not sent.
+  GAManager* ga = GAManager::Instance(gm.engine());
+  if (!ga) return;
+  ga->NewProgressionEvent(analytics_events::progression::Tutorial(status, LessonInfo(lesson).analytics));
+}
+
+void Tutorial::Finish(Lesson lesson) {
+  const LessonRow& row = LessonInfo(lesson);
+  gm.prefs().SetInt(row.flag, 1);
+  gm.engine().events().Publish(game_events::LessonFinished{std::string(row.flag)});
+}
+
+// Each lesson's start, rebuilt from the store alone: a lesson left by
+// quitting starts again from its beginning.
+void Tutorial::ResumeAt(Lesson lesson) {
+  engine::SceneObject* car9 = gm.CarAt(kFirstTutorialCar, "the tutorial");
+  auto dirty9 = [&] {
+    if (car9) gm.SetCarDirty(car9, true);
+  };
+  auto clean9 = [&] {
+    if (car9) gm.SetCarDirty(car9, false);
+  };
+  auto makeCar9Current = [&] {
+    if (car9) gm.car = car9;
+  };
+  auto car9Kinematic = [&] {
+    if (auto* controller = gm.ControllerOf(car9)) controller->SetKinematic(true);
+  };
+  auto placeAndRelease = [&](const PointRef& point) {
+    gm.PlacePlayer(point);
+    gm.Invoke("KinematicOff", kKinematicOffDelay);
+  };
+
+  switch (lesson) {
+    case Lesson::Controls: {
+      GameManager::SetShown(tut_GoToBusStopArrows, false);
+      makeCar9Current();
+      if (car9) {
+        gm.SetCarDirty(car9, true);
+        if (auto* world = gm.WorldOf(car9)) world->SetDirt(kFirstLaunchMud, kFirstLaunchDust);
+      }
+      placeAndRelease(tut_OfcSpawnPoint);
+      StartControlsLesson();
+      break;
+    }
+    case Lesson::GoToBusStop:
+      makeCar9Current();
+      dirty9();
+      GameManager::SetShown(tut_GoToBusStopArrows, true);
+      gm.ShowBanner(kGoToBusStopText);
+      placeAndRelease(tut_OfcSpawnPoint);
+      break;
+    case Lesson::PurchaseCar:
+      dirty9();
+      GameManager::SetShown(tut_PurchaseCarArrows, true);
+      gm.ShowBanner(texts::BuyFirstCar);
+      placeAndRelease(gm.junkyard_Point);
+      break;
+    case Lesson::CarWash:
+      GameManager::SetShown(gm.junkYard, false);
+      dirty9();
+      for (auto& wheel : tut_CarDirtyWheels) GameManager::SetShown(wheel, true);
+      GameManager::SetShown(tut_GetInCarArrows, true);
+      gm.ShowBanner(texts::GetInCar);
+      placeAndRelease(tut_NearCarSpawnPoint);
+      break;
+    case Lesson::Customize:
+      // The player comes back from the garage seated in car 9 at the wash.
+      makeCar9Current();
+      clean9();
+      gm.ShowMessageBox(texts::Customize, false, true);
+      car9Kinematic();
+      gm.Invoke("Tut_CarWashStationPos", kCarPlacementDelay);
+      break;
+    case Lesson::GetLicense:
+      makeCar9Current();
+      GameManager::SetShown(gm.player, false);
+      gm.prefs().SetInt(keys::ComesFromGarage, 0);
+      clean9();
+      car9Kinematic();
+      if (auto* world = gm.WorldOf(car9)) world->SetDirt(kClean, kClean);
+      gm.Invoke("Tut_ParkingPos", kCarPlacementDelay);
+      SendStart(Lesson::GetLicense);
+      break;
+    case Lesson::Racing:
+      // The message box itself opens when the player is seated.
+      gm.SetMessageBoxIcons(true, false);
+      if (gm.tut_instructionBGText) gm.tut_instructionBGText->SetText(std::string(texts::Licensed));
+      makeCar9Current();
+      clean9();
+      gm.Invoke("Tut_TrafficCarPos", kCarPlacementDelay);
+      break;
+    case Lesson::SellCar: {
+      makeCar9Current();
+      clean9();
+      GameManager::SetShown(gm.fp_Canvas, false);
+      const bool listed = gm.prefs().GetString(keys::CarOnSale(kFirstTutorialCar)) == keys::kTrue;
+      if (listed) {
+        gm.ShowMessageBox(texts::TalkToBuyer);
+      } else {
+        gm.ShowMessageBox(texts::PutOnSale);
+        GameManager::SetShown(sellCarArrows, true);
+      }
+      if (auto* record = gm.RecordOf(car9); record && record->tut_AfterBuyGaragePoint)
+        gm.PlaceCurrentCar(*record->tut_AfterBuyGaragePoint);
+      placeAndRelease(gm.ofc_SpawnPoint);
+      GameManager::SetShown(gm.cashCanvas, true);
+      if (auto* c = gm.CashChild(0)) c->SetActive(true);
+      if (auto* c = gm.CashChild(1)) c->SetActive(true);
+      SendStart(Lesson::SellCar);
+      break;
+    }
+    case Lesson::PurchaseAnotherCar:
+      GameManager::SetShown(tut_PurchaseAnotherCarArrows, true);
+      GameManager::SetShown(gm.cashCanvas, true);
+      gm.ShowBanner(texts::BuyAnotherCar);
+      placeAndRelease(tut_BuyAnotherCarPoint);
+      break;
+    case Lesson::Map: {
+      gm.prefs().SetInt(keys::ZoomIn, 1);
+      gm.prefs().SetInt(keys::ZoomOut, 1);
+      if (auto* c = gm.CashChild(0)) c->SetActive(false);
+      if (auto* c = gm.CashChild(1)) c->SetActive(false);
+      GameManager::SetShown(gm.fp_Canvas, false);
+      placeAndRelease(gm.ofc_SpawnPoint);
+      if (auto* minimap = minimap::Minimap::Main(gm.engine())) minimap->ClearHighlights();
+      for (auto& icon : gm.mapIconsOff) GameManager::SetShown(icon, false);
+      gm.mapPanel().SetPinchZoom(false);
+      MapIconsTutorial();
+      break;
+    }
+    case Lesson::Stunt: {
+      GameManager::SetShown(gm.cashCanvas, false);
+      GameManager::SetShown(gm.fp_Canvas, false);
+      GameManager::SetShown(gm.car_canvas, true);
+      GameManager::SetShown(gm.stuntSelectionPanel, true);
+      GameManager::SetShown(tut_StuntPanel, true);
+      if (engine::SceneObject* stuntCar = gm.CarAt(kStuntTutorialCar, "the tutorial")) {
+        gm.car = stuntCar;
+        const CarCustomizationProcess* record = gm.RecordOf(stuntCar);
+        gm.prefs().SetInt(keys::StuntCar, record ? record->car_Index : kStuntTutorialCar);
+      }
+      break;
+    }
+    case Lesson::TowTruck:  // not in the chain
+    case Lesson::None:
+      // Every lesson is done but the tutorial is not marked finished: the
+      // player walks on from where the scene put them.
+      gm.Invoke("KinematicOff", kKinematicOffDelay);
+      break;
+  }
+}
 
 // ---- the controls lesson ------------------------------------------------------
 
@@ -83,21 +306,20 @@ void Tutorial::StartControlsLesson() {
   if (gm.fp_Canvas)
     if (auto* joystick = gm.fp_Canvas->GetComponentInChildren<touch_controls::Joystick>(true))
       joystick->verticalMoveScale = kWalkMoveScale;
-  GameManager::SetShown(gm.tut_MoveJoystickHand, true);
-  GameManager::SetShown(gm.tut_MoveJoystickTxt, true);
-  for (const auto* hint : {&gm.tut_MoveJoystickFastHand, &gm.tut_MoveJoystickFastTxt, &gm.tut_LookAroundHand,
-                           &gm.tut_LookAroundTxt, &gm.tut_JumpHand, &gm.tut_JumpTxt})
+  GameManager::SetShown(tut_MoveJoystickHand, true);
+  GameManager::SetShown(tut_MoveJoystickTxt, true);
+  for (const auto* hint : {&tut_MoveJoystickFastHand, &tut_MoveJoystickFastTxt, &tut_LookAroundHand,
+                           &tut_LookAroundTxt, &tut_JumpHand, &tut_JumpTxt})
     GameManager::SetShown(*hint, false);
   SetShown(gm.FpActionItem(kRunItem), true);
   SetShown(gm.FpActionItem(kLookAroundItem), false);
   SetShown(gm.FpActionItem(kJumpItem), false);
   controlsStep_ = ControlsStep::Move;
-  gm.SendTutorialStart(TutorialLesson::Controls);
+  SendStart(Lesson::Controls);
 }
 
 bool Tutorial::ControlsLessonOpen() const {
-  return controlsStep_ != ControlsStep::Off && controlsStep_ != ControlsStep::Done &&
-         !keys::IsSet(gm.prefs(), keys::Tut_Controls);
+  return controlsStep_ != ControlsStep::Off && controlsStep_ != ControlsStep::Done && !Done(Lesson::Controls);
 }
 
 void Tutorial::OnMoveInput(engine::Vector2 move) {
@@ -117,20 +339,20 @@ void Tutorial::ShowRunHint() {
   if (gm.fp_Canvas)
     if (auto* joystick = gm.fp_Canvas->GetComponentInChildren<touch_controls::Joystick>(true))
       joystick->verticalMoveScale = kRunMoveScale;
-  GameManager::SetShown(gm.tut_MoveJoystickHand, false);
-  GameManager::SetShown(gm.tut_MoveJoystickTxt, false);
-  GameManager::SetShown(gm.tut_MoveJoystickFastHand, true);
-  GameManager::SetShown(gm.tut_MoveJoystickFastTxt, true);
+  GameManager::SetShown(tut_MoveJoystickHand, false);
+  GameManager::SetShown(tut_MoveJoystickTxt, false);
+  GameManager::SetShown(tut_MoveJoystickFastHand, true);
+  GameManager::SetShown(tut_MoveJoystickFastTxt, true);
   controlsStep_ = ControlsStep::Run;
 }
 
 void Tutorial::ShowLookAroundHint() {
-  GameManager::SetShown(gm.tut_MoveJoystickFastHand, false);
-  GameManager::SetShown(gm.tut_MoveJoystickFastTxt, false);
+  GameManager::SetShown(tut_MoveJoystickFastHand, false);
+  GameManager::SetShown(tut_MoveJoystickFastTxt, false);
   SetShown(gm.FpActionItem(kRunItem), false);
   SetShown(gm.FpActionItem(kLookAroundItem), true);
-  GameManager::SetShown(gm.tut_LookAroundHand, true);
-  GameManager::SetShown(gm.tut_LookAroundTxt, true);
+  GameManager::SetShown(tut_LookAroundHand, true);
+  GameManager::SetShown(tut_LookAroundTxt, true);
   controlsStep_ = ControlsStep::Look;
 }
 
@@ -141,22 +363,22 @@ void Tutorial::OnLookInput() {
 }
 
 void Tutorial::ShowJumpHint() {
-  GameManager::SetShown(gm.tut_LookAroundHand, false);
-  GameManager::SetShown(gm.tut_LookAroundTxt, false);
+  GameManager::SetShown(tut_LookAroundHand, false);
+  GameManager::SetShown(tut_LookAroundTxt, false);
   SetShown(gm.FpActionItem(kLookAroundItem), false);
   SetShown(gm.FpActionItem(kJumpItem), true);
-  GameManager::SetShown(gm.tut_JumpHand, true);
-  GameManager::SetShown(gm.tut_JumpTxt, true);
+  GameManager::SetShown(tut_JumpHand, true);
+  GameManager::SetShown(tut_JumpTxt, true);
   controlsStep_ = ControlsStep::Jump;
 }
 
 void Tutorial::OnJumpInput() {
   if (!ControlsLessonOpen() || controlsStep_ != ControlsStep::Jump) return;
   SetShown(gm.FpActionItem(kJumpItem), false);
-  gm.prefs().SetInt(keys::Tut_Controls, 1);
-  GameManager::SetShown(gm.tut_JumpHand, false);
-  GameManager::SetShown(gm.tut_JumpTxt, false);
-  gm.SendTutorialComplete(TutorialLesson::Controls);
+  Finish(Lesson::Controls);
+  GameManager::SetShown(tut_JumpHand, false);
+  GameManager::SetShown(tut_JumpTxt, false);
+  SendComplete(Lesson::Controls);
   controlsStep_ = ControlsStep::Done;
   gm.Invoke(kBusLessonCall, kStepDelay, [this] { StartBusLesson(); });
 }
@@ -165,9 +387,194 @@ void Tutorial::StartBusLesson() {
   SetShown(gm.FpActionItem(kRunItem), true);
   SetShown(gm.FpActionItem(kLookAroundItem), true);
   SetShown(gm.FpActionItem(kJumpItem), true);
-  GameManager::SetShown(gm.tut_GoToBusStopArrows, true);
+  GameManager::SetShown(tut_GoToBusStopArrows, true);
   gm.ShowBanner(kGoToBusStopText);
-  gm.SendTutorialStart(TutorialLesson::BusStop);
+  SendStart(Lesson::GoToBusStop);
+}
+
+// ---- the lessons' steps on the game's events ----------------------------------
+
+void Tutorial::Listen() {
+  subscriptions_.clear();
+  engine::EventBus& bus = gm.engine().events();
+  subscriptions_.push_back(
+      bus.Subscribe<game_events::CarPurchased>([this](const game_events::CarPurchased& e) { OnCarPurchased(e); }));
+  subscriptions_.push_back(bus.Subscribe<game_events::CarSold>([this](const game_events::CarSold& e) { OnCarSold(e); }));
+  subscriptions_.push_back(
+      bus.Subscribe<game_events::CarListed>([this](const game_events::CarListed& e) { OnCarListed(e); }));
+  subscriptions_.push_back(
+      bus.Subscribe<game_events::CarEntered>([this](const game_events::CarEntered& e) { OnCarEntered(e); }));
+  subscriptions_.push_back(
+      bus.Subscribe<game_events::CarExited>([this](const game_events::CarExited& e) { OnCarExited(e); }));
+  subscriptions_.push_back(bus.Subscribe<game_events::MapPanelToggled>(
+      [this](const game_events::MapPanelToggled& e) { OnMapPanelToggled(e); }));
+  subscriptions_.push_back(bus.Subscribe<game_events::DealChatOpened>(
+      [this](const game_events::DealChatOpened& e) { OnDealChatOpened(e); }));
+  subscriptions_.push_back(bus.Subscribe<game_events::DealChatClosed>(
+      [this](const game_events::DealChatClosed& e) { OnDealChatClosed(e); }));
+  subscriptions_.push_back(bus.Subscribe<game_events::ParkingFinished>(
+      [this](const game_events::ParkingFinished& e) { OnParkingFinished(e); }));
+}
+
+void Tutorial::OnDealChatOpened(const game_events::DealChatOpened& e) {
+  // The purchase lessons' arrows and banner make way for the chat.
+  if (!e.purchase) return;
+  if (!Done(Lesson::PurchaseCar)) {
+    GameManager::SetShown(tut_PurchaseCarArrows, false);
+    GameManager::SetShown(gm.instructionPanel, false);
+  } else if (!Done(Lesson::PurchaseAnotherCar)) {
+    GameManager::SetShown(tut_PurchaseAnotherCarArrows, false);
+    GameManager::SetShown(gm.instructionPanel, false);
+  }
+}
+
+void Tutorial::OnDealChatClosed(const game_events::DealChatClosed& e) {
+  // Back on the street before the licence: the way to the car.
+  if (!e.purchase || Done(Lesson::GetLicense)) return;
+  gm.ShowBanner(texts::GetInCar);
+  GameManager::SetShown(tut_GetInCarArrows, true);
+  GameManager::SetShown(gm.map, false);
+}
+
+void Tutorial::OnParkingFinished(const game_events::ParkingFinished& e) {
+  // The licence test's hints go once the car stands in its bay.
+  if (!e.passed || Done(Lesson::GetLicense)) return;
+  GameManager::SetShown(tut_ChangeCameraAngles, false);
+  GameManager::SetShown(gm.instructionPanel, false);
+  if (gm.instructionText) gm.instructionText->gameObject()->SetActive(false);
+}
+
+void Tutorial::OnCarPurchased(const game_events::CarPurchased&) {
+  // The first car: the junkyard lesson is over, the get-in button is back.
+  if (!Done(Lesson::PurchaseCar)) {
+    GameManager::SetShown(tut_BuyPanel, false);
+    GameManager::SetShown(tut_BuyHand, false);
+    Finish(Lesson::PurchaseCar);
+    for (int i : {kGetInItem, kThirdItem}) SetShown(gm.FpActionItem(i), true);
+    SendComplete(Lesson::PurchaseCar);
+  }
+  // The second car, after the first was sold: on to the map lesson.
+  if (Done(Lesson::SellCar) && Done(Lesson::PurchaseCar) && !Done(Lesson::PurchaseAnotherCar)) {
+    GameManager::SetShown(gm.fp_Canvas, false);
+    for (int i : {kGetInItem, kThirdItem}) SetShown(gm.FpActionItem(i), true);
+    GameManager::SetShown(tut_AnotherBuyHand, false);
+    GameManager::SetShown(tut_AnotherBuyPanel, false);
+    Finish(Lesson::PurchaseAnotherCar);
+    SendComplete(Lesson::PurchaseAnotherCar);
+    GameManager::SetShown(gm.instructionPanel, false);
+    gm.PlayMissionComplete();
+    for (int i : {kCashChildCash, kCashChildExperience}) SetShown(gm.CashChild(i), false);
+    MapIconsTutorial();
+    SendStart(Lesson::Map);
+  }
+}
+
+void Tutorial::OnCarListed(const game_events::CarListed&) {
+  if (Done(Lesson::SellCar)) return;
+  GameManager::SetShown(gm.fp_Canvas, false);
+  GameManager::SetShown(gm.getIncarButton, false);
+  gm.ShowMessageBox(texts::WaitForBuyer, false, true);
+  // The objective is set for when the message box closes; the banner stays as it is.
+  if (gm.instructionText) gm.instructionText->SetText(std::string(texts::TalkToBuyerBanner));
+  GameManager::SetShown(gm.cashCanvas, true);
+  for (int i : {kCashChildCash, kCashChildExperience}) SetShown(gm.CashChild(i), true);
+  GameManager::SetShown(gm.map, false);
+}
+
+void Tutorial::OnCarSold(const game_events::CarSold&) {
+  if (Done(Lesson::SellCar)) return;
+  GameManager::SetShown(tut_BuyerPanel, false);
+  GameManager::SetShown(tut_BuyerHand, false);
+  Finish(Lesson::SellCar);
+  SendComplete(Lesson::SellCar);
+  GameManager::SetShown(gm.instructionPanel, false);
+  gm.ShowMessageBox(texts::Sold, true, false);
+  GameManager::SetShown(gm.fp_Canvas, false);
+  for (int i : {kGetInItem, kSecondItem, kThirdItem}) SetShown(gm.FpActionItem(i), true);
+  GameManager::SetShown(tut_AnotherBuyPanel, false);
+  GameManager::SetShown(tut_AnotherBuyHand, false);
+}
+
+void Tutorial::OnCarEntered(const game_events::CarEntered&) {
+  engine::SceneObject* car = gm.car.get();
+  CarCustomizationProcess* record = GameManager::RecordOf(car);
+  vehicle::CarController* controller = GameManager::ControllerOf(car);
+  auto hideRc2 = [&] {
+    if (record) GameManager::SetShown(record->rc2, false);
+  };
+  auto cashWithChildrenHidden = [&] {
+    GameManager::SetShown(gm.cashCanvas, true);
+    for (int i : {kCashChildCash, kCashChildExperience}) SetShown(gm.CashChild(i), false);
+  };
+
+  if (!Done(Lesson::CarWash)) {
+    hideRc2();
+    GameManager::SetShown(gm.map, false);
+    GameManager::SetShown(tut_GetInCarArrows, false);
+    GameManager::SetShown(gm.instructionPanel, false);
+    GameManager::SetShown(gm.car_canvas, false);
+    cashWithChildrenHidden();
+    gm.PlayMissionComplete();
+    gm.ShowMessageBox(texts::FirstCarBought, true, false);
+  } else if (!Done(Lesson::Customize)) {
+    hideRc2();
+    GameManager::SetShown(gm.car_canvas, false);
+    GameManager::SetShown(gm.map, false);
+    for (int i : {kCashChildCash, kCashChildExperience}) SetShown(gm.CashChild(i), false);
+  } else if (!Done(Lesson::GetLicense)) {
+    // Getting in is the licence test's start.
+    hideRc2();
+    gm.parking().Accept_Parking_Challenge_Btn();
+  } else if (!Done(Lesson::Racing)) {
+    GameManager::SetShown(gm.car_canvas, false);
+    GameManager::SetShown(gm.map, false);
+    cashWithChildrenHidden();
+    GameManager::SetShown(gm.tut_instructionBG, true);
+    SetShown(gm.ControlItem(kControlItemDrive), false);
+    if (controller) {
+      controller->SetKinematic(true);
+      controller->Stop();
+      if (auto* body = controller->rigidbody()) body->Sleep();
+    }
+    if (!gm.parkingCarStartPoints.empty() && gm.parkingCarStartPoints.front() && record)
+      record->PlaceAt(*gm.parkingCarStartPoints.front());
+  } else if (!Done(Lesson::Stunt)) {
+    // Car 0 after the map lesson: the stunt lesson is next, and the tow
+    // lesson is passed for a player who never called the truck.
+    if (controller) controller->SetKinematic(true);
+    SetShown(gm.GaugeItem(kGaugeSpeedometer), true);
+    GameManager::SetShown(gm.car_canvas, false);
+    gm.ShowMessageBox(texts::LetsDoStunts, false, true);
+    gm.PlayMissionComplete();
+    GameManager::SetShown(gm.mapMarker, true);
+    Finish(Lesson::TowTruck);
+  }
+}
+
+void Tutorial::OnCarExited(const game_events::CarExited&) {
+  if (Done(Lesson::SellCar)) return;
+  // The sell lesson: the player is taken to the office and car 9 to its
+  // spot in front of it.
+  if (gm.player)
+    if (auto* character = gm.player->GetComponent<character::ThirdPersonCharacter>()) character->Stop();
+  gm.PlacePlayer(gm.ofc_SpawnPoint);
+  if (engine::SceneObject* first = gm.CarAt(kFirstTutorialCar, "the tutorial"))
+    if (auto* firstRecord = GameManager::RecordOf(first); firstRecord && firstRecord->tut_AfterBuyGaragePoint)
+      firstRecord->PlaceAt(*firstRecord->tut_AfterBuyGaragePoint);
+  gm.ShowMessageBox(texts::SellYourCar);
+  GameManager::SetShown(sellCarArrows, true);
+  GameManager::SetShown(gm.fp_Canvas, false);
+  GameManager::SetShown(gm.map, false);
+  GameManager::SetShown(gm.cashCanvas, true);
+  gm.Invoke("KinematicOff", kKinematicOffDelay);
+}
+
+void Tutorial::OnMapPanelToggled(const game_events::MapPanelToggled& e) {
+  // Closing the map during its lesson runs the map-icons sequence.
+  if (e.enlarged || Done(Lesson::Map)) return;
+  GameManager::SetShown(tut_CloseMapPanel, false);
+  GameManager::SetShown(tut_CloseMapHand, false);
+  gm.Invoke("Tut_FadeOn", kFadeOnDelay);
 }
 
 // ---- the map lesson -----------------------------------------------------------
@@ -185,12 +592,12 @@ void Tutorial::RegisterVolumes(VolumeTable& table) {
   // button and its hand. Once the licence is won the marker means nothing.
   table.OnCar("Brake", [this](Car_Col_Detection&, engine::SceneObject& v) {
     constexpr int kBrakeButton = 4;  // in the second control group
-    if (gm.prefs().GetInt(keys::Tut_GetLicense) == 1) return;
+    if (Done(Lesson::GetLicense)) return;
     v.SetActive(false);
-    GameManager::SetShown(gm.tut_RaceHand, false);
+    GameManager::SetShown(tut_RaceHand, false);
     if (engine::SceneObject* brake = gm.ControlItem(kBrakeButton)) brake->SetActive(true);
-    GameManager::SetShown(gm.tut_BrakeHand, true);
-    gm.isTutBrake = true;
+    GameManager::SetShown(tut_BrakeHand, true);
+    isTutBrake = true;
   });
 }
 

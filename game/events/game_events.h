@@ -62,5 +62,15 @@ struct OfficeNamed {
 struct LessonFinished {
   std::string flag;
 };
+// A purchase (or sale) chat opened with the car's seller (or buyer), and the
+// street back after one, once the camera has glided out.
+struct DealChatOpened {
+  int car;
+  bool purchase;
+};
+struct DealChatClosed {
+  int car;
+  bool purchase;
+};
 
 }  // namespace game_events

@@ -11,6 +11,7 @@
 #include "game/cars/car_customization_process.h"
 #include "game/cars/fp_col_detection.h"
 #include "game/city/game_manager.h"
+#include "game/city/tutorial.h"
 #include "platform/character/character_input.h"
 #include "platform/character/third_person_camera.h"
 #include "platform/character/third_person_character.h"
@@ -119,7 +120,7 @@ void BuildCar(CityBuild& b, SceneObject* parent, SceneObject* pointsRoot, const 
       mud->transform()->SetLocalScale({1.1f, 1.2f, 1.1f});
       mud->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cylinder, Paint("DirtyWheel", Color(0.35f, 0.25f, 0.12f)));
       Hide(mud);
-      b.gm.tut_CarDirtyWheels.push_back(mud);
+      b.gm.tutorial().tut_CarDirtyWheels.push_back(mud);
     }
   }
 

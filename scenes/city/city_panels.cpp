@@ -10,6 +10,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/city/game_manager.h"
+#include "game/city/tutorial.h"
 #include "game/state/xp_manager.h"
 #include "scenes/city/city_build.h"
 
@@ -312,7 +313,7 @@ void BuildPanels(CityBuild& b) {
   Button(stunt, "StuntLevelsSelected", "STUNT LEVELS", {-220, 20}, {360, 140}, kButtonBlue);  // 1
   Button(stunt, "EndlessModeBtn", "ENDLESS", {220, 20}, {360, 140}, kButtonBlue);             // 2
   Button(stunt, "Stunt_BackButton", "BACK", {-450, 250}, {160, 70}, kButtonRed);              // 3
-  gm.tut_StuntBackBtn = Button(stunt, "tut_StuntBackBtn", "BACK", {-450, 250}, {160, 70}, kButtonRed)->gameObject();
+  gm.tutorial().tut_StuntBackBtn = Button(stunt, "tut_StuntBackBtn", "BACK", {-450, 250}, {160, 70}, kButtonRed)->gameObject();
   Hide(stunt);
   gm.stuntSelectionPanel = stunt;
 
@@ -391,44 +392,44 @@ void BuildTutorialObjects(CityBuild& b) {
     Hide(p->gameObject());
     return p->gameObject();
   };
-  gm.tut_MoveJoystickHand = hint("tut_MoveJoystickHand", {-700, -330});
-  gm.tut_MoveJoystickTxt = text("tut_MoveJoystickTxt", "MOVE THE JOYSTICK TO WALK", {-400, -150});
-  gm.tut_MoveJoystickFastHand = hint("tut_MoveJoystickFastHand", {-700, -200});
-  gm.tut_MoveJoystickFastTxt = text("tut_MoveJoystickFastTxt", "PUSH IT ALL THE WAY TO RUN", {-400, -150});
-  gm.tut_LookAroundHand = hint("tut_LookAroundHand", {200, 0});
-  gm.tut_LookAroundTxt = text("tut_LookAroundTxt", "DRAG HERE TO LOOK AROUND", {200, 100});
-  gm.tut_JumpHand = hint("tut_JumpHand", {760, -370});
-  gm.tut_JumpTxt = text("tut_JumpTxt", "TAP TO JUMP", {600, -200});
-  gm.tut_Panel = panel("tut_Panel", "TAKE THE BUS TO THE JUNKYARD");
-  gm.tut_JunkyardHand = hint("tut_JunkyardHand", {0, 120});
-  gm.tut_GoHand = hint("tut_GoHand", {-200, -150});
-  gm.tut_BuyPanel = panel("tut_BuyPanel", "TALK TO THE SELLER");
-  gm.tut_BuyHand = hint("tut_BuyHand", {600, -40});
-  gm.tut_BuyerPanel = panel("tut_BuyerPanel", "TALK TO THE BUYER");
-  gm.tut_BuyerHand = hint("tut_BuyerHand", {600, -40});
-  gm.tut_AnotherBuyPanel = panel("tut_AnotherBuyPanel", "TALK TO THE SELLER");
-  gm.tut_AnotherBuyHand = hint("tut_AnotherBuyHand", {600, -40});
-  gm.tut_RacePanel = panel("tut_RacePanel", "CHOOSE THE CIRCUIT RACE");
-  gm.tut_RaceCircuitHand = hint("tut_RaceCircuitHand", {-450, 120});
-  gm.tut_RaceCircuitSelectedHand = hint("tut_RaceCircuitSelectedHand", {-450, 120});
-  gm.tut_RaceHand = hint("tut_RaceHand", {820, -360});
-  gm.tut_BrakeHand = hint("tut_BrakeHand", {650, -380});
-  gm.tut_ChangeCameraAngles = text("tut_ChangeCameraAngles", "CHANGE THE CAMERA ANGLE", {0, 300});
-  gm.tut_StuntPanel = panel("tut_StuntPanel", "PLAY YOUR FIRST STUNT LEVEL");
-  gm.tut_OpenMapPanel = panel("tut_OpenMapPanel", "OPEN THE MAP");
-  gm.tut_OpenMapHand = hint("tut_OpenMapHand", {890, 370});
-  gm.tut_MoveMapHand = hint("tut_MoveMapHand", {0, 0});
-  gm.tut_SwipeTxt = text("tut_SwipeTxt", "SWIPE TO MOVE THE MAP", {0, -100});
-  gm.tut_ZoomInHand = hint("tut_ZoomInHand", {100, 0});
-  gm.tut_ZoomOutHand = hint("tut_ZoomOutHand", {-100, 0});
-  gm.tut_TouchIconHand = hint("tut_TouchIconHand", {0, 60});
-  gm.tut_TouchIconTxt = text("tut_TouchIconTxt", "TOUCH AN ICON TO GET A ROUTE", {0, -100});
-  gm.tut_TurnOffTxt = text("tut_TurnOffTxt", "TOUCH IT AGAIN TO TURN THE ROUTE OFF", {0, -180});
-  gm.tut_CloseMapPanel = panel("tut_CloseMapPanel", "CLOSE THE MAP");
-  gm.tut_CloseMapHand = hint("tut_CloseMapHand", {-890, 370});
+  gm.tutorial().tut_MoveJoystickHand = hint("tut_MoveJoystickHand", {-700, -330});
+  gm.tutorial().tut_MoveJoystickTxt = text("tut_MoveJoystickTxt", "MOVE THE JOYSTICK TO WALK", {-400, -150});
+  gm.tutorial().tut_MoveJoystickFastHand = hint("tut_MoveJoystickFastHand", {-700, -200});
+  gm.tutorial().tut_MoveJoystickFastTxt = text("tut_MoveJoystickFastTxt", "PUSH IT ALL THE WAY TO RUN", {-400, -150});
+  gm.tutorial().tut_LookAroundHand = hint("tut_LookAroundHand", {200, 0});
+  gm.tutorial().tut_LookAroundTxt = text("tut_LookAroundTxt", "DRAG HERE TO LOOK AROUND", {200, 100});
+  gm.tutorial().tut_JumpHand = hint("tut_JumpHand", {760, -370});
+  gm.tutorial().tut_JumpTxt = text("tut_JumpTxt", "TAP TO JUMP", {600, -200});
+  gm.tutorial().tut_Panel = panel("tut_Panel", "TAKE THE BUS TO THE JUNKYARD");
+  gm.tutorial().tut_JunkyardHand = hint("tut_JunkyardHand", {0, 120});
+  gm.tutorial().tut_GoHand = hint("tut_GoHand", {-200, -150});
+  gm.tutorial().tut_BuyPanel = panel("tut_BuyPanel", "TALK TO THE SELLER");
+  gm.tutorial().tut_BuyHand = hint("tut_BuyHand", {600, -40});
+  gm.tutorial().tut_BuyerPanel = panel("tut_BuyerPanel", "TALK TO THE BUYER");
+  gm.tutorial().tut_BuyerHand = hint("tut_BuyerHand", {600, -40});
+  gm.tutorial().tut_AnotherBuyPanel = panel("tut_AnotherBuyPanel", "TALK TO THE SELLER");
+  gm.tutorial().tut_AnotherBuyHand = hint("tut_AnotherBuyHand", {600, -40});
+  gm.tutorial().tut_RacePanel = panel("tut_RacePanel", "CHOOSE THE CIRCUIT RACE");
+  gm.tutorial().tut_RaceCircuitHand = hint("tut_RaceCircuitHand", {-450, 120});
+  gm.tutorial().tut_RaceCircuitSelectedHand = hint("tut_RaceCircuitSelectedHand", {-450, 120});
+  gm.tutorial().tut_RaceHand = hint("tut_RaceHand", {820, -360});
+  gm.tutorial().tut_BrakeHand = hint("tut_BrakeHand", {650, -380});
+  gm.tutorial().tut_ChangeCameraAngles = text("tut_ChangeCameraAngles", "CHANGE THE CAMERA ANGLE", {0, 300});
+  gm.tutorial().tut_StuntPanel = panel("tut_StuntPanel", "PLAY YOUR FIRST STUNT LEVEL");
+  gm.tutorial().tut_OpenMapPanel = panel("tut_OpenMapPanel", "OPEN THE MAP");
+  gm.tutorial().tut_OpenMapHand = hint("tut_OpenMapHand", {890, 370});
+  gm.tutorial().tut_MoveMapHand = hint("tut_MoveMapHand", {0, 0});
+  gm.tutorial().tut_SwipeTxt = text("tut_SwipeTxt", "SWIPE TO MOVE THE MAP", {0, -100});
+  gm.tutorial().tut_ZoomInHand = hint("tut_ZoomInHand", {100, 0});
+  gm.tutorial().tut_ZoomOutHand = hint("tut_ZoomOutHand", {-100, 0});
+  gm.tutorial().tut_TouchIconHand = hint("tut_TouchIconHand", {0, 60});
+  gm.tutorial().tut_TouchIconTxt = text("tut_TouchIconTxt", "TOUCH AN ICON TO GET A ROUTE", {0, -100});
+  gm.tutorial().tut_TurnOffTxt = text("tut_TurnOffTxt", "TOUCH IT AGAIN TO TURN THE ROUTE OFF", {0, -180});
+  gm.tutorial().tut_CloseMapPanel = panel("tut_CloseMapPanel", "CLOSE THE MAP");
+  gm.tutorial().tut_CloseMapHand = hint("tut_CloseMapHand", {-890, 370});
   engine::Image* fade = FullScreen(c, "tut_FadePanel", Color::Black());
   Hide(fade->gameObject());
-  gm.tut_FadePanel = fade->gameObject();
+  gm.tutorial().tut_FadePanel = fade->gameObject();
 
   // On the ground: arrow sets, the brake marker of the licence test and the
   // cut scenes.
@@ -436,33 +437,33 @@ void BuildTutorialObjects(CityBuild& b) {
   const CityData& d = b.data;
   const CarData& car9 = d.cars[9];
   const CarData& car0 = d.cars[0];
-  gm.tut_GoToBusStopArrows = Arrows(world, "tut_GoToBusStopArrows", d.tut_OfcSpawnPoint.pos, d.busStops.front().pose.pos);
-  gm.tut_PurchaseCarArrows = Arrows(world, "tut_PurchaseCarArrows", d.junkyard_Point.pos, car9.beforeBuyPoint.pos);
-  gm.tut_GetInCarArrows = Arrows(world, "tut_GetInCarArrows", d.tut_NearCarSpawnPoint.pos, car9.beforeBuyPoint.pos);
-  gm.tut_PurchaseAnotherCarArrows =
+  gm.tutorial().tut_GoToBusStopArrows = Arrows(world, "tut_GoToBusStopArrows", d.tut_OfcSpawnPoint.pos, d.busStops.front().pose.pos);
+  gm.tutorial().tut_PurchaseCarArrows = Arrows(world, "tut_PurchaseCarArrows", d.junkyard_Point.pos, car9.beforeBuyPoint.pos);
+  gm.tutorial().tut_GetInCarArrows = Arrows(world, "tut_GetInCarArrows", d.tut_NearCarSpawnPoint.pos, car9.beforeBuyPoint.pos);
+  gm.tutorial().tut_PurchaseAnotherCarArrows =
       Arrows(world, "tut_PurchaseAnotherCarArrows", d.tut_BuyAnotherCarPoint.pos, car0.beforeBuyPoint.pos);
-  gm.tut_GetInCarArrowsAfterAnotherPurchase = Arrows(world, "tut_GetInCarArrowsAfterAnotherPurchase",
+  gm.tutorial().tut_GetInCarArrowsAfterAnotherPurchase = Arrows(world, "tut_GetInCarArrowsAfterAnotherPurchase",
                                                      d.ofc_SpawnPoint.pos, car0.tut_AfterBuyGaragePoint.pos);
-  gm.sellCarArrows = Arrows(world, "sellCarArrows", d.ofc_SpawnPoint.pos, car9.tut_AfterBuyGaragePoint.pos);
+  gm.tutorial().sellCarArrows = Arrows(world, "sellCarArrows", d.ofc_SpawnPoint.pos, car9.tut_AfterBuyGaragePoint.pos);
   if (!d.parkingLevels.empty()) {
     SceneObject* brake = Point(world, "tut_BrakeCollider", d.parkingLevels.front().bay);
     Trigger(brake, "BrakeTrigger", "Brake", {4, 2, 2}, {0, 1, -6});
     Hide(brake);
-    gm.tut_BrakeCollider = brake;
+    gm.tutorial().tut_BrakeCollider = brake;
   }
   SceneObject* washScene = Point(world, "tut_CarWashCutScene", d.carWashBay);
   Hide(washScene);
-  gm.tut_CarWashCutScene = washScene;
+  gm.tutorial().tut_CarWashCutScene = washScene;
   SceneObject* washCam = Node(world, "tut_CarWashCutSceneCam", d.carWashBay.pos + Vector3{6, 4, -8}, -35);
   washCam->AddComponent<engine::Camera>()->depth = 5;
   Hide(washCam);
-  gm.tut_CarWashCutSceneCam = washCam;
+  gm.tutorial().tut_CarWashCutSceneCam = washCam;
   SceneObject* iconsScene = Node(world, "tut_MapIconsCutScene", d.ofc_SpawnPoint.pos + Vector3{0, 60, 0});
   Hide(iconsScene);
-  gm.tut_MapIconsCutScene = iconsScene;
+  gm.tutorial().tut_MapIconsCutScene = iconsScene;
   SceneObject* signScene = Node(world, "tut_AfterOfcNameCutScene", d.officeSign.pos + Vector3{0, -6, -10});
   Hide(signScene);
-  gm.tut_AfterOfcNameCutScene = signScene;
+  gm.tutorial().tut_AfterOfcNameCutScene = signScene;
 }
 
 }  // namespace scenes::city

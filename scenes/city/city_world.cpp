@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/text.h"
 #include "game/city/game_manager.h"
+#include "game/city/tutorial.h"
 #include "platform/minimap/minimap.h"
 #include "platform/minimap/minimap_item.h"
 #include "platform/minimap/minimap_route.h"
@@ -323,12 +324,12 @@ void BuildSpawnPoints(CityBuild& b) {
   b.gm.ofc_SpawnPoint = point("ofc_SpawnPoint", d.ofc_SpawnPoint);
   b.gm.neigbourHood_SpawnPoint = point("neigbourHood_SpawnPoint", d.neigbourHood_SpawnPoint);
   b.gm.junkyard_Point = point("junkyard_Point", d.junkyard_Point);
-  b.gm.tut_OfcSpawnPoint = point("tut_OfcSpawnPoint", d.tut_OfcSpawnPoint);
-  b.gm.tut_NearCarSpawnPoint = point("tut_NearCarSpawnPoint", d.tut_NearCarSpawnPoint);
-  b.gm.tut_BuyAnotherCarPoint = point("tut_BuyAnotherCarPoint", d.tut_BuyAnotherCarPoint);
-  b.gm.tut_WashStationCarPoint = point("tut_WashStationCarPoint", d.tut_WashStationCarPoint);
-  b.gm.tut_RefillCarPoint = point("tut_RefillCarPoint", d.tut_RefillCarPoint);
-  b.gm.tut_CarWashPoint = point("tut_CarWashPoint", d.tut_CarWashPoint);
+  b.gm.tutorial().tut_OfcSpawnPoint = point("tut_OfcSpawnPoint", d.tut_OfcSpawnPoint);
+  b.gm.tutorial().tut_NearCarSpawnPoint = point("tut_NearCarSpawnPoint", d.tut_NearCarSpawnPoint);
+  b.gm.tutorial().tut_BuyAnotherCarPoint = point("tut_BuyAnotherCarPoint", d.tut_BuyAnotherCarPoint);
+  b.gm.tutorial().tut_WashStationCarPoint = point("tut_WashStationCarPoint", d.tut_WashStationCarPoint);
+  b.gm.tutorial().tut_RefillCarPoint = point("tut_RefillCarPoint", d.tut_RefillCarPoint);
+  b.gm.tutorial().tut_CarWashPoint = point("tut_CarWashPoint", d.tut_CarWashPoint);
   SceneObject* market = root->CreateChild("market_SpawnPoint");
   for (size_t i = 0; i < d.market_SpawnPoint.size(); ++i)
     b.gm.market_SpawnPoint.push_back(

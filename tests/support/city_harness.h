@@ -1,9 +1,14 @@
 #pragma once
 // The city loaded the way a launch brings it up: the ad layer's services
 // first, then "DADodi", with readers for the cars and a few player moves.
+#include <array>
+#include <iterator>
+#include <string_view>
+
 #include "engine/core/engine.h"
 #include "game/cars/car_customization_process.h"
 #include "game/city/game_manager.h"
+#include "game/city/tutorial_lessons.h"
 #include "game/state/keys.h"
 #include "platform/vehicle/car_controller.h"
 #include "scenes/prefabs/ad_layer_prefab.h"
@@ -16,15 +21,16 @@ class CityHarness : public GameHarness {
   CityHarness() {
     AddScene("Services", [](engine::Scene& s) { scenes::CreateAdLayer(s); });
   }
-  // The lesson flags in the tutorial's order.
-  static constexpr std::string_view kLessons[] = {
-      keys::Tut_Controls, keys::Tut_GoToBusStop, keys::Tut_PurchaseCar, keys::Tut_CarWash,
-      keys::Tut_Customize, keys::Tut_GetLicense, keys::Tut_Racing, keys::Tut_SellCar,
-      keys::Tut_PurchaseAnotherCar, keys::Tut_Map, keys::Tut_Stunt, keys::Tut_TowTruck};
+  // The lesson flags in the tutorial's order, read from its lesson table.
+  static constexpr auto kLessons = [] {
+    std::array<std::string_view, std::size(city::kLessons)> flags{};
+    for (size_t i = 0; i < flags.size(); ++i) flags[i] = city::kLessons[i].flag;
+    return flags;
+  }();
   // Every lesson done: the city in free play.
   void FinishTutorial() {
     for (std::string_view k : kLessons) prefs().SetInt(k, 1);
-    prefs().SetInt(keys::Tutorial, 1);
+    prefs().SetInt(city::kTutorialDoneFlag, 1);
   }
   // The lessons before `lesson` done, so the city resumes at it.
   void FinishLessonsBefore(std::string_view lesson) {

@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/ga_manager.h"
+#include "game/city/tutorial_lessons.h"
 #include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
 #include "game/cars/park_collision.h"
@@ -41,10 +42,8 @@ class CarWorld : public testing_support::GameHarness {
       s.CreateObject("GAManager")->AddComponent<GAManager>();
       scenes::CreateAdLayer(s);
     });
-    for (const char* key : {"Tut_Controls", "Tut_GoToBusStop", "Tut_PurchaseCar", "Tut_CarWash", "Tut_Customize",
-                            "Tut_GetLicense", "Tut_Racing", "Tut_SellCar", "Tut_PurchaseAnotherCar", "Tut_Map",
-                            "Tut_Stunt", "Tut_TowTruck", "Tutorial"})
-      prefs().SetInt(key, 1);
+    for (const auto& lesson : city::kLessons) prefs().SetInt(lesson.flag, 1);
+    prefs().SetInt(city::kTutorialDoneFlag, 1);
     EXPECT_TRUE(Load("Services"));
     EXPECT_TRUE(Load("DADodi"));
     Tick(0.1);

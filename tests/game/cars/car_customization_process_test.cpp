@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/cars/car_col_detection.h"
+#include "game/city/tutorial_lessons.h"
 #include "game/cars/car_customization_process.h"
 #include "game/city/game_manager.h"
 #include "game/state/keys.h"
@@ -27,10 +28,6 @@ using engine::Vector3;
 
 constexpr int kCar = 3;
 
-const char* const kLessons[] = {
-    "Tut_Controls", "Tut_GoToBusStop", "Tut_PurchaseCar", "Tut_CarWash", "Tut_Customize", "Tut_GetLicense",
-    "Tut_Racing", "Tut_SellCar", "Tut_PurchaseAnotherCar", "Tut_Map", "Tut_Stunt", "Tut_TowTruck",
-};
 
 class City : public testing_support::GameHarness {
  public:
@@ -38,7 +35,7 @@ class City : public testing_support::GameHarness {
     AddScene("Services", [](engine::Scene& s) { scenes::CreateAdLayer(s); });
   }
   void FinishTutorial() {
-    for (const char* k : kLessons) prefs().SetInt(k, 1);
+    for (const auto& lesson : city::kLessons) prefs().SetInt(lesson.flag, 1);
     prefs().SetInt(keys::Tutorial, 1);
   }
   void Own(int i) { prefs().SetInt(keys::CarMine(i), 1); }

@@ -13,6 +13,7 @@
 #include "game/cars/car_customization_process.h"
 #include "game/city/car_entry.h"
 #include "game/city/game_manager.h"
+#include "game/city/tutorial.h"
 #include "game/state/keys.h"
 #include "platform/vehicle/car_controller.h"
 #include "scenes/prefabs/ad_layer_prefab.h"

@@ -12,6 +12,7 @@
 
 #include "engine/physics/rigidbody.h"
 #include "game/city/game_manager.h"
+#include "game/city/tutorial.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/program_run.h"
 
@@ -49,7 +50,7 @@ TEST(FirstLaunchScript, ThePlayerStandsAtTheTutorialOfficePoint) {
   GameManager* gm = GameManager::Instance(h.engine());
   ASSERT_TRUE(gm);
   const engine::Vector3 at = gm->player->transform()->position();
-  const engine::Vector3 point = gm->tut_OfcSpawnPoint->position();
+  const engine::Vector3 point = gm->tutorial().tut_OfcSpawnPoint->position();
   EXPECT_LT(engine::Vector3::Distance(at, point), 0.05f);
   EXPECT_FALSE(gm->player->GetComponent<engine::Rigidbody>()->isKinematic()) << "free to walk";
 }

@@ -23,6 +23,7 @@
 #include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
 #include "game/city/game_manager.h"
+#include "game/city/tutorial.h"
 #include "game/city/map_panel.h"
 #include "game/state/keys.h"
 #include "platform/analytics_sdk/analytics_runtime.h"
@@ -107,16 +108,18 @@ class City : public GameHarness {
 
 // ---- the tutorial chain ---------------------------------------------------------
 
-const char* const kChain[] = {
-    "Tut_Controls", "Tut_GoToBusStop", "Tut_PurchaseCar", "Tut_CarWash", "Tut_Customize", "Tut_GetLicense",
-    "Tut_Racing", "Tut_SellCar", "Tut_PurchaseAnotherCar", "Tut_Map", "Tut_Stunt",
-};
+// The flags of the resume chain, in order, from the tutorial's lesson table.
+const std::vector<std::string> kChain = [] {
+  std::vector<std::string> chain;
+  for (const auto& lesson : city::kLessons)
+    if (lesson.inChain) chain.emplace_back(lesson.flag);
+  return chain;
+}();
 
 // A player past the tutorial has every lesson's flag.
 void FinishTutorial(engine::Store& s) {
-  for (const char* key : kChain) s.SetInt(key, 1);
-  s.SetInt(keys::Tut_TowTruck, 1);
-  s.SetInt(keys::Tutorial, 1);
+  for (const auto& lesson : city::kLessons) s.SetInt(lesson.flag, 1);
+  s.SetInt(city::kTutorialDoneFlag, 1);
 }
 
 struct LessonCase {
@@ -135,7 +138,7 @@ const LessonCase kLessons[] = {
     {"FirstLaunch", 0, nullptr,
      [](City& c) {
        GameManager& gm = c.gm();
-       EXPECT_TRUE(c.PlayerAt(gm.tut_OfcSpawnPoint));
+       EXPECT_TRUE(c.PlayerAt(gm.tutorial().tut_OfcSpawnPoint));
        EXPECT_FALSE(c.PlayerKinematic());
        EXPECT_EQ(gm.car.get(), c.Car(9));
        EXPECT_TRUE(c.Dirty(9));
@@ -154,7 +157,7 @@ const LessonCase kLessons[] = {
      }},
     {"GoToBusStop", 1, nullptr,
      [](City& c) {
-       EXPECT_TRUE(c.PlayerAt(c.gm().tut_OfcSpawnPoint));
+       EXPECT_TRUE(c.PlayerAt(c.gm().tutorial().tut_OfcSpawnPoint));
        EXPECT_EQ(c.gm().car.get(), c.Car(9));
        EXPECT_TRUE(c.Dirty(9));
        EXPECT_TRUE(c.IsShown("**/tut_GoToBusStopArrows"));
@@ -170,18 +173,18 @@ const LessonCase kLessons[] = {
      }},
     {"CarWash", 3, nullptr,
      [](City& c) {
-       EXPECT_TRUE(c.PlayerAt(c.gm().tut_NearCarSpawnPoint));
+       EXPECT_TRUE(c.PlayerAt(c.gm().tutorial().tut_NearCarSpawnPoint));
        EXPECT_FALSE(c.IsShown("**/junkYard"));
        EXPECT_TRUE(c.Dirty(9));
-       ASSERT_FALSE(c.gm().tut_CarDirtyWheels.empty());
-       for (auto& wheel : c.gm().tut_CarDirtyWheels) EXPECT_TRUE(wheel->activeInHierarchy());
+       ASSERT_FALSE(c.gm().tutorial().tut_CarDirtyWheels.empty());
+       for (auto& wheel : c.gm().tutorial().tut_CarDirtyWheels) EXPECT_TRUE(wheel->activeInHierarchy());
        EXPECT_TRUE(c.IsShown("**/tut_GetInCarArrows"));
        EXPECT_EQ(c.TextOf("**/instructionText"), "GET IN CAR");
      }},
     {"Customize", 4, nullptr,
      [](City& c) {
        // Back from the garage: seated in car 9 at the wash station, clean.
-       SeatedInCar9At(c, *c.gm().tut_WashStationCarPoint);
+       SeatedInCar9At(c, *c.gm().tutorial().tut_WashStationCarPoint);
        EXPECT_FALSE(c.Dirty(9));
        EXPECT_TRUE(c.IsShown("**/tut_instructionBG"));
        EXPECT_FALSE(c.IsShown("**/tut_instructionBG/Icon2"));
@@ -235,7 +238,7 @@ const LessonCase kLessons[] = {
      }},
     {"PurchaseAnotherCar", 8, nullptr,
      [](City& c) {
-       EXPECT_TRUE(c.PlayerAt(c.gm().tut_BuyAnotherCarPoint));
+       EXPECT_TRUE(c.PlayerAt(c.gm().tutorial().tut_BuyAnotherCarPoint));
        EXPECT_TRUE(c.IsShown("**/tut_PurchaseAnotherCarArrows"));
        EXPECT_TRUE(c.IsShown("**/cashCanvas"));
        EXPECT_EQ(c.TextOf("**/instructionText"), "GO TO THE BUYER & PURCHASE ANOTHER CAR");
@@ -298,7 +301,7 @@ TEST(TutorialArrivalEdge, TheTowTruckFlagIsNotPartOfTheChain) {
     for (int i = 0; i < 9; ++i) c.prefs().SetInt(kChain[i], 1);
     c.prefs().SetInt(keys::Tut_TowTruck, tow);
     c.Enter();
-    EXPECT_EQ(c.gm().ResumeLesson(), GameManager::Lesson::Map) << tow;
+    EXPECT_EQ(c.gm().tutorial().ResumeLesson(), city::Lesson::Map) << tow;
   }
 }
 
@@ -696,8 +699,8 @@ TEST(CheckUI, ClosingTheMapDuringItsLessonFadesOnToTheMapIcons) {
   c.Enter();
   GameManager& gm = c.gm();
   gm.map->SetActive(true);
-  gm.tut_CloseMapPanel->SetActive(true);
-  gm.tut_CloseMapHand->SetActive(true);
+  gm.tutorial().tut_CloseMapPanel->SetActive(true);
+  gm.tutorial().tut_CloseMapHand->SetActive(true);
   gm.cashCanvas->SetActive(false);
   gm.mapPanel().isMapSizeInc = false;
   gm.CheckUI();
@@ -806,30 +809,6 @@ TEST(CityData, EveryFieldIsWiredToTheObjectNamedAfterIt) {
       {"carCanvas_Fade", &G::carCanvas_Fade}, {"minimapRenderer", &G::minimapRenderer},
       {"mapMarker", &G::mapMarker}, {"soundOn", &G::soundOn}, {"soundOff", &G::soundOff},
       {"musicOn", &G::musicOn}, {"musicOff", &G::musicOff},
-      {"tut_GoToBusStopArrows", &G::tut_GoToBusStopArrows}, {"tut_PurchaseCarArrows", &G::tut_PurchaseCarArrows},
-      {"tut_GetInCarArrows", &G::tut_GetInCarArrows}, {"tut_PurchaseAnotherCarArrows", &G::tut_PurchaseAnotherCarArrows},
-      {"tut_GetInCarArrowsAfterAnotherPurchase", &G::tut_GetInCarArrowsAfterAnotherPurchase},
-      {"sellCarArrows", &G::sellCarArrows}, {"tut_Panel", &G::tut_Panel}, {"tut_JunkyardHand", &G::tut_JunkyardHand},
-      {"tut_GoHand", &G::tut_GoHand}, {"tut_BuyPanel", &G::tut_BuyPanel}, {"tut_BuyHand", &G::tut_BuyHand},
-      {"tut_BuyerPanel", &G::tut_BuyerPanel}, {"tut_BuyerHand", &G::tut_BuyerHand},
-      {"tut_AnotherBuyPanel", &G::tut_AnotherBuyPanel}, {"tut_AnotherBuyHand", &G::tut_AnotherBuyHand},
-      {"tut_RacePanel", &G::tut_RacePanel}, {"tut_RaceCircuitHand", &G::tut_RaceCircuitHand},
-      {"tut_RaceCircuitSelectedHand", &G::tut_RaceCircuitSelectedHand}, {"tut_RaceHand", &G::tut_RaceHand},
-      {"tut_BrakeCollider", &G::tut_BrakeCollider}, {"tut_BrakeHand", &G::tut_BrakeHand},
-      {"tut_ChangeCameraAngles", &G::tut_ChangeCameraAngles}, {"tut_StuntPanel", &G::tut_StuntPanel},
-      {"tut_StuntBackBtn", &G::tut_StuntBackBtn}, {"tut_CarWashCutScene", &G::tut_CarWashCutScene},
-      {"tut_CarWashCutSceneCam", &G::tut_CarWashCutSceneCam}, {"tut_MapIconsCutScene", &G::tut_MapIconsCutScene},
-      {"tut_OpenMapPanel", &G::tut_OpenMapPanel}, {"tut_OpenMapHand", &G::tut_OpenMapHand},
-      {"tut_MoveMapHand", &G::tut_MoveMapHand}, {"tut_SwipeTxt", &G::tut_SwipeTxt},
-      {"tut_ZoomInHand", &G::tut_ZoomInHand}, {"tut_ZoomOutHand", &G::tut_ZoomOutHand},
-      {"tut_TouchIconHand", &G::tut_TouchIconHand}, {"tut_TouchIconTxt", &G::tut_TouchIconTxt},
-      {"tut_TurnOffTxt", &G::tut_TurnOffTxt}, {"tut_CloseMapPanel", &G::tut_CloseMapPanel},
-      {"tut_CloseMapHand", &G::tut_CloseMapHand}, {"tut_MoveJoystickHand", &G::tut_MoveJoystickHand},
-      {"tut_MoveJoystickTxt", &G::tut_MoveJoystickTxt}, {"tut_MoveJoystickFastHand", &G::tut_MoveJoystickFastHand},
-      {"tut_MoveJoystickFastTxt", &G::tut_MoveJoystickFastTxt}, {"tut_LookAroundHand", &G::tut_LookAroundHand},
-      {"tut_LookAroundTxt", &G::tut_LookAroundTxt}, {"tut_JumpHand", &G::tut_JumpHand},
-      {"tut_JumpTxt", &G::tut_JumpTxt}, {"tut_AfterOfcNameCutScene", &G::tut_AfterOfcNameCutScene},
-      {"tut_FadePanel", &G::tut_FadePanel},
   };
   for (const auto& [name, field] : objects) {
     engine::SceneObject* o = (gm.*field).get();
@@ -837,17 +816,59 @@ TEST(CityData, EveryFieldIsWiredToTheObjectNamedAfterIt) {
     EXPECT_EQ(o->name(), name);
     EXPECT_EQ(c.Find(std::string("**/") + name), o) << name;
   }
+  // The tutorial's objects are wired into the tutorial, under the same names.
+  using T = city::Tutorial;
+  city::Tutorial& tut = gm.tutorial();
+  const std::pair<const char*, T::ObjectRef T::*> tutObjects[] = {
+      {"tut_GoToBusStopArrows", &T::tut_GoToBusStopArrows}, {"tut_PurchaseCarArrows", &T::tut_PurchaseCarArrows},
+      {"tut_GetInCarArrows", &T::tut_GetInCarArrows}, {"tut_PurchaseAnotherCarArrows", &T::tut_PurchaseAnotherCarArrows},
+      {"tut_GetInCarArrowsAfterAnotherPurchase", &T::tut_GetInCarArrowsAfterAnotherPurchase},
+      {"sellCarArrows", &T::sellCarArrows}, {"tut_Panel", &T::tut_Panel}, {"tut_JunkyardHand", &T::tut_JunkyardHand},
+      {"tut_GoHand", &T::tut_GoHand}, {"tut_BuyPanel", &T::tut_BuyPanel}, {"tut_BuyHand", &T::tut_BuyHand},
+      {"tut_BuyerPanel", &T::tut_BuyerPanel}, {"tut_BuyerHand", &T::tut_BuyerHand},
+      {"tut_AnotherBuyPanel", &T::tut_AnotherBuyPanel}, {"tut_AnotherBuyHand", &T::tut_AnotherBuyHand},
+      {"tut_RacePanel", &T::tut_RacePanel}, {"tut_RaceCircuitHand", &T::tut_RaceCircuitHand},
+      {"tut_RaceCircuitSelectedHand", &T::tut_RaceCircuitSelectedHand}, {"tut_RaceHand", &T::tut_RaceHand},
+      {"tut_BrakeCollider", &T::tut_BrakeCollider}, {"tut_BrakeHand", &T::tut_BrakeHand},
+      {"tut_ChangeCameraAngles", &T::tut_ChangeCameraAngles}, {"tut_StuntPanel", &T::tut_StuntPanel},
+      {"tut_StuntBackBtn", &T::tut_StuntBackBtn}, {"tut_CarWashCutScene", &T::tut_CarWashCutScene},
+      {"tut_CarWashCutSceneCam", &T::tut_CarWashCutSceneCam}, {"tut_MapIconsCutScene", &T::tut_MapIconsCutScene},
+      {"tut_OpenMapPanel", &T::tut_OpenMapPanel}, {"tut_OpenMapHand", &T::tut_OpenMapHand},
+      {"tut_MoveMapHand", &T::tut_MoveMapHand}, {"tut_SwipeTxt", &T::tut_SwipeTxt},
+      {"tut_ZoomInHand", &T::tut_ZoomInHand}, {"tut_ZoomOutHand", &T::tut_ZoomOutHand},
+      {"tut_TouchIconHand", &T::tut_TouchIconHand}, {"tut_TouchIconTxt", &T::tut_TouchIconTxt},
+      {"tut_TurnOffTxt", &T::tut_TurnOffTxt}, {"tut_CloseMapPanel", &T::tut_CloseMapPanel},
+      {"tut_CloseMapHand", &T::tut_CloseMapHand}, {"tut_MoveJoystickHand", &T::tut_MoveJoystickHand},
+      {"tut_MoveJoystickTxt", &T::tut_MoveJoystickTxt}, {"tut_MoveJoystickFastHand", &T::tut_MoveJoystickFastHand},
+      {"tut_MoveJoystickFastTxt", &T::tut_MoveJoystickFastTxt}, {"tut_LookAroundHand", &T::tut_LookAroundHand},
+      {"tut_LookAroundTxt", &T::tut_LookAroundTxt}, {"tut_JumpHand", &T::tut_JumpHand},
+      {"tut_JumpTxt", &T::tut_JumpTxt}, {"tut_AfterOfcNameCutScene", &T::tut_AfterOfcNameCutScene},
+      {"tut_FadePanel", &T::tut_FadePanel},
+  };
+  for (const auto& [name, field] : tutObjects) {
+    engine::SceneObject* o = (tut.*field).get();
+    ASSERT_TRUE(o) << name << " is not wired";
+    EXPECT_EQ(o->name(), name);
+    EXPECT_EQ(c.Find(std::string("**/") + name), o) << name;
+  }
   const std::pair<const char*, G::PointRef G::*> points[] = {
       {"ofc_SpawnPoint", &G::ofc_SpawnPoint}, {"neigbourHood_SpawnPoint", &G::neigbourHood_SpawnPoint},
-      {"junkyard_Point", &G::junkyard_Point}, {"tut_OfcSpawnPoint", &G::tut_OfcSpawnPoint},
-      {"tut_NearCarSpawnPoint", &G::tut_NearCarSpawnPoint}, {"tut_BuyAnotherCarPoint", &G::tut_BuyAnotherCarPoint},
-      {"tut_WashStationCarPoint", &G::tut_WashStationCarPoint}, {"tut_RefillCarPoint", &G::tut_RefillCarPoint},
-      {"tut_CarWashPoint", &G::tut_CarWashPoint}, {"computerCamTarget", &G::computerCamTarget},
+      {"junkyard_Point", &G::junkyard_Point}, {"computerCamTarget", &G::computerCamTarget},
       {"playerInCar_RightHand", &G::playerInCar_RightHand}, {"playerInCar_LeftHand", &G::playerInCar_LeftHand},
       {"playerTrigger", &G::playerTrigger},
   };
   for (const auto& [name, field] : points) {
     engine::Transform* t = (gm.*field).get();
+    ASSERT_TRUE(t) << name << " is not wired";
+    EXPECT_EQ(t->gameObject()->name(), name);
+  }
+  const std::pair<const char*, T::PointRef T::*> tutPoints[] = {
+      {"tut_OfcSpawnPoint", &T::tut_OfcSpawnPoint}, {"tut_NearCarSpawnPoint", &T::tut_NearCarSpawnPoint},
+      {"tut_BuyAnotherCarPoint", &T::tut_BuyAnotherCarPoint}, {"tut_WashStationCarPoint", &T::tut_WashStationCarPoint},
+      {"tut_RefillCarPoint", &T::tut_RefillCarPoint}, {"tut_CarWashPoint", &T::tut_CarWashPoint},
+  };
+  for (const auto& [name, field] : tutPoints) {
+    engine::Transform* t = (tut.*field).get();
     ASSERT_TRUE(t) << name << " is not wired";
     EXPECT_EQ(t->gameObject()->name(), name);
   }
@@ -871,7 +892,7 @@ TEST(CityData, EveryFieldIsWiredToTheObjectNamedAfterIt) {
   EXPECT_EQ(gm.parkingLvlsTimer.size(), gm.parkingLvls.size());
   EXPECT_EQ(gm.ringRoads.size(), 2u);
   EXPECT_EQ(gm.arrowControls.size(), 2u);
-  EXPECT_EQ(gm.tut_CarDirtyWheels.size(), 4u);
+  EXPECT_EQ(gm.tutorial().tut_CarDirtyWheels.size(), 4u);
   EXPECT_FALSE(gm.mapIconsOff.empty());
   EXPECT_EQ(gm.selecetdRaceSceneNames.size(), 3u);
 }

@@ -20,6 +20,7 @@
 #include "game/cars/car_customization_process.h"
 #include "game/city/bargain_manager.h"
 #include "game/city/game_manager.h"
+#include "game/city/tutorial.h"
 #include "game/city/haggling.h"
 #include "game/state/keys.h"
 #include "game/state/reward_manager.h"
@@ -310,7 +311,7 @@ TEST(HagglingChat, ThePurchaseLessonsGuidanceMakesWayForTheChatAndPointsOnAfterI
     gm.ShowBanner("GO TO THE SELLER");
     if (c.arrows) d.Find(c.arrows)->SetActive(true);
     GameManager::SetShown(gm.map, true);
-    GameManager::SetShown(gm.tut_GetInCarArrows, false);
+    GameManager::SetShown(gm.tutorial().tut_GetInCarArrows, false);
 
     d.OpenChat(c.side);
     if (c.arrows) {

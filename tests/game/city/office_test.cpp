@@ -16,6 +16,7 @@
 #include "game/cars/car_col_detection.h"
 #include "game/city/car_sale_manager.h"
 #include "game/city/office.h"
+#include "game/city/tutorial.h"
 #include "game/state/reward_pop_ups.h"
 #include "platform/analytics_sdk/analytics_runtime.h"
 #include "platform/character/third_person_camera.h"
@@ -250,14 +251,14 @@ TEST(OfficeListing, DuringTheSaleLessonThePanelHasNoWayOutAndTheLessonPointerSho
   c.prefs().SetInt(keys::Tut_SellCar, 0);
   c.OwnParked(kCar);
   c.Arrive();
-  c.gm().sellCarArrows->SetActive(true);
+  c.gm().tutorial().sellCarArrows->SetActive(true);
   c.WalkUpTo(kCar);
   ASSERT_TRUE(c.Click("**/putItOnSaleButton"));
 
   EXPECT_TRUE(c.IsShown("**/putPriceOnCarPanel"));
   EXPECT_TRUE(c.IsShown("**/putPriceOnCarPanel/PriceBlock/slider"));
   EXPECT_FALSE(c.IsShown("**/putPriceOnCarPanel/PutPricePanelBackBtn"));
-  EXPECT_FALSE(c.gm().sellCarArrows->activeSelf());
+  EXPECT_FALSE(c.gm().tutorial().sellCarArrows->activeSelf());
   EXPECT_TRUE(c.ActionItem(4));
 }
 
@@ -363,7 +364,7 @@ TEST(OfficeName, TheEditorPreviewsOnTheSignStoresOnUpdateAndTheCutSceneGivesTheP
   EXPECT_FALSE(c.ActionRow()->activeSelf());
   EXPECT_FALSE(c.IsShown("**/map"));
   EXPECT_EQ(engine::Camera::Main(c.engine()), c.gm().officeTxtChangeCamera->GetComponent<engine::Camera>());
-  EXPECT_LT(Vector3::Distance(c.gm().player->transform()->position(), c.gm().tut_OfcSpawnPoint->position()), kNear);
+  EXPECT_LT(Vector3::Distance(c.gm().player->transform()->position(), c.gm().tutorial().tut_OfcSpawnPoint->position()), kNear);
 
   ASSERT_TRUE(c.Type("**/changeOfcNamePanel/input", "JOE'S MOTORS"));
   c.Tick(0.05);
@@ -456,8 +457,8 @@ TEST_P(AfterTheCutScene, TheControlsLessonStartsOnlyWhileItIsStillToLearn) {
   Car_Col_Detection* car9 = c.Car(9)->GetComponent<Car_Col_Detection>();
   EXPECT_EQ(car9->mudBody->activeSelf(), k.lessonStarts);
   EXPECT_EQ(car9->dustBody->activeSelf(), k.lessonStarts);
-  EXPECT_EQ(c.gm().tut_MoveJoystickHand->activeSelf(), k.lessonStarts);
-  EXPECT_EQ(c.gm().tut_MoveJoystickTxt->activeSelf(), k.lessonStarts);
+  EXPECT_EQ(c.gm().tutorial().tut_MoveJoystickHand->activeSelf(), k.lessonStarts);
+  EXPECT_EQ(c.gm().tutorial().tut_MoveJoystickTxt->activeSelf(), k.lessonStarts);
   EXPECT_EQ(c.ActionItem(1), !k.lessonStarts);
   EXPECT_EQ(c.ActionItem(2), !k.lessonStarts);
   EXPECT_EQ(c.HasProgressionStart("_1", "_Controls_Start"), k.lessonStarts);

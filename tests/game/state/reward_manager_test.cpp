@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_networks.h"
+#include "game/city/tutorial_lessons.h"
 #include "game/cars/car_customization_process.h"
 #include "game/city/car_entry.h"
 #include "game/city/game_manager.h"
@@ -32,10 +33,6 @@ namespace {
 using TavrenRemoteAds::AdNetworks;
 using ObjectRef = GameManager::ObjectRef;
 
-const char* const kLessons[] = {
-    "Tut_Controls", "Tut_GoToBusStop", "Tut_PurchaseCar", "Tut_CarWash", "Tut_Customize", "Tut_GetLicense",
-    "Tut_Racing", "Tut_SellCar", "Tut_PurchaseAnotherCar", "Tut_Map", "Tut_Stunt", "Tut_TowTruck",
-};
 
 // The city in free play with the ad layer and the dispatcher beside it.
 class City : public testing_support::GameHarness {
@@ -47,7 +44,7 @@ class City : public testing_support::GameHarness {
     });
   }
   void Enter() {
-    for (const char* k : kLessons) prefs().SetInt(k, 1);
+    for (const auto& lesson : city::kLessons) prefs().SetInt(lesson.flag, 1);
     prefs().SetInt(keys::Tutorial, 1);
     ASSERT_TRUE(Load("Services"));
     ASSERT_TRUE(Load("DADodi"));
@@ -196,7 +193,7 @@ TEST(RewardDispatcher, ARefuelAndACashOfferOpenTogetherBothPay) {
 TEST(RewardDispatcher, ThePaidCarResetRunsThroughTheAdLayer) {
   menu_test::MenuHarness city;
   city.Launch();
-  for (const char* k : kLessons) city.prefs().SetInt(k, 1);
+  for (const auto& lesson : city::kLessons) city.prefs().SetInt(lesson.flag, 1);
   city.prefs().SetInt(keys::Tutorial, 1);
   ASSERT_TRUE(city.Load("DADodi"));
   city.Tick(0.1);
