@@ -1,7 +1,7 @@
 #pragma once
-// A list of handlers to call: button clicks, value changes, and the game's
-// class-wide events. Handlers added or removed while it is raised take
-// effect from the next raise.
+// A list of handlers to call: button clicks, value changes, and the events
+// an engine keeps for the game (engine.services().State). Handlers added or
+// removed while it is raised take effect from the next raise.
 #include <functional>
 #include <utility>
 #include <vector>

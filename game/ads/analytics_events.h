@@ -3,9 +3,9 @@
 // parts, so a call site cannot misspell one. The spellings are the
 // catalogue's, "Pruchased" included: dashboards count on them.
 //
-//   GAManager::Instance()->CustomDesignEvent(analytics_events::design::ColorPurchased(7, 3));
-//   GAManager::Instance()->NewResourceEvent(analytics_events::resource::Paint(7, price));
-//   GAManager::Instance()->NewProgressionEvent(analytics_events::progression::ParkingLevel(GAProgressionStatus::Start, 2));
+//   GAManager::Instance(engine)->CustomDesignEvent(analytics_events::design::ColorPurchased(7, 3));
+//   GAManager::Instance(engine)->NewResourceEvent(analytics_events::resource::Paint(7, price));
+//   GAManager::Instance(engine)->NewProgressionEvent(analytics_events::progression::ParkingLevel(GAProgressionStatus::Start, 2));
 #include <string>
 #include <string_view>
 

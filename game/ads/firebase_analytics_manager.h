@@ -1,6 +1,6 @@
 #pragma once
 // Ad-revenue impressions to Firebase Analytics. The AppLovin adapter calls
-// FirebaseAnalyticsManager::Instance()->LogAdImpressionEvent(...) for every
+// FirebaseAnalyticsManager::Instance(engine)->LogAdImpressionEvent(...) for every
 // paid impression, with ad platform "AppLovin".
 #include <string_view>
 

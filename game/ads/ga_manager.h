@@ -1,6 +1,6 @@
 #pragma once
 // The game's reports to GameAnalytics. Reach it through
-// GAManager::Instance(); event names come from analytics_events.h.
+// GAManager::Instance(engine); event names come from analytics_events.h.
 // GameAnalytics is initialised when the manager starts; events sent before
 // that are held by the library and sent once it is initialised.
 #include <string_view>

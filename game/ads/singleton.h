@@ -27,8 +27,6 @@ class Singleton : public engine::Behaviour {
   // Only the instance `e` keeps (none before the first one woke).
   static T* Kept(engine::Engine& e) { return e.services().Get<T>(); }
   bool isDuplicate() const { return duplicate_; }
-  // This is the instance its engine keeps.
-  bool isKept() { return Kept(engine()) == this; }
 
  protected:
   // Derived services do their Awake work here; it runs for the kept instance
