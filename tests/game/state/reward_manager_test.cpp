@@ -188,6 +188,30 @@ TEST(RewardDispatcher, ARefuelAndACashOfferOpenTogetherBothPay) {
   EXPECT_EQ(city.engine().time().timeScale(), 1.f);
 }
 
+// The features' payouts go with their city: back from the menu, an ad pays
+// the new city's feature once, never the one that was left.
+TEST(RewardDispatcher, ACityEnteredAgainPaysItsAdsOnceThroughItsOwnFeatures) {
+  City city;
+  city.Enter();
+  const int payouts = RewardManager::CityPayoutsOf(city.engine()).count();
+  ASSERT_GT(payouts, 0);
+  int leftBehind = 0;
+  city.gm().travel().travelWithAd = [&] { ++leftBehind; };
+
+  ASSERT_TRUE(city.Load("MainMenu"));
+  city.Tick(0.1);
+  ASSERT_TRUE(city.Load("DADodi"));
+  city.Tick(0.1);
+  EXPECT_EQ(RewardManager::CityPayoutsOf(city.engine()).count(), payouts) << "the city that was left still pays";
+  city.gm().travel().travelWithAd = [&] { ++city.travels; };
+  city.HideCityPanels();
+  GameManager::SetShown(city.gm().transportPanel, true);
+
+  city.AdPaid();
+  EXPECT_EQ(city.travels, 1);
+  EXPECT_EQ(leftBehind, 0);
+}
+
 // The whole game from its start-up scene, so the ad layer is configured and
 // the dispatcher is the start-up scene's own.
 TEST(RewardDispatcher, ThePaidCarResetRunsThroughTheAdLayer) {
