@@ -106,7 +106,10 @@ void RewardManager::MainMenuReward() {
 
 void RewardManager::CityReward() {
   CityPayouts& payouts = CityPayoutsOf(engine());
-  if (payouts.count() == 0) return Missing("the city's payouts");
+  if (payouts.count() == 0) {
+    log().Warning("RewardManager: the city registered no payouts; the ad's reward is skipped");
+    return;
+  }
   const CityPayouts::Payout* due = payouts.Due();
   if (!due) return;
   // Copied: paying may register or drop payouts.
