@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "engine/core/shown.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -78,7 +79,7 @@ bool Accepts(float chance, int check) {
   return false;
 }
 
-void Show(const ObjectRef& o, bool shown) { GameManager::SetShown(o, shown); }
+using engine::SetShown;
 
 void SetInteractable(engine::SceneObject* o, bool on) {
   if (auto* b = o ? o->GetComponent<engine::Button>() : nullptr) b->SetInteractable(on);
@@ -148,13 +149,13 @@ void Haggling::OpenChat(Side side) {
   const bool purchase = side == Side::Purchase;
   // A car already bought has no seller to talk to: the button goes.
   if (purchase && record->isCarPurchased) {
-    Show(gm.buyCarButton, false);
+    SetShown(gm.buyCarButton, false);
     gm.log().Infof("Haggling: {} is already the player's; no purchase chat", gm.car->name());
     return;
   }
 
   if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->HideAllPopUps();
-  Show(gm.map, false);
+  SetShown(gm.map, false);
   // A chat opened while the camera is still on its way back from the last
   // one keeps that one's start pose: the camera is not home yet.
   gm.CancelInvoke(kStreetBack);
@@ -166,17 +167,18 @@ void Haggling::OpenChat(Side side) {
   gm.is_Buy_Sell_CarCamOut = false;
   gm.is_Buy_Sell_CarCamIn = true;
 
-  Show(purchase ? gm.buyCarButton : gm.sellCarButton, false);
+  SetShown(purchase ? gm.buyCarButton : gm.sellCarButton, false);
   // The car's own buttons (get in, put on sale, remove from sale) stay out
   // of the conversation; the player coming back into view is offered them
   // again by what he then stands in.
-  for (const ObjectRef* b : {&gm.getIncarButton, &gm.putItOnSaleButton, &gm.removeItFromSaleButton}) Show(*b, false);
+  for (const ObjectRef* b : {&gm.getIncarButton, &gm.putItOnSaleButton, &gm.removeItFromSaleButton})
+    SetShown(*b, false);
   gm.ShowActionRow(false);
   gm.HoldOrbitCamera(true);
-  Show(gm.player, false);
+  SetShown(gm.player, false);
 
   if (!purchase)
-    if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) Show(popUps->premiumBuyerBtn, false);
+    if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) SetShown(popUps->premiumBuyerBtn, false);
   gm.engine().events().Publish(game_events::DealChatOpened{record->car_Index, purchase});
 
   gm.Invoke(purchase ? kPurchaseChatOn : kSellChatOn, kChatOpenDelay, [this, side] { ShowChat(side); });
@@ -185,11 +187,11 @@ void Haggling::OpenChat(Side side) {
 void Haggling::ShowChat(Side side) {
   const bool purchase = side == Side::Purchase;
   if (engine::SceneObject* xp = gm.CashChild(kCashExperience)) xp->SetActive(false);
-  Show(purchase ? gm.purchaseChatPanel : gm.sellChatPanel, true);
+  SetShown(purchase ? gm.purchaseChatPanel : gm.sellChatPanel, true);
   CarCustomizationProcess* record = CurrentRecord("showing a chat");
   if (!record) return;
   const ObjectRef& view = purchase ? record->carPurchasingChat : record->carSellingChat;
-  Show(view, true);
+  SetShown(view, true);
   // The seller asks the car's price as it stands now: a haggle with a buyer
   // may have changed it since the chat was built.
   if (purchase && view)
@@ -211,12 +213,12 @@ void Haggling::CloseChat(Side side) {
   gm.CancelInvoke(purchase ? kPurchaseChatOn : kSellChatOn);
   gm.is_Buy_Sell_CarCamIn = false;
   gm.is_Buy_Sell_CarCamOut = true;
-  Show(purchase ? gm.purchaseChatPanel : gm.sellChatPanel, false);
+  SetShown(purchase ? gm.purchaseChatPanel : gm.sellChatPanel, false);
 
   // Nothing of the conversation stays behind for the next one.
-  Show(gm.bargain_free_Purchase_Panel, false);
-  Show(gm.bargainWithSellerPanel, false);
-  Show(gm.bargainWithBuyerPanel, false);
+  SetShown(gm.bargain_free_Purchase_Panel, false);
+  SetShown(gm.bargainWithSellerPanel, false);
+  SetShown(gm.bargainWithBuyerPanel, false);
   if (CarCustomizationProcess* pending = replyCar_.get()) {
     gm.CancelInvoke(kAfterBargain);
     ReleaseChatButtons(*pending, replySide_);
@@ -224,12 +226,12 @@ void Haggling::CloseChat(Side side) {
   replyCar_ = nullptr;
   CarCustomizationProcess* record = GameManager::RecordOf(gm.car.get());
   if (record) {
-    Show(purchase ? record->carPurchasingChat : record->carSellingChat, false);
+    SetShown(purchase ? record->carPurchasingChat : record->carSellingChat, false);
     // The sale pays the haggled price only while the buyer's answer shows.
-    Show(purchase ? record->buyer_FinalBargainPriceMsg : record->withBuyer_Seller_FinalBargainPriceMsg, false);
-    Show(purchase ? record->seller_FinalBargainPriceMsg : record->withBuyer_Buyer_FinalBargainPriceMsg, false);
+    SetShown(purchase ? record->buyer_FinalBargainPriceMsg : record->withBuyer_Seller_FinalBargainPriceMsg, false);
+    SetShown(purchase ? record->seller_FinalBargainPriceMsg : record->withBuyer_Buyer_FinalBargainPriceMsg, false);
   }
-  Show(gm.player, true);
+  SetShown(gm.player, true);
   if (engine::SceneObject* xp = gm.CashChild(kCashExperience)) xp->SetActive(true);
 
   if (!purchase && record) {
@@ -248,7 +250,7 @@ void Haggling::StreetBack(Side side) {
   engine::Store& prefs = gm.prefs();
   gm.is_Buy_Sell_CarCamOut = false;
   gm.ShowActionRow(true);
-  if (keys::IsSet(prefs, purchase ? keys::Tut_Map : keys::Tutorial)) Show(gm.map, true);
+  if (keys::IsSet(prefs, purchase ? keys::Tut_Map : keys::Tutorial)) SetShown(gm.map, true);
   gm.HoldOrbitCamera(false);
   if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->StartPopUps();
   const CarCustomizationProcess* record = GameManager::RecordOf(gm.car.get());
@@ -257,9 +259,9 @@ void Haggling::StreetBack(Side side) {
 
 // ---- paying for a haggle ---------------------------------------------------------
 
-void Haggling::BargainBtn() { Show(gm.bargain_free_Purchase_Panel, true); }
+void Haggling::BargainBtn() { SetShown(gm.bargain_free_Purchase_Panel, true); }
 
-void Haggling::BargainOfferCloseBtn() { Show(gm.bargain_free_Purchase_Panel, false); }
+void Haggling::BargainOfferCloseBtn() { SetShown(gm.bargain_free_Purchase_Panel, false); }
 
 void Haggling::FreeBargainBtn() {
   auto* ads = TavrenRemoteAds::AdNetworks::Instance(gm.engine());
@@ -271,7 +273,7 @@ void Haggling::FreeBargainBtn() {
 }
 
 void Haggling::Bargain_AfterWatchAd() {
-  Show(gm.bargain_free_Purchase_Panel, false);
+  SetShown(gm.bargain_free_Purchase_Panel, false);
   const bool purchase = GameManager::IsShown(gm.purchaseChatPanel);
   if (!purchase && !GameManager::IsShown(gm.sellChatPanel)) return;
   CarCustomizationProcess* record = CurrentRecord("a haggle");
@@ -280,7 +282,7 @@ void Haggling::Bargain_AfterWatchAd() {
   if (!bargain) gm.log().Error("Haggling: the city has no BargainManager; the haggling panel shows no figures");
 
   if (purchase) {
-    Show(gm.bargainWithSellerPanel, true);
+    SetShown(gm.bargainWithSellerPanel, true);
     // A seller never asks less than he would accept, whatever an earlier
     // deal left as the car's price.
     const int low = std::min(record->minimunOffer, record->carPrice);
@@ -289,14 +291,14 @@ void Haggling::Bargain_AfterWatchAd() {
       SetText(bargain->minOfferTxt, std::to_string(low));
       SetText(bargain->sellerAskingTxt, std::to_string(record->carPrice));
     }
-    Show(record->buyer_FinalBargainPriceMsg, false);
-    Show(record->seller_FinalBargainPriceMsg, false);
+    SetShown(record->buyer_FinalBargainPriceMsg, false);
+    SetShown(record->seller_FinalBargainPriceMsg, false);
     if (bargain) bargain->ChangeSliderValue();
     Design(gm.engine(), analytics_events::design::BargainingWithSellerStarted(record->car_Index));
     return;
   }
 
-  Show(gm.bargainWithBuyerPanel, true);
+  SetShown(gm.bargainWithBuyerPanel, true);
   const int offer = record->StandingOffer();
   const int high = std::max(offer, record->saleValue);
   if (bargain) {
@@ -304,8 +306,8 @@ void Haggling::Bargain_AfterWatchAd() {
     SetText(bargain->withBuyer_BuyerOfferTxt, std::to_string(offer));
     SetText(bargain->withBuyer_InitialDemandTxt, std::to_string(record->saleValue));
   }
-  Show(record->withBuyer_Seller_FinalBargainPriceMsg, false);
-  Show(record->withBuyer_Buyer_FinalBargainPriceMsg, false);
+  SetShown(record->withBuyer_Seller_FinalBargainPriceMsg, false);
+  SetShown(record->withBuyer_Buyer_FinalBargainPriceMsg, false);
   if (bargain) bargain->ChangeSliderValue();
   Design(gm.engine(), analytics_events::design::BargainingWithBuyerStarted(record->car_Index));
 }
@@ -332,7 +334,7 @@ void Haggling::PlacePrice(Side side) {
   const ObjectRef* const purchaseButtons[] = {&record->bargainBtn, &record->buyBtn, &record->notBuyBtn};
   const ObjectRef* const saleButtons[] = {&record->withBuyer_BargainBtn, &record->sellBtn, &record->notSellBtn};
   for (const ObjectRef* b : purchase ? purchaseButtons : saleButtons) SetInteractable(b->get(), false);
-  Show(purchase ? gm.bargainWithSellerPanel : gm.bargainWithBuyerPanel, false);
+  SetShown(purchase ? gm.bargainWithSellerPanel : gm.bargainWithBuyerPanel, false);
 
   const ObjectRef& mine = purchase ? record->buyer_FinalBargainPriceMsg : record->withBuyer_Seller_FinalBargainPriceMsg;
   const ObjectRef& theirs = purchase ? record->seller_FinalBargainPriceMsg : record->withBuyer_Buyer_FinalBargainPriceMsg;
@@ -365,8 +367,8 @@ void Haggling::PlacePrice(Side side) {
     if (!purchase) gm.prefs().SetInt(keys::CarSellPrice(record->car_Index), price);
   }
   SetBubble(theirs, std::string(Reply(success, reply)));
-  Show(mine, true);
-  Show(theirs, true);
+  SetShown(mine, true);
+  SetShown(theirs, true);
 
   replyCar_ = record;
   replySide_ = side;

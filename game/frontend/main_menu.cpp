@@ -288,10 +288,7 @@ void MainMenu::RefreshCash() {
     Missing("cash");
 }
 
-bool MainMenu::Shown(const ObjectRef& o) const {
-  engine::SceneObject* obj = o.get();
-  return obj && obj->activeInHierarchy();
-}
+bool MainMenu::Shown(const ObjectRef& o) const { return engine::IsShown(o); }
 
 bool MainMenu::FirstWarning(std::string_view what) {
   const std::string name(what);

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/shown.h"
 #include "engine/core/time.h"
 #include "engine/store/store.h"
 #include "engine/ui/image.h"
@@ -21,13 +22,8 @@ namespace {
 
 constexpr std::string_view kHidePopup = "HidePopup";
 
-bool Shown(const engine::Ref<engine::SceneObject>& o) {
-  engine::SceneObject* obj = o.get();
-  return obj && obj->activeInHierarchy();
-}
-void SetShown(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (engine::SceneObject* obj = o.get()) obj->SetActive(on);
-}
+using engine::IsShown;
+using engine::SetShown;
 
 // The once-only offers: list index -> the stored value that retires it. The
 // unlocks sit one place later in the driving list.
@@ -91,9 +87,9 @@ void RewardPopUps::ChoosePopup() {
   isPopupActive = true;
   const std::vector<ObjectRef>* list = nullptr;
   bool driving = false;
-  if (Shown(fp_Canvas)) {
+  if (IsShown(fp_Canvas)) {
     list = &player_AdPopUps;
-  } else if (Shown(car_canvas)) {
+  } else if (IsShown(car_canvas)) {
     list = &car_AdPopUps;
     driving = true;
   }
@@ -171,32 +167,32 @@ void RewardPopUps::ConsultantPanelOff() {
 
 bool RewardPopUps::PayShownOffer() {
   Behaviour::time().SetTimeScale(1.f);
-  if (Shown(cash_2500_Panel)) {
+  if (IsShown(cash_2500_Panel)) {
     SetShown(cash_2500_Panel, false);
     PayCash(rewarded_2500_Panel, 2500);
-  } else if (Shown(cash_4000_Panel)) {
+  } else if (IsShown(cash_4000_Panel)) {
     SetShown(cash_4000_Panel, false);
     PayCash(rewarded_4000_Panel, 4000);
-  } else if (Shown(cash_5000_Panel)) {
+  } else if (IsShown(cash_5000_Panel)) {
     SetShown(cash_5000_Panel, false);
     PayCash(rewarded_5000_Panel, 5000);
-  } else if (Shown(cash_6000_Panel)) {
+  } else if (IsShown(cash_6000_Panel)) {
     SetShown(cash_6000_Panel, false);
     PayCash(rewarded_6000_Panel, 6000);
-  } else if (Shown(instantClientPanel)) {
+  } else if (IsShown(instantClientPanel)) {
     SetShown(instantClientPanel, false);
     if (bringBuyerNow)
       bringBuyerNow();
     else
       Warn("the instant client's buyer");
-  } else if (Shown(premiumBuyerPanel)) {
+  } else if (IsShown(premiumBuyerPanel)) {
     SetShown(premiumBuyerPanel, false);
     isPremiumBuyer = true;
     if (makePremiumOffer)
       makePremiumOffer();
     else
       Warn("the premium buyer's offer");
-  } else if (Shown(damageProtectionPanel)) {
+  } else if (IsShown(damageProtectionPanel)) {
     SetShown(damageProtectionPanel, false);
     if (auto* car = vehicle::CarController::ActivePlayerVehicle(engine()))
       car->damageEnabled = false;
@@ -209,13 +205,13 @@ bool RewardPopUps::PayShownOffer() {
       bar->SetFillAmount(1.f);
     else
       Warn("ProtectionBar");
-  } else if (Shown(carWashPanel)) {
+  } else if (IsShown(carWashPanel)) {
     SetShown(carWashPanel, false);
     UnlockFlag(keys::CarWashUnlocked, rewarded_CarWash_Panel);
-  } else if (Shown(garagePanel)) {
+  } else if (IsShown(garagePanel)) {
     SetShown(garagePanel, false);
     UnlockFlag(keys::GarageUnlocked, rewarded_Garage_Panel);
-  } else if (Shown(businessConsultantPanel)) {
+  } else if (IsShown(businessConsultantPanel)) {
     SetShown(businessConsultantPanel, false);
     SetShown(fp_Canvas, false);
     SetShown(afterAdConsultantPanel, true);
@@ -229,7 +225,7 @@ bool RewardPopUps::PayShownOffer() {
     } else {
       Warn("tips");
     }
-  } else if (Shown(parkingSlotPanel)) {
+  } else if (IsShown(parkingSlotPanel)) {
     SetShown(parkingSlotPanel, false);
     prefs().SetInt(keys::ParkingSlotUnlocked, 1);
     XPManager* xp = XPManager::Instance(engine());
@@ -243,10 +239,10 @@ bool RewardPopUps::PayShownOffer() {
       Warn("the reward parking slot");
     }
     SetShown(rewarded_ParkingSlot_Panel, true);
-  } else if (Shown(unlockCar1Panel)) {
+  } else if (IsShown(unlockCar1Panel)) {
     SetShown(unlockCar1Panel, false);
     UnlockCar(keys::UnlockedCar1, rewarded_UnlockCar1_Panel, kRewardCar1);
-  } else if (Shown(unlockCar2Panel)) {
+  } else if (IsShown(unlockCar2Panel)) {
     SetShown(unlockCar2Panel, false);
     UnlockCar(keys::UnlockedCar2, rewarded_UnlockCar2_Panel, kRewardCar2);
   } else {
@@ -284,7 +280,7 @@ void RewardPopUps::UnlockCar(std::string_view key, const ObjectRef& confirmation
 
 void RewardPopUps::DamageProtection(float dt) {
   if (!isDamageProtectionOn) return;
-  if (!Shown(car_canvas)) return;
+  if (!IsShown(car_canvas)) return;
   engine::Image* bar = ProtectionBar.get();
   const float left = bar ? bar->fillAmount - dt : 0.f;
   if (bar) bar->SetFillAmount(left);
