@@ -21,6 +21,7 @@
 #include "scenes/prefabs/ad_layer_prefab.h"
 #include "tests/support/city_harness.h"
 #include "tests/support/city_walk.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -112,6 +113,20 @@ TEST(TutorialLessons, BuyingTheFirstCarEndsThePurchaseLessonAndTheCarWashIsNext)
   EXPECT_FALSE(h.IsShown("**/junkYard"));
   const Vector3 at = h.gm().player->transform()->position();
   EXPECT_LT(Vector3::Distance(at, h.gm().tutorial().tut_NearCarSpawnPoint->position()), 0.05f);
+}
+
+TEST(TutorialLessons, TheJunkyardLessonScriptPlaysToItsEndAndARelaunchResumesAtTheCarWash) {
+  // scripts/purchase_lesson.txt, played through the same runner the program
+  // uses; then the store it left is launched again.
+  Lessons h;
+  const std::string script =
+      testing_support::ReadFile(std::string(DEALERSHIP_SOURCE_DIR) + "/scripts/purchase_lesson.txt");
+  engine::ScriptResult r = h.RunScript(script, "purchase_lesson.txt");
+  ASSERT_TRUE(r.ok()) << r.message;
+  h.Restart();
+  h.Launch();
+  EXPECT_EQ(h.gm().tutorial().ResumeLesson(), Lesson::CarWash);
+  EXPECT_TRUE(h.IsShown("**/tut_GetInCarArrows"));
 }
 
 TEST(TutorialLessons, APurchaseOutsideTheLessonsFinishesNothing) {
