@@ -12,14 +12,11 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "game/cars/car_customization_process.h"
+#include "game/cars/car_city.h"
 #include "game/cars/volume_table.h"
-#include "game/city/city_layout.h"
-#include "game/city/game_manager.h"
-#include "game/city/parking.h"
+#include "game/events/game_events.h"
 #include "game/frontend/scene_names.h"
-#include "platform/tween/tween.h"
 #include "platform/vehicle/car_controller.h"
-#include "platform/vehicle/dashboard.h"
 
 namespace {
 
@@ -27,9 +24,6 @@ using engine::SceneObject;
 
 constexpr int kLastMenuScene = 4;  // scenes after it are missions
 constexpr float kMissionSoundDelay = 10.f;
-
-constexpr int kEasyLevelsUpTo = 15;  // the crash count pulses on these levels only
-constexpr int kCrashPulseFrom = 2;
 
 using engine::SetShown;
 
@@ -107,10 +101,10 @@ void Car_Col_Detection::Wash(float dt) {
 
 void Car_Col_Detection::OnTriggerEnter(engine::Collider* other) {
   if (!other) return;
-  GameManager* gm = GameManager::Instance(engine());
-  if (!gm) return;  // the volumes serve the city only
+  CarCity* city = CarCity::Of(engine());
+  if (!city) return;  // the volumes serve the city only
   SceneObject* volume = other->gameObject();
-  const VolumeTable::ForCar* feature = gm->volumes().Car(volume->tag());
+  const VolumeTable::ForCar* feature = city->volumes().Car(volume->tag());
   if (!feature) return;
   // A volume switched off by an earlier callback of this same step is gone.
   if (!other->isActiveAndEnabled()) return;
@@ -124,10 +118,10 @@ void Car_Col_Detection::OnTriggerExit(engine::Collider* other) {
   if (it == overlaps_.end()) return;
   if (--it->second > 0) return;
   overlaps_.erase(it);
-  GameManager* gm = GameManager::Instance(engine());
-  if (!gm) return;
+  CarCity* city = CarCity::Of(engine());
+  if (!city) return;
   SceneObject* volume = other->gameObject();
-  const VolumeTable::ForCar* feature = gm->volumes().Car(volume->tag());
+  const VolumeTable::ForCar* feature = city->volumes().Car(volume->tag());
   if (feature && feature->exit) feature->exit(*this, *volume);
 }
 
@@ -137,12 +131,8 @@ void Car_Col_Detection::OnCollisionEnter(const engine::Collision& collision) {
   SceneObject* other = collision.gameObject;
   if (!other) return;
   if (other->tag() == "Obstacle") {
-    GameManager* gm = GameManager::Instance(engine());
-    if (!gm) return;
-    city::Parking& parking = gm->parking();
-    parking.crashesCount += 1;
-    if (parking.crashesCount >= kCrashPulseFrom && parking.parkingLvlNo <= kEasyLevelsUpTo && parking.crashesTxt)
-      if (auto* pulse = parking.crashesTxt->GetComponent<tween::Tween>()) pulse->Restart();
+    // The parking test counts it, if one runs.
+    engine().events().Publish(game_events::CarHitObstacle{carIndex()});
   } else if (other->tag() == "Tree") {
     engine::Rigidbody* body = collision.rigidbody;
     if (!body || !body->isKinematic()) return;
@@ -154,21 +144,6 @@ void Car_Col_Detection::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 // ---- helpers ----------------------------------------------------------------
-
-void Car_Col_Detection::DrivingHud(GameManager& gm, bool on) {
-  if (gm.car_canvas)
-    if (auto* dash = gm.car_canvas->GetComponentInChildren<vehicle::Dashboard>(true)) dash->SetEnabled(on);
-  SetShown(gm.ChildOf(gm.car_canvas, "car_canvas", city::layout::kCarCanvasGaugeGroup), on);
-  SetShown(gm.ChildOf(gm.car_canvas, "car_canvas", city::layout::kCarCanvasControlGroup), on);
-}
-
-void Car_Col_Detection::EngineSound(GameManager& gm, bool on) {
-  CarCustomizationProcess* r = record();
-  if (r && r->isUsingRc2)
-    SetShown(r->rc2.get(), on);
-  else
-    GameManager::SetShown(gm.carSound, on);
-}
 
 void Car_Col_Detection::SetKinematic(bool on) {
   if (vehicle::CarController* c = carController.get())

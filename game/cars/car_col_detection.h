@@ -1,7 +1,7 @@
 #pragma once
 // A drivable car's side of the world: the trigger volumes it drives into
 // (each handed, by its tag, to the city feature that answers it), the
-// collisions it counts during parking tests, and its dirt. What a volume
+// obstacles it hits (announced for the parking tests), and its dirt. What a volume
 // does lives with its feature; the car keeps the state those features leave
 // on it (the dealership slot it holds, the entrance it stopped at).
 //
@@ -30,7 +30,6 @@ namespace vehicle {
 class CarController;
 }
 class CarCustomizationProcess;
-class GameManager;
 
 class Car_Col_Detection : public engine::Behaviour {
  public:
@@ -82,9 +81,6 @@ class Car_Col_Detection : public engine::Behaviour {
   void CarSoundOn();
 
   // For the features that answer the car's volumes.
-  // The driving HUD's dashboard and both control groups.
-  void DrivingHud(GameManager& gm, bool on);
-  void EngineSound(GameManager& gm, bool on);
   void SetKinematic(bool on);
   void SetControllerEnabled(bool on);
   // Puts the car (its root, with everything riding on it) at `point`.

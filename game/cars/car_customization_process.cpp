@@ -13,21 +13,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/ads/ad_networks.h"
-#include "game/ads/analytics_events.h"
-#include "game/ads/ga_manager.h"
-#include "game/cars/car_col_detection.h"
-#include "game/cars/parking_slot.h"
-#include "game/events/game_events.h"
-#include "game/city/game_manager.h"
-#include "game/city/office.h"
+#include "game/cars/car_city.h"
 #include "game/frontend/scene_names.h"
 #include "game/state/keys.h"
 #include "game/state/reward_pop_ups.h"
-#include "game/state/wallet.h"
-#include "game/state/xp_manager.h"
 #include "platform/tween/tween.h"
 #include "platform/vehicle/car_controller.h"
 
@@ -42,10 +32,8 @@ constexpr std::string_view kPremiumOfferMessage = "I'M GONNA MAKE YOU AN OFFER Y
 constexpr int kBubbleText = 1;
 const engine::Color kGreen(0.1f, 0.75f, 0.2f, 1.f);
 const engine::Color kRed(0.85f, 0.1f, 0.1f, 1.f);
-// Children of the HUD and the views addressed by position.
-constexpr int kDetailStateChild = 2;      // carDetailPanel: the sale-state strip
-constexpr int kChatHaggleChild = 2;       // a conversation: the buttons a lesson locks
-constexpr int kChatDeclineChild = 3;
+// Children of the card addressed by position.
+constexpr int kDetailStateChild = 2;  // carDetailPanel: the sale-state strip
 
 engine::SceneObject* ChildAt(engine::SceneObject* o, int i) {
   return (o && i < o->childCount()) ? o->GetChild(i) : nullptr;
@@ -56,24 +44,6 @@ using engine::SetShown;
 void Paint(engine::SceneObject* o, engine::Color c) {
   if (!o) return;
   if (auto* image = o->GetComponent<engine::Image>()) image->color = c;
-}
-
-// Releases the buttons of a conversation that a lesson had locked.
-void Unlock(engine::SceneObject* chat) {
-  for (int i : {kChatHaggleChild, kChatDeclineChild})
-    if (engine::SceneObject* b = ChildAt(chat, i))
-      if (auto* button = b->GetComponent<engine::Button>()) button->SetInteractable(true);
-}
-
-void Design(engine::Engine& e, std::string_view event) {
-  if (GAManager* ga = GAManager::Instance(e)) ga->CustomDesignEvent(event);
-}
-void Resource(engine::Engine& e, const analytics_events::Resource& r) {
-  if (GAManager* ga = GAManager::Instance(e)) ga->NewResourceEvent(r);
-}
-
-engine::RectTransform* RectOf(const engine::Ref<engine::SceneObject>& o) {
-  return o ? o->GetComponent<engine::RectTransform>() : nullptr;
 }
 
 }  // namespace
@@ -150,8 +120,6 @@ void CarCustomizationProcess::Awake() {
   if (saveFileName.empty()) saveFileName = gameObject()->name();
 }
 
-GameManager* CarCustomizationProcess::City() const { return GameManager::Instance(engine()); }
-
 bool CarCustomizationProcess::InCityScene() const {
   return engine().scenes().activeBuildIndex() == frontend::kCityBuildIndex;
 }
@@ -166,24 +134,17 @@ void CarCustomizationProcess::RestartRewardPopUps() {
   if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) popUps->StartPopUps();
 }
 
-bool CarCustomizationProcess::MissingCity(std::string_view action) {
-  if (City()) return false;
-  if (!reportedNoCity_) log().Warningf("{}: no city controller; {} skips its scene part", gameObject()->name(), action);
-  reportedNoCity_ = true;
-  return true;
-}
-
 void CarCustomizationProcess::Start() {
   engine::Store& store = prefs();
   const int c = car_Index;
-  GameManager* gm = City();
+  CarCity* city = CarCity::Of(engine());
   if (store.GetInt(keys::CarMine(c), 0) == 1) {
-    if (InCityScene() && gm) {
+    if (InCityScene() && city) {
       if (store.GetInt(keys::Tut_GetLicense, 0) == 1 && store.GetInt(keys::Tut_Racing, 0) == 1) {
         SetKinematic(true);
         Invoke("CarOnGaragePoint", kGarageReturnAfterStart);
       }
-      JoinOwnedList(*gm);
+      city->CarOwned(*this);
     }
     isCarPurchased = true;
     // The tag is the seller's: an owned car wears none (a listed one shows
@@ -219,30 +180,6 @@ void CarCustomizationProcess::StartFuel() {
   if (auto* controller = GetComponent<vehicle::CarController>()) controller->SetFuel(store.GetFloat(keys::CarFuel(c), 0.f));
 }
 
-void CarCustomizationProcess::JoinOwnedList(GameManager& gm) {
-  SetShown(seller, false);
-  gm.totalOwnCars += 1;
-  if (engine::SceneObject* card = myCarDetails.get()) {
-    if (gm.computerPanel_Content) card->SetParent(gm.computerPanel_Content.get(), false);
-    card->SetActive(true);
-    card->transform()->SetLocalScale({1, 1, 1});
-  }
-  if (engine::RectTransform* holder = RectOf(gm.placeHolder_Content)) {
-    bottom = holder->offsetMin().y;
-    if (gm.totalOwnCars > kListRowsWithoutGrowth) holder->SetOffsetMin({holder->offsetMin().x, bottom - kListRowHeight});
-  }
-}
-
-void CarCustomizationProcess::LeaveOwnedList(GameManager& gm) {
-  if (engine::SceneObject* card = myCarDetails.get()) {
-    if (purchasedCarsPanel) card->SetParent(purchasedCarsPanel.get(), false);
-    card->SetActive(false);
-  }
-  gm.totalOwnCars -= 1;
-  if (engine::RectTransform* holder = RectOf(gm.placeHolder_Content))
-    if (gm.totalOwnCars > kListRowsWithoutGrowth) holder->SetOffsetMin({holder->offsetMin().x, bottom - kListRowHeight});
-}
-
 void CarCustomizationProcess::ShowListed(bool listed, bool clearEntry) {
   if (clearEntry)
     if (engine::InputField* field = salePrice.get()) field->SetText("");
@@ -264,9 +201,9 @@ void CarCustomizationProcess::TagBody(std::string_view tag) {
 void CarCustomizationProcess::Update() {
   if (auto* controller = GetComponent<vehicle::CarController>())
     prefs().SetFloat(keys::CarFuel(car_Index), controller->fuelTank);
-  GameManager* gm = City();
-  if (!gm) return;
-  const bool driving = GameManager::IsShown(gm->car_canvas);
+  CarCity* city = CarCity::Of(engine());
+  if (!city) return;
+  const bool driving = city->PlayerDriving();
   if (!driving && isCarPurchased && !isCarUnattended && !isCarParked) {
     isCarUnattended = true;
     SetKinematic(true);
@@ -279,75 +216,16 @@ void CarCustomizationProcess::Update() {
 }
 
 void CarCustomizationProcess::FixedUpdate() {
-  GameManager* gm = City();
+  CarCity* city = CarCity::Of(engine());
   engine::SceneObject* probe = reflectionProb.get();
-  if (!gm || !probe || !gm->player || !gm->player->activeInHierarchy()) return;
-  const engine::Vector3 d = gm->player->transform()->position() - transform()->position();
+  engine::SceneObject* player = city ? city->Player() : nullptr;
+  if (!probe || !player || !player->activeInHierarchy()) return;
+  const engine::Vector3 d = player->transform()->position() - transform()->position();
   const bool near = d.Magnitude() <= kReflectionDistance;
   if (probe->activeSelf() != near) probe->SetActive(near);
 }
 
-// ---- purchase ------------------------------------------------------------------------------
-
-void CarCustomizationProcess::PressBack(const engine::Ref<engine::SceneObject>& panel, std::string_view button) {
-  engine::SceneObject* p = panel.get();
-  engine::SceneObject* back = p ? p->FindDeep(button) : nullptr;
-  if (auto* b = back ? back->GetComponent<engine::Button>() : nullptr) b->onClick.Invoke();
-}
-
-void CarCustomizationProcess::PurchaseBtn() {
-  if (MissingCity("the purchase")) return;
-  GameManager& gm = *City();
-  engine::Store& store = prefs();
-  // A car is paid for once: a second press (a stale button, or a chat still
-  // open on a car bought meanwhile) takes nothing and ends that chat.
-  if (isCarPurchased || store.GetInt(keys::CarMine(car_Index), 0) == 1) {
-    log().Infof("{}: already the player's; the purchase is refused", gameObject()->name());
-    if (GameManager::IsShown(gm.purchaseChatPanel)) NotPurchaseBtn();
-    return;
-  }
-  if (!wallet::CanAfford(store, carPrice)) {
-    GameManager::SetShown(gm.player_InsufficiantCash, true);
-    return;
-  }
-  wallet::Spend(store, {gm.decCoins, gm.incCoins}, carPrice);
-
-  SetShown(carPurchasingChat, false);
-  GameManager::SetShown(gm.purchaseChatPanel, false);
-  if (auto* xpGroup = gm.CashChild(1)) xpGroup->SetActive(true);
-  SetShown(seller, false);
-  SetShown(priceTag, false);
-  GameManager::SetShown(gm.buyCarButton, false);
-  isCarPurchased = true;
-  JoinOwnedList(gm);
-  store.SetInt(keys::CarMine(car_Index), 1);
-
-  PressBack(gm.purchaseChatPanel, "purchaseChatPanelBackBtn");
-  GameManager::SetShown(gm.player, true);
-  SetShown(confettiParticles, true);
-  gm.PlayMissionComplete();
-  Invoke("ConfettiOff", kConfettiTime);
-
-  // Whatever lock a lesson put on the chat goes with the deal.
-  Unlock(carPurchasingChat.get());
-  engine().events().Publish(game_events::CarPurchased{car_Index, carPrice});
-
-  xp::AwardPurchase(engine());
-  RestartRewardPopUps();
-  Design(engine(), analytics_events::design::CarPurchased(car_Index));
-  Resource(engine(), analytics_events::resource::CarPurchase(saveFileName, static_cast<float>(carPrice)));
-}
-
-void CarCustomizationProcess::NotPurchaseBtn() {
-  if (MissingCity("closing the purchase")) return;
-  GameManager& gm = *City();
-  SetShown(carPurchasingChat, false);
-  GameManager::SetShown(gm.purchaseChatPanel, false);
-  if (auto* xpGroup = gm.CashChild(1)) xpGroup->SetActive(true);
-  PressBack(gm.purchaseChatPanel, "purchaseChatPanelBackBtn");
-  GameManager::SetShown(gm.player, true);
-  RestartRewardPopUps();
-}
+// ---- after a deal --------------------------------------------------------------------------
 
 void CarCustomizationProcess::ConfettiOff() {
   if (engine::SceneObject* confetti = confettiParticles.get()) {
@@ -358,18 +236,13 @@ void CarCustomizationProcess::ConfettiOff() {
 }
 
 void CarCustomizationProcess::ShowAd() {
-  engine::Store& store = prefs();
-  const bool anotherBought = store.GetInt(keys::Tut_PurchaseAnotherCar, 0) == 1;
-  if (store.GetInt(keys::ConsentDone, 0) != 1 && store.GetInt(keys::Tut_CarWash, 0) == 1 && !anotherBought)
-    if (GameManager* gm = City()) GameManager::SetShown(gm->consentPanel, true);
-  if (anotherBought)
-    if (TavrenRemoteAds::AdNetworks* ads = TavrenRemoteAds::AdNetworks::Instance(engine())) ads->ShowInterstitialAdLevelEnd();
+  if (CarCity* city = CarCity::Of(engine())) city->AfterDeal();
 }
 
 void CarCustomizationProcess::CarUnlocked() {
   // A given car is owned like a bought one, card on the computer included
   // (JoinOwnedList also counts it and sends its seller away).
-  if (GameManager* gm = City()) JoinOwnedList(*gm);
+  if (CarCity* city = CarCity::Of(engine())) city->CarOwned(*this);
   SetShown(priceTag, false);
   isCarPurchased = true;
   SetKinematic(true);
@@ -409,70 +282,14 @@ void CarCustomizationProcess::CarDetailBackBtn() {
   }(this));
 }
 
-// ---- listing -------------------------------------------------------------------------------
-
-void CarCustomizationProcess::OnSaleBtn(int yourPrice) {
-  engine::Store& store = prefs();
-  const int c = car_Index;
-  GameManager* gm = City();
-  if (isOnSale) {
-    isOnSale = false;
-    ShowListed(false, true);
-    store.SetString(keys::CarOnSale(c), keys::kFalse);
-    store.SetInt(keys::CarSellPrice(c), 0);
-    TagBody(kCarTag);
-    if (randomBuyerNo >= 0 && static_cast<size_t>(randomBuyerNo) < buyer.size()) SetShown(buyer[randomBuyerNo], false);
-    isBuyerOn = false;
-    CancelInvoke("BuyerOn");
-    CarDetailBackBtn();
-    Design(engine(), analytics_events::design::CarRemoveFromSale(c));
-    engine().events().Publish(game_events::CarWithdrawn{c});
-    return;
-  }
-
-  isOnSale = true;
-  if (auto* world = GetComponent<Car_Col_Detection>(); world && world->parkingSlot)
-    if (auto* slot = world->parkingSlot->GetComponent<ParkingSlot>(); slot && slot->point) PlaceAt(*slot->point);
-  ShowListed(true, false);
-  saleValue = yourPrice;
-  const int profit = saleValue - carPrice;
-  if (gm) gm->carProfitValue = profit;
-  store.SetInt(keys::CarProfitValue, profit);
-  store.SetString(keys::CarOnSale(c), keys::kTrue);
-  store.SetInt(keys::CarSaleValue(c), saleValue);
-  TagBody(kUntagged);
-
-  if (gm) {
-    GameManager::SetShown(gm->computerPanel_OwnedCars, false);
-    GameManager::SetShown(gm->getIncarButton, false);
-    GameManager::SetShown(gm->map, true);
-    GameManager::SetShown(gm->fp_Canvas, true);
-    // The price panel took the run, jump and crouch buttons away; the
-    // player walks off on foot from here.
-    gm->ShowActionRow(true);
-    GameManager::SetShown(gm->cashCanvas, true);
-  }
-  engine().events().Publish(game_events::CarListed{c, saleValue});
-  if (!isBuyerOn) {
-    isBuyerOn = true;
-    Invoke("BuyerOn", kBuyerAfterListing);
-  }
-  Design(engine(), analytics_events::design::CarOnSale(c));
-  if (store.GetInt(keys::Tutorial, 0) == 1) {
-    if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) {
-      GameManager::SetShown(popUps->instantClientBtn, true);
-      instantClientFor(engine()) = this;
-    }
-    Invoke("InstantClientOff", kInstantClientOfferTime);
-  }
-}
+// ---- buyers --------------------------------------------------------------------------------
 
 void CarCustomizationProcess::InstantClientOff() {
-  if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) GameManager::SetShown(popUps->instantClientBtn, false);
+  if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) SetShown(popUps->instantClientBtn, false);
 }
 
 void CarCustomizationProcess::PremiumBuyerOff() {
-  if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) GameManager::SetShown(popUps->premiumBuyerBtn, false);
+  if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) SetShown(popUps->premiumBuyerBtn, false);
 }
 
 void CarCustomizationProcess::BuyerOn() {
@@ -488,9 +305,9 @@ void CarCustomizationProcess::BuyerOn() {
   CancelInvoke("BuyerOn");
   engine::Store& store = prefs();
   if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) {
-    GameManager::SetShown(popUps->instantClientBtn, false);
+    SetShown(popUps->instantClientBtn, false);
     if (store.GetInt(keys::Tutorial, 0) == 1) {
-      GameManager::SetShown(popUps->premiumBuyerBtn, true);
+      SetShown(popUps->premiumBuyerBtn, true);
       premiumBuyerFor(engine()) = this;
     }
   }
@@ -562,7 +379,7 @@ int CarCustomizationProcess::StoredPrice(std::string_view key, int value, bool a
   // An asking price comes from the listing slider: at most the car's price
   // and the whole slider range. A buyer's offer also carries what washes and
   // the garage have added since, which has no ceiling of its own.
-  const int64_t highest = askingPrice ? std::max<int64_t>(0, int64_t{carPrice} + city::Office::kListingPriceRange)
+  const int64_t highest = askingPrice ? std::max<int64_t>(0, int64_t{carPrice} + kListingPriceRange)
                                       : int64_t{std::numeric_limits<int>::max()};
   const int kept = static_cast<int>(std::clamp<int64_t>(value, 0, highest));
   if (kept != value)
@@ -571,84 +388,4 @@ int CarCustomizationProcess::StoredPrice(std::string_view key, int value, bool a
   return kept;
 }
 
-// ---- sale ----------------------------------------------------------------------------------
 
-void CarCustomizationProcess::SellBtn() {
-  if (MissingCity("the sale")) return;
-  GameManager& gm = *City();
-  engine::Store& store = prefs();
-  const int c = car_Index;
-
-  const bool haggled = withBuyer_Buyer_FinalBargainPriceMsg && withBuyer_Buyer_FinalBargainPriceMsg->activeSelf();
-  const int paid = haggled ? StoredPrice(keys::CarSellPrice(c), store.GetInt(keys::CarSellPrice(c), 0), false) : StandingOffer();
-  wallet::Earn(store, {gm.decCoins, gm.incCoins}, paid);
-  Unlock(carSellingChat.get());
-
-  GameManager::SetShown(gm.removeItFromSaleButton, false);
-  SetShown(carSellingChat, false);
-  SetShown(forSale, false);
-  GameManager::SetShown(gm.sellChatPanel, false);
-  if (auto* xpGroup = gm.CashChild(1)) xpGroup->SetActive(true);
-
-  isOnSale = false;
-  isBuyerOn = false;
-  CancelInvoke("BuyerOn");
-  SetShown(seller, true);
-  LeaveOwnedList(gm);
-  store.SetString(keys::CarOnSale(c), keys::kFalse);
-  store.SetInt(keys::CarMine(c), 0);
-
-  PressBack(gm.sellChatPanel, "SellChatPanelBackBtn");
-  if (randomBuyerNo >= 0 && static_cast<size_t>(randomBuyerNo) < buyer.size()) SetShown(buyer[randomBuyerNo], false);
-
-  gm.SetCarDirty(gameObject(), false);
-  isCarPurchased = false;
-  isCarParked = false;
-  store.SetString(keys::CarIsParked(c), keys::kFalse);
-  if (auto* world = GetComponent<Car_Col_Detection>(); world && world->parkingSlot) {
-    if (auto* slot = world->parkingSlot->GetComponent<ParkingSlot>()) slot->isOccupied = false;
-    world->parkingSlot->SetActive(false);
-    world->parkingSlot = nullptr;
-  }
-
-  GameManager::SetShown(gm.player, true);
-  if (engine::SceneObject* confetti = confettiParticles.get()) {
-    confetti->SetParent(nullptr, true);
-    confetti->SetActive(true);
-  }
-  CarOnStartPoint();
-
-  xp::AwardSale(engine());
-  gm.PlayMissionComplete();
-  isCarUnattended = false;
-  CancelInvoke("CarOnGaragePoint");
-  Invoke("ConfettiOff", kConfettiTime);
-  RestartRewardPopUps();
-
-  Design(engine(), analytics_events::design::CarSold(c));
-  Resource(engine(), analytics_events::resource::CarSale(saveFileName, static_cast<float>(carPrice)));
-  engine().events().Publish(game_events::CarSold{c, paid});
-}
-
-void CarCustomizationProcess::NotSellBtn() {
-  if (MissingCity("closing the sale")) return;
-  GameManager& gm = *City();
-  SetShown(carSellingChat, false);
-  GameManager::SetShown(gm.sellChatPanel, false);
-  GameManager::SetShown(gm.player, true);
-  PressBack(gm.sellChatPanel, "SellChatPanelBackBtn");
-  RestartRewardPopUps();
-}
-
-void CarCustomizationProcess::BargainBtn() {
-  if (GameManager* gm = City()) GameManager::SetShown(gm->bargain_free_Purchase_Panel, true);
-}
-
-void CarCustomizationProcess::WatchAdForBargain() {
-  GameManager* gm = City();
-  if (!gm) return;
-  if (GameManager::IsShown(gm->purchaseChatPanel))
-    GameManager::SetShown(gm->bargainWithSellerPanel, true);
-  else if (GameManager::IsShown(gm->sellChatPanel))
-    GameManager::SetShown(gm->bargainWithBuyerPanel, true);
-}

@@ -1,15 +1,16 @@
 #pragma once
 // The trading record of one city car: whether the player owns it, whether
 // it is listed and at what asking price, where it stands at each stage of a
-// deal, and its card on the office computer. It performs the purchase from
-// the seller, the listing and its withdrawal, and the sale to a buyer, and
-// keeps the car's stored record ("Car" + c + ... keys) in step with them.
+// deal, and its card on the office computer. The deals themselves (buying
+// from the seller, listing and withdrawing, selling to a buyer) are the
+// city's dealing feature, which writes this record and the car's stored
+// record ("Car" + c + ... keys) as they happen; the record keeps what the
+// car does on its own: its place, its buyers, its card, its timed calls.
 //
-// Pieces that belong to other features are reached through named calls:
+// Pieces that belong to other features are reached through the city the
+// car stands in (CarCity, game/cars/car_city.h) and named calls:
 //  - the buyers: BuyerOn sends one of the car's figures (Buyer_AI) with an
 //    offer; a figure sent away calls BuyerOn again once he has gone;
-//  - closing a conversation: the chat panel's own back button is pressed, so
-//    whatever the haggling feature bound to it runs;
 //  - the reward pop-ups (RewardPopUps::Instance(engine())): their cycle restarts after
 //    a deal, and the instant-client and premium-buyer offers show beside a
 //    listing and a buyer on his way.
@@ -22,12 +23,6 @@
 // texts and "CarSellPrice" show saleValue - 1000, the amount the sale pays,
 // and the premium buyer's offer cannot be haggled down (the conversation's
 // bargain button stays locked until the next buyer comes).
-//
-// Sale payment: with no haggle the buyer's standing offer is paid (asking
-// price less the chosen discount). After a haggle with the buyer the stored
-// "CarSellPrice" is paid -- the offer the haggle left standing, plus any value
-// added to the car since -- and the floating "+" label shows exactly that
-// amount, so what the player sees is what was credited.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +37,6 @@ class Image;
 class InputField;
 class Text;
 }  // namespace engine
-class GameManager;
 
 class CarCustomizationProcess : public engine::Behaviour {
  public:
@@ -69,6 +63,8 @@ class CarCustomizationProcess : public engine::Behaviour {
   // The cars the tutorial shows before they are bought.
   static constexpr int kTutorialCarA = 0;
   static constexpr int kTutorialCarB = 9;
+  // The asking price goes up to the car's price plus this.
+  static constexpr int kListingPriceRange = 10000;
 
   int car_Index = 0;
 
@@ -152,18 +148,9 @@ class CarCustomizationProcess : public engine::Behaviour {
   void PlaceAt(const engine::Transform& point);
   void PlaceAt(engine::Vector3 position, engine::Quaternion rotation);
 
-  // ---- buttons
-  void PurchaseBtn();
-  void NotPurchaseBtn();
-  void SellBtn();
-  void NotSellBtn();
-  void BargainBtn();
-  void WatchAdForBargain();
+  // ---- the office computer's card
   void CarDetailBtn();
   void CarDetailBackBtn();
-  // Withdraws a listed car; lists an unlisted one at `yourPrice`, the price
-  // chosen on the listing panel's slider.
-  void OnSaleBtn(int yourPrice = 0);
 
   // ---- called by other features and by name
   void CarUnlocked();
@@ -181,32 +168,31 @@ class CarCustomizationProcess : public engine::Behaviour {
   // The asking price less the current buyer's discount.
   int StandingOffer() const;
 
+  // ---- for the city's dealing feature
+  // The card's sale state and the for-sale sign; `clearEntry` empties the
+  // card's price entry.
+  void ShowListed(bool listed, bool clearEntry);
+  // "Car" while the car can be driven off, "Untagged" while listed.
+  void TagBody(std::string_view tag);
+  void RestartRewardPopUps();
+  // A price read back from the store, kept within what the game can
+  // produce (never below 0; an asking price at most the car's price plus the
+  // listing range); a value outside it is logged and clamped.
+  int StoredPrice(std::string_view key, int value, bool askingPrice);
+
   void Awake() override;
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
 
  private:
-  GameManager* City() const;
   bool InCityScene() const;
   void SetKinematic(bool on);
-  void JoinOwnedList(GameManager& gm);
-  void LeaveOwnedList(GameManager& gm);
-  void ShowListed(bool listed, bool clearEntry);
-  void TagBody(std::string_view tag);
-  void PressBack(const engine::Ref<engine::SceneObject>& panel, std::string_view button);
   void StartFuel();
-  bool MissingCity(std::string_view action);
-  void RestartRewardPopUps();
   // The sale conversation's texts and the stored standing offer.
   void ShowStandingOffer();
-  // A price read back from the store, kept within what the game can
-  // produce (never below 0; an asking price at most the car's price plus the
-  // listing range); a value outside it is logged and clamped.
-  int StoredPrice(std::string_view key, int value, bool askingPrice);
   void WarnOnce(bool& flag, std::string_view what);
 
-  bool reportedNoCity_ = false;
   bool warnedNoBuyers_ = false;
   bool warnedNotListed_ = false;
   bool warnedPremiumDropped_ = false;

@@ -6,7 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/cars/car_customization_process.h"
-#include "game/city/game_manager.h"
+#include "game/cars/car_city.h"
 
 namespace {
 constexpr std::string_view kPlayer = "Player";
@@ -18,8 +18,8 @@ bool CarOn_Off::Counts(engine::Collider* other) const {
   if (other->CompareTag(kPlayer)) return true;
   if (!other->CompareTag(kCar)) return false;
   // A car counts only while the player drives (the driving HUD shows).
-  GameManager* gm = GameManager::Instance(engine());
-  return gm && GameManager::IsShown(gm->car_canvas);
+  CarCity* city = CarCity::Of(engine());
+  return city && city->PlayerDriving();
 }
 
 engine::SceneObject* CarOn_Off::BodyOf(engine::Collider* other) {

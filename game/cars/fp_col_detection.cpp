@@ -5,9 +5,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "game/cars/car_city.h"
 #include "game/cars/car_customization_process.h"
 #include "game/cars/volume_table.h"
-#include "game/city/game_manager.h"
 
 engine::SceneObject* FP_Col_Detection::PointOf(const std::string& tag, engine::SceneObject* volume) {
   // A car, its seller and its buyer are all the car itself to the city.
@@ -41,9 +41,9 @@ void FP_Col_Detection::OnTriggerExit(engine::Collider* other) { Dispatch(other, 
 
 void FP_Col_Detection::Dispatch(engine::Collider* other, int delta) {
   if (!other) return;
-  GameManager* gm = GameManager::Instance(engine());
-  if (!gm) return;  // the points serve the city only
-  const VolumeTable::ForFoot* feature = gm->volumes().Foot(other->tag());
+  CarCity* city = CarCity::Of(engine());
+  if (!city) return;  // the points serve the city only
+  const VolumeTable::ForFoot* feature = city->volumes().Foot(other->tag());
   if (!feature) return;
   engine::SceneObject* volume = other->gameObject();
   const std::string tag = other->tag();

@@ -10,6 +10,7 @@
 #include "game/cars/volume_table.h"
 #include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
+#include "game/city/office.h"
 #include "game/city/parking.h"
 #include "game/events/game_events.h"
 #include "game/state/keys.h"
@@ -64,7 +65,7 @@ void CarEntry::GetInCarBtn() {
   GameManager::SetShown(gm.getIncarButton, false);
   GameManager::SetShown(gm.player, false);
   GameManager::SetShown(gm.fp_Canvas, false);
-  GameManager::SetShown(gm.putItOnSaleButton, false);
+  GameManager::SetShown(gm.office().putItOnSaleButton, false);
 
   vehicle::CarCamera* camera = DrivingCamera(gm);
   if (controller) {
@@ -206,7 +207,7 @@ void CarEntry::ExitCarBtn() {
   if (prefs.GetInt(keys::Tutorial) != 1)
     GameManager::SetShown(gm.mapPoints, false);
   else if (record && record->isCarParked)
-    GameManager::SetShown(gm.putItOnSaleButton, true);
+    GameManager::SetShown(gm.office().putItOnSaleButton, true);
 
   if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->StartPopUps();
 }
@@ -283,20 +284,20 @@ void CarEntry::CarAtHand(engine::SceneObject& car) {
   if (!record || !record->isCarPurchased) return;
   const bool tutorialDone = keys::IsSet(s, keys::Tutorial);
   if (record->isOnSale) {
-    if (tutorialDone) GameManager::SetShown(gm.removeItFromSaleButton, true);
+    if (tutorialDone) GameManager::SetShown(gm.office().removeItFromSaleButton, true);
     return;
   }
 
   GameManager::SetShown(gm.getIncarButton, true);
   if (tutorialDone) {
-    if (record->isCarParked) GameManager::SetShown(gm.putItOnSaleButton, true);
+    if (record->isCarParked) GameManager::SetShown(gm.office().putItOnSaleButton, true);
   } else if (record->isCarParked || keys::IsSet(s, keys::Tut_CarWash)) {
     if (!keys::IsSet(s, keys::Tut_SellCar)) {
-      GameManager::SetShown(gm.putItOnSaleButton, true);
-      ShowChildOf(gm.putItOnSaleButton.get(), kButtonHand, true);
+      GameManager::SetShown(gm.office().putItOnSaleButton, true);
+      ShowChildOf(gm.office().putItOnSaleButton.get(), kButtonHand, true);
       gm.HideWalkButtons();
     } else if (!keys::IsSet(s, keys::Tut_TowTruck)) {
-      GameManager::SetShown(gm.putItOnSaleButton, false);
+      GameManager::SetShown(gm.office().putItOnSaleButton, false);
       gm.HideWalkButtons();
     }
   } else {
@@ -310,8 +311,8 @@ void CarEntry::CarOutOfReach() {
   if (!keys::IsSet(gm.prefs(), keys::Tutorial)) return;
   GameManager::SetShown(gm.getIncarButton, false);
   if (CarCustomizationProcess* atHand = GameManager::RecordOf(gm.car.get()); atHand && atHand->isCarParked)
-    GameManager::SetShown(gm.putItOnSaleButton, false);
-  if (GameManager::IsShown(gm.removeItFromSaleButton)) GameManager::SetShown(gm.removeItFromSaleButton, false);
+    GameManager::SetShown(gm.office().putItOnSaleButton, false);
+  if (GameManager::IsShown(gm.office().removeItFromSaleButton)) GameManager::SetShown(gm.office().removeItFromSaleButton, false);
 }
 
 // Reports itself.

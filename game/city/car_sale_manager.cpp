@@ -12,7 +12,9 @@
 #include "engine/ui/text.h"
 #include "game/cars/car_customization_process.h"
 #include "game/city/bargain_manager.h"
+#include "game/city/dealing.h"
 #include "game/city/game_manager.h"
+#include "game/city/office.h"
 #include "game/state/keys.h"
 #include "game/state/reward_pop_ups.h"
 
@@ -97,7 +99,7 @@ void CarSaleManager::SetPriceBtn() {
   }
   // What the slider shows is what is listed.
   ChangeSliderValue();
-  GameManager::SetShown(gm->putPriceOnCarPanel, false);
+  GameManager::SetShown(gm->office().putPriceOnCarPanel, false);
   CarCustomizationProcess* record = GameManager::RecordOf(gm->car.get());
   if (!record) {
     log().Warning("CarSaleManager: no car at hand to list");
@@ -110,7 +112,7 @@ void CarSaleManager::SetPriceBtn() {
                    record->isOnSale ? "already listed" : "not the player's");
     return;
   }
-  record->OnSaleBtn(yourPrice);
+  gm->dealing().OnSaleBtn(*record, yourPrice);
   // The offers stopped for the price panel come back once the car is listed.
   if (RewardPopUps* popUps = RewardPopUps::Instance(engine())) popUps->StartPopUps();
 }

@@ -11,7 +11,7 @@ namespace {
 
 engine::Text* Sign(engine::Engine& e) {
   GameManager* gm = GameManager::Instance(e);
-  return gm ? gm->officeNametxt.get() : nullptr;
+  return gm ? gm->office().officeNametxt.get() : nullptr;
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ void Fuel::EnterPump(Car_Col_Detection& car, engine::SceneObject& v) {
     gm.refillCollider = area->gameObject();
     area->gameObject()->SetActive(false);
   }
-  car.DrivingHud(gm, false);
+  gm.DrivingHud(false);
   car.SetControllerEnabled(false);
   car.SetKinematic(true);
   if (pump && pump->carPosPoint) car.PlaceAt(*pump->carPosPoint);

@@ -16,9 +16,12 @@
 #include "engine/ui/text.h"
 #include "game/ads/analytics_events.h"
 #include "game/ads/ga_manager.h"
+#include "game/events/game_events.h"
 #include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
+#include "game/cars/car_city.h"
 #include "game/city/car_entry.h"
+#include "game/city/dealing.h"
 #include "game/city/doors.h"
 #include "game/city/garage_entry.h"
 #include "game/city/city_layout.h"
@@ -41,6 +44,7 @@
 #include "platform/character/third_person_character.h"
 #include "platform/minimap/minimap.h"
 #include "platform/vehicle/car_controller.h"
+#include "platform/vehicle/dashboard.h"
 #include "platform/vehicle/vehicle_settings.h"
 
 namespace {
@@ -56,6 +60,20 @@ constexpr float kGlideInRate = 3.f;
 constexpr float kGlideOutRate = 4.f;
 
 constexpr float kClean = 1.f;
+
+// The city as the car components see it.
+class CityForCars : public CarCity {
+ public:
+  explicit CityForCars(GameManager& gm) : gm_(gm) {}
+  const VolumeTable& volumes() const override { return gm_.volumes(); }
+  bool PlayerDriving() const override { return GameManager::IsShown(gm_.car_canvas); }
+  engine::SceneObject* Player() const override { return gm_.player.get(); }
+  void CarOwned(CarCustomizationProcess& car) override { gm_.office().JoinOwnedList(car); }
+  void AfterDeal() override { gm_.dealing().AfterDeal(); }
+
+ private:
+  GameManager& gm_;
+};
 
 bool IsBlank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
@@ -73,13 +91,15 @@ GameManager::GameManager()
       races_(std::make_unique<city::Races>(*this)),
       haggling_(std::make_unique<city::Haggling>(*this)),
       office_(std::make_unique<city::Office>(*this)),
+      dealing_(std::make_unique<city::Dealing>(*this)),
       pause_(std::make_unique<city::Pause>(*this)),
       doors_(std::make_unique<city::Doors>(*this)),
       garageEntry_(std::make_unique<city::GarageEntry>(*this)),
-      travel_(std::make_unique<city::Travel>(*this)) {
-  features_ = {carEntry_.get(), fuel_.get(),   parking_.get(), mapPanel_.get(), tutorial_.get(),
-               wash_.get(),     races_.get(),  haggling_.get(), office_.get(),  pause_.get(),
-               doors_.get(),    garageEntry_.get(), travel_.get()};
+      travel_(std::make_unique<city::Travel>(*this)),
+      carCity_(std::make_unique<CityForCars>(*this)) {
+  features_ = {carEntry_.get(), fuel_.get(),   parking_.get(),  mapPanel_.get(), tutorial_.get(),
+               wash_.get(),     races_.get(),  haggling_.get(), office_.get(),   dealing_.get(),
+               pause_.get(),    doors_.get(),  garageEntry_.get(), travel_.get()};
   for (city::Feature* f : features_) f->RegisterVolumes(volumes_);
 }
 
@@ -95,6 +115,9 @@ void GameManager::Awake() {
   application().SetVSyncCount(0);
   engine().services().Claim(this);
   RegisterPayouts();
+  engine().services().Claim(carCity_.get());
+  obstacleHits_ = engine().events().Subscribe<game_events::CarHitObstacle>(
+      [this](const game_events::CarHitObstacle&) { parking_->CountCrash(); });
 
   RegisterMethod("KinematicOff", [this] { KinematicOff(); });
   RegisterMethod("AfterGaragePos", [this] { AfterGaragePos(); });
@@ -183,7 +206,7 @@ void GameManager::ReportUnwired() {
       {"instructionText", bool(instructionText)},
       {"tut_instructionBG", bool(tut_instructionBG)},
       {"tut_instructionBGText", bool(tut_instructionBGText)},
-      {"officeNametxt", bool(officeNametxt)},
+      {"officeNametxt", bool(office_->officeNametxt)},
       {"ofc_SpawnPoint", bool(ofc_SpawnPoint)},
       {"tut_OfcSpawnPoint", bool(tutorial_->tut_OfcSpawnPoint)},
       {"junkyard_Point", bool(junkyard_Point)},
@@ -218,6 +241,21 @@ void GameManager::GoToGarage() {
 void GameManager::GetInCarBtn() { carEntry_->GetInCarBtn(); }
 
 void GameManager::ExitCarBtn() { carEntry_->ExitCarBtn(); }
+
+void GameManager::DrivingHud(bool on) {
+  if (car_canvas)
+    if (auto* dash = car_canvas->GetComponentInChildren<vehicle::Dashboard>(true)) dash->SetEnabled(on);
+  SetShown(ChildOf(car_canvas, "car_canvas", kCarCanvasGaugeGroup), on);
+  SetShown(ChildOf(car_canvas, "car_canvas", kCarCanvasControlGroup), on);
+}
+
+void GameManager::EngineSound(Car_Col_Detection& car, bool on) {
+  CarCustomizationProcess* r = car.record();
+  if (r && r->isUsingRc2)
+    SetShown(r->rc2, on);
+  else
+    SetShown(carSound, on);
+}
 
 // ---- the map panel's HUD ------------------------------------------------------
 
@@ -261,23 +299,18 @@ void GameManager::Update() {
 
 void GameManager::CameraGlides(float dt) {
   if (!playerCam) return;
+  office_->CameraGlide(dt);
+  haggling_->CameraGlide(dt);
+}
+
+void GameManager::GlidePlayerCam(engine::Vector3 pos, engine::Quaternion rot, bool in, float dt) {
+  if (!playerCam) return;
   engine::Transform* cam = playerCam->transform();
+  const float rate = in ? kGlideInRate : kGlideOutRate;
   // A long frame covers the whole remaining way, never more.
-  auto glide = [&](engine::Vector3 pos, engine::Quaternion rot, float rate) {
-    const float t = engine::mathf::Clamp(dt * rate, 0.f, 1.f);
-    cam->SetPosition(engine::Vector3::Lerp(cam->position(), pos, t));
-    cam->SetRotation(engine::Quaternion::Slerp(cam->rotation(), rot, dt * rate));
-  };
-  if (isComputerCamIn) {
-    if (computerCamTarget) glide(computerCamTarget->position(), computerCamTarget->rotation(), kGlideInRate);
-  } else if (isComputerCamOut) {
-    glide(computerCamStartPos, computerCamStartRot, kGlideOutRate);
-  }
-  if (is_Buy_Sell_CarCamIn) {
-    if (buy_Sell_CarCamTarget) glide(buy_Sell_CarCamTarget->position(), buy_Sell_CarCamTarget->rotation(), kGlideInRate);
-  } else if (is_Buy_Sell_CarCamOut) {
-    glide(buy_Sell_CarCamStartPos, buy_Sell_CarCamStartRot, kGlideOutRate);
-  }
+  const float t = engine::mathf::Clamp(dt * rate, 0.f, 1.f);
+  cam->SetPosition(engine::Vector3::Lerp(cam->position(), pos, t));
+  cam->SetRotation(engine::Quaternion::Slerp(cam->rotation(), rot, dt * rate));
 }
 
 void GameManager::CarChecks() {

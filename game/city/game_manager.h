@@ -33,6 +33,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "game/ads/analytics_events.h"
+#include "engine/core/event_bus.h"
 #include "game/cars/volume_table.h"
 
 namespace engine {
@@ -48,10 +49,12 @@ namespace vehicle {
 class CarController;
 }
 class Car_Col_Detection;
+class CarCity;
 class CarCustomizationProcess;
 
 namespace city {
 class CarEntry;
+class Dealing;
 class Doors;
 class Fuel;
 class Feature;
@@ -102,8 +105,6 @@ class GameManager : public engine::Behaviour {
   PointRef playerTrigger;
   // The dealership's parking-slot trigger volumes, open slots first.
   std::vector<ObjectRef> dealershipParkingSlots;
-  TextRef officeNametxt;  // the office sign
-  ObjectRef officeTxtChangeCamera;  // frames the sign while its name is edited
 
   // ---- 2. spawn points
   PointRef ofc_SpawnPoint;
@@ -111,15 +112,6 @@ class GameManager : public engine::Behaviour {
   PointRef neigbourHood_SpawnPoint, junkyard_Point;
   // (the tutorial's own points, tut_OfcSpawnPoint..., are wired into tutorial())
   std::vector<PointRef> parkingCarStartPoints;  // one per parking level
-
-  // ---- 3. camera glides of the player camera
-  PointRef computerCamTarget, buy_Sell_CarCamTarget;
-  engine::Vector3 computerCamStartPos;
-  engine::Quaternion computerCamStartRot;
-  engine::Vector3 buy_Sell_CarCamStartPos;
-  engine::Quaternion buy_Sell_CarCamStartRot;
-  bool isComputerCamIn = false, isComputerCamOut = false;
-  bool is_Buy_Sell_CarCamIn = false, is_Buy_Sell_CarCamOut = false;
 
   // ---- 4. HUD
   ObjectRef fp_Canvas, car_canvas, cashCanvas, map;
@@ -129,26 +121,21 @@ class GameManager : public engine::Behaviour {
   TextRef tut_instructionBGText;
   TextRef alertTxt;
   TextRef decCoins, incCoins;
-  ObjectRef getIncarButton, exitCarButton, putItOnSaleButton, removeItFromSaleButton, useComputerButton,
-      buyCarButton, sellCarButton, busTravelButton, callTowTruckBtn, carResetBtn;
+  ObjectRef getIncarButton, exitCarButton, busTravelButton, callTowTruckBtn, carResetBtn;
   ObjectRef steeringControls;
   std::vector<ObjectRef> arrowControls;  // two
   ObjectRef jostickHat;
 
   // ---- 5. panels
-  ObjectRef purchaseChatPanel, sellChatPanel, bargain_free_Purchase_Panel, bargainWithSellerPanel,
-      bargainWithBuyerPanel, putPriceOnCarPanel, computerPanel, computerPanel_OwnedCars, computerPanel_Content,
-      placeHolder_Content, transportPanel, travelingPanel, pausePanel, changeOfcNamePanel, refillPetrolPanel;
+  ObjectRef transportPanel, travelingPanel, pausePanel, refillPetrolPanel;
   ObjectRef refillingBarImage;
   engine::Ref<engine::Image> RefillBarFillAmount;
   ObjectRef callTowTruckPanel, licensePanel, raceSelectionPanel, raceSelectionPanel2, parkingSelectionPanel,
       stuntSelectionPanel, parking_LvlComplete, parking_LvlFailed, parkingSkipLvlPanel, player_InsufficiantCash,
       car_InsufficiantCash, customizationPanel_InsufficiantCash, insuffCoinsForRace, carWashLock, garageLock,
-      consentPanel, fadePanel, carCanvas_Fade;
+      fadePanel, carCanvas_Fade;
 
   // ---- 6. values
-  int totalOwnCars = 0;
-  int carProfitValue = 0;
   int travelDestinationNo = 0;
   int randomSpawnPoint = 0;
   int bet = 0;
@@ -192,6 +179,7 @@ class GameManager : public engine::Behaviour {
   city::Races& races() { return *races_; }
   city::Haggling& haggling() { return *haggling_; }
   city::Office& office() { return *office_; }
+  city::Dealing& dealing() { return *dealing_; }
   city::Pause& pause() { return *pause_; }
   city::Travel& travel() { return *travel_; }
   city::GarageEntry& garageEntry() { return *garageEntry_; }
@@ -217,6 +205,10 @@ class GameManager : public engine::Behaviour {
   // Getting in and out of the current car.
   void GetInCarBtn();
   void ExitCarBtn();
+  // The driving HUD's dashboard and both control groups.
+  void DrivingHud(bool on);
+  // `car`'s engine sound: its own rig, or the city's car sound.
+  void EngineSound(Car_Col_Detection& car, bool on);
 
   // ---- helpers the features share
   // The car of that index, or null (and one line logged naming `key`, where
@@ -233,6 +225,9 @@ class GameManager : public engine::Behaviour {
   // Hides the run and jump items of the action row, which the lessons take
   // away while they point the player at something.
   void HideWalkButtons();
+  // Moves the player camera one frame's share of the way to `pos`/`rot`:
+  // quicker on the way out (`in` false) than on the way in.
+  void GlidePlayerCam(engine::Vector3 pos, engine::Quaternion rot, bool in, float dt);
   // The third-person camera orbits the character every frame and would pull
   // the player camera straight back; it is held still while the camera
   // glides to a chat or the computer and back.
@@ -292,11 +287,15 @@ class GameManager : public engine::Behaviour {
   std::unique_ptr<city::Races> races_;
   std::unique_ptr<city::Haggling> haggling_;
   std::unique_ptr<city::Office> office_;
+  std::unique_ptr<city::Dealing> dealing_;
   std::unique_ptr<city::Pause> pause_;
   std::unique_ptr<city::Doors> doors_;
   std::unique_ptr<city::GarageEntry> garageEntry_;
   std::unique_ptr<city::Travel> travel_;
   VolumeTable volumes_;
   std::vector<city::Feature*> features_;  // all of the above, for their volumes and payouts
+  // What the cars ask of this city (registered with the engine on Awake).
+  std::unique_ptr<CarCity> carCity_;
+  engine::EventBus::Subscription obstacleHits_;
   std::vector<std::string> reportedMissing_;
 };

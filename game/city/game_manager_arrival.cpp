@@ -15,6 +15,7 @@
 #include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
 #include "game/city/map_panel.h"
+#include "game/city/office.h"
 #include "game/city/tutorial.h"
 #include "game/state/keys.h"
 #include "platform/character/third_person_character.h"
@@ -46,9 +47,10 @@ void GameManager::Start() {
 }
 
 void GameManager::InitOfficeName() {
-  if (!officeNametxt) return;
-  if (prefs().GetString(keys::OfficeName).empty()) prefs().SetString(keys::OfficeName, officeNametxt->text());
-  officeNametxt->SetText(prefs().GetString(keys::OfficeName));
+  engine::Text* sign = office_->officeNametxt.get();
+  if (!sign) return;
+  if (prefs().GetString(keys::OfficeName).empty()) prefs().SetString(keys::OfficeName, sign->text());
+  sign->SetText(prefs().GetString(keys::OfficeName));
 }
 
 void GameManager::InitLevelKeys() {

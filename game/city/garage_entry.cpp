@@ -23,8 +23,8 @@ void GarageEntry::RegisterVolumes(VolumeTable& table) {
     gm.HideRewardPopups();
     if (vehicle::CarController* c = car.carController.get()) c->SetCanControl(false);
     GameManager::SetShown(gm.map, false);
-    car.EngineSound(gm, false);
-    car.DrivingHud(gm, false);
+    gm.EngineSound(car, false);
+    gm.DrivingHud(false);
 
     engine::Store& prefs = gm.prefs();
     // The car the player sits in, which is the current car.

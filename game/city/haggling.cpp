@@ -20,6 +20,7 @@
 #include "game/cars/volume_table.h"
 #include "game/city/bargain_manager.h"
 #include "game/city/game_manager.h"
+#include "game/city/office.h"
 #include "game/events/game_events.h"
 #include "game/state/keys.h"
 #include "game/state/reward_pop_ups.h"
@@ -149,7 +150,7 @@ void Haggling::OpenChat(Side side) {
   const bool purchase = side == Side::Purchase;
   // A car already bought has no seller to talk to: the button goes.
   if (purchase && record->isCarPurchased) {
-    SetShown(gm.buyCarButton, false);
+    SetShown(buyCarButton, false);
     gm.log().Infof("Haggling: {} is already the player's; no purchase chat", gm.car->name());
     return;
   }
@@ -159,20 +160,19 @@ void Haggling::OpenChat(Side side) {
   // A chat opened while the camera is still on its way back from the last
   // one keeps that one's start pose: the camera is not home yet.
   gm.CancelInvoke(kStreetBack);
-  if (gm.playerCam && !gm.is_Buy_Sell_CarCamOut) {
+  if (gm.playerCam && !is_Buy_Sell_CarCamOut) {
     const engine::Transform* cam = gm.playerCam->transform();
-    gm.buy_Sell_CarCamStartPos = cam->position();
-    gm.buy_Sell_CarCamStartRot = cam->rotation();
+    buy_Sell_CarCamStartPos = cam->position();
+    buy_Sell_CarCamStartRot = cam->rotation();
   }
-  gm.is_Buy_Sell_CarCamOut = false;
-  gm.is_Buy_Sell_CarCamIn = true;
+  is_Buy_Sell_CarCamOut = false;
+  is_Buy_Sell_CarCamIn = true;
 
-  SetShown(purchase ? gm.buyCarButton : gm.sellCarButton, false);
+  SetShown(purchase ? buyCarButton : sellCarButton, false);
   // The car's own buttons (get in, put on sale, remove from sale) stay out
   // of the conversation; the player coming back into view is offered them
   // again by what he then stands in.
-  for (const ObjectRef* b : {&gm.getIncarButton, &gm.putItOnSaleButton, &gm.removeItFromSaleButton})
-    SetShown(*b, false);
+  for (const ObjectRef* b : {&gm.getIncarButton, &gm.office().putItOnSaleButton, &gm.office().removeItFromSaleButton}) SetShown(*b, false);
   gm.ShowActionRow(false);
   gm.HoldOrbitCamera(true);
   SetShown(gm.player, false);
@@ -187,7 +187,7 @@ void Haggling::OpenChat(Side side) {
 void Haggling::ShowChat(Side side) {
   const bool purchase = side == Side::Purchase;
   if (engine::SceneObject* xp = gm.CashChild(kCashExperience)) xp->SetActive(false);
-  SetShown(purchase ? gm.purchaseChatPanel : gm.sellChatPanel, true);
+  SetShown(purchase ? purchaseChatPanel : sellChatPanel, true);
   CarCustomizationProcess* record = CurrentRecord("showing a chat");
   if (!record) return;
   const ObjectRef& view = purchase ? record->carPurchasingChat : record->carSellingChat;
@@ -211,14 +211,14 @@ void Haggling::ShowChat(Side side) {
 void Haggling::CloseChat(Side side) {
   const bool purchase = side == Side::Purchase;
   gm.CancelInvoke(purchase ? kPurchaseChatOn : kSellChatOn);
-  gm.is_Buy_Sell_CarCamIn = false;
-  gm.is_Buy_Sell_CarCamOut = true;
-  SetShown(purchase ? gm.purchaseChatPanel : gm.sellChatPanel, false);
+  is_Buy_Sell_CarCamIn = false;
+  is_Buy_Sell_CarCamOut = true;
+  SetShown(purchase ? purchaseChatPanel : sellChatPanel, false);
 
   // Nothing of the conversation stays behind for the next one.
-  SetShown(gm.bargain_free_Purchase_Panel, false);
-  SetShown(gm.bargainWithSellerPanel, false);
-  SetShown(gm.bargainWithBuyerPanel, false);
+  SetShown(bargain_free_Purchase_Panel, false);
+  SetShown(bargainWithSellerPanel, false);
+  SetShown(bargainWithBuyerPanel, false);
   if (CarCustomizationProcess* pending = replyCar_.get()) {
     gm.CancelInvoke(kAfterBargain);
     ReleaseChatButtons(*pending, replySide_);
@@ -248,7 +248,7 @@ void Haggling::CloseChat(Side side) {
 void Haggling::StreetBack(Side side) {
   const bool purchase = side == Side::Purchase;
   engine::Store& prefs = gm.prefs();
-  gm.is_Buy_Sell_CarCamOut = false;
+  is_Buy_Sell_CarCamOut = false;
   gm.ShowActionRow(true);
   if (keys::IsSet(prefs, purchase ? keys::Tut_Map : keys::Tutorial)) SetShown(gm.map, true);
   gm.HoldOrbitCamera(false);
@@ -259,9 +259,16 @@ void Haggling::StreetBack(Side side) {
 
 // ---- paying for a haggle ---------------------------------------------------------
 
-void Haggling::BargainBtn() { SetShown(gm.bargain_free_Purchase_Panel, true); }
+void Haggling::BargainBtn() { SetShown(bargain_free_Purchase_Panel, true); }
 
-void Haggling::BargainOfferCloseBtn() { SetShown(gm.bargain_free_Purchase_Panel, false); }
+void Haggling::WatchAdForBargain() {
+  if (GameManager::IsShown(purchaseChatPanel))
+    SetShown(bargainWithSellerPanel, true);
+  else if (GameManager::IsShown(sellChatPanel))
+    SetShown(bargainWithBuyerPanel, true);
+}
+
+void Haggling::BargainOfferCloseBtn() { SetShown(bargain_free_Purchase_Panel, false); }
 
 void Haggling::FreeBargainBtn() {
   auto* ads = TavrenRemoteAds::AdNetworks::Instance(gm.engine());
@@ -273,16 +280,16 @@ void Haggling::FreeBargainBtn() {
 }
 
 void Haggling::Bargain_AfterWatchAd() {
-  SetShown(gm.bargain_free_Purchase_Panel, false);
-  const bool purchase = GameManager::IsShown(gm.purchaseChatPanel);
-  if (!purchase && !GameManager::IsShown(gm.sellChatPanel)) return;
+  SetShown(bargain_free_Purchase_Panel, false);
+  const bool purchase = GameManager::IsShown(purchaseChatPanel);
+  if (!purchase && !GameManager::IsShown(sellChatPanel)) return;
   CarCustomizationProcess* record = CurrentRecord("a haggle");
   if (!record) return;
   BargainManager* bargain = BargainManager::Instance(gm.engine());
   if (!bargain) gm.log().Error("Haggling: the city has no BargainManager; the haggling panel shows no figures");
 
   if (purchase) {
-    SetShown(gm.bargainWithSellerPanel, true);
+    SetShown(bargainWithSellerPanel, true);
     // A seller never asks less than he would accept, whatever an earlier
     // deal left as the car's price.
     const int low = std::min(record->minimunOffer, record->carPrice);
@@ -298,7 +305,7 @@ void Haggling::Bargain_AfterWatchAd() {
     return;
   }
 
-  SetShown(gm.bargainWithBuyerPanel, true);
+  SetShown(bargainWithBuyerPanel, true);
   const int offer = record->StandingOffer();
   const int high = std::max(offer, record->saleValue);
   if (bargain) {
@@ -315,9 +322,9 @@ void Haggling::Bargain_AfterWatchAd() {
 // ---- the offer and its answer ------------------------------------------------------
 
 void Haggling::PlaceYourPriceBtn() {
-  if (GameManager::IsShown(gm.bargainWithSellerPanel))
+  if (GameManager::IsShown(bargainWithSellerPanel))
     PlacePrice(Side::Purchase);
-  else if (GameManager::IsShown(gm.bargainWithBuyerPanel))
+  else if (GameManager::IsShown(bargainWithBuyerPanel))
     PlacePrice(Side::Sale);
 }
 
@@ -334,7 +341,7 @@ void Haggling::PlacePrice(Side side) {
   const ObjectRef* const purchaseButtons[] = {&record->bargainBtn, &record->buyBtn, &record->notBuyBtn};
   const ObjectRef* const saleButtons[] = {&record->withBuyer_BargainBtn, &record->sellBtn, &record->notSellBtn};
   for (const ObjectRef* b : purchase ? purchaseButtons : saleButtons) SetInteractable(b->get(), false);
-  SetShown(purchase ? gm.bargainWithSellerPanel : gm.bargainWithBuyerPanel, false);
+  SetShown(purchase ? bargainWithSellerPanel : bargainWithBuyerPanel, false);
 
   const ObjectRef& mine = purchase ? record->buyer_FinalBargainPriceMsg : record->withBuyer_Seller_FinalBargainPriceMsg;
   const ObjectRef& theirs = purchase ? record->seller_FinalBargainPriceMsg : record->withBuyer_Buyer_FinalBargainPriceMsg;
@@ -415,33 +422,41 @@ void Haggling::RegisterVolumes(VolumeTable& table) {
         // The seller's volume stays by a car the player has bought (he stands
         // in it when the purchase chat ends): there is nothing left to buy.
         if (CarCustomizationProcess* record = GameManager::RecordOf(&car); record && record->isCarPurchased) return;
-        GameManager::SetShown(gm.buyCarButton, true);
-        gm.buy_Sell_CarCamTarget = camTarget(v);
+        GameManager::SetShown(buyCarButton, true);
+        buy_Sell_CarCamTarget = camTarget(v);
         if (!keys::IsSet(s, keys::Tut_SellCar) || !keys::IsSet(s, keys::Tut_PurchaseAnotherCar)) gm.HideWalkButtons();
       },
       [this](engine::SceneObject&, engine::SceneObject&) {
-        if (keys::IsSet(gm.prefs(), keys::Tutorial)) GameManager::SetShown(gm.buyCarButton, false);
+        if (keys::IsSet(gm.prefs(), keys::Tutorial)) GameManager::SetShown(buyCarButton, false);
       });
   table.OnFoot(
       "Buyer",
       [this, camTarget](engine::SceneObject& v, engine::SceneObject& car) {
         engine::Store& s = gm.prefs();
         gm.car = &car;
-        GameManager::SetShown(gm.sellCarButton, true);
-        gm.buy_Sell_CarCamTarget = camTarget(v);
+        GameManager::SetShown(sellCarButton, true);
+        buy_Sell_CarCamTarget = camTarget(v);
         if (!keys::IsSet(s, keys::Tut_PurchaseCar) || !keys::IsSet(s, keys::Tut_PurchaseAnotherCar))
           gm.HideWalkButtons();
       },
       [this](engine::SceneObject&, engine::SceneObject&) {
-        if (keys::IsSet(gm.prefs(), keys::Tutorial)) GameManager::SetShown(gm.sellCarButton, false);
+        if (keys::IsSet(gm.prefs(), keys::Tutorial)) GameManager::SetShown(sellCarButton, false);
       });
 }
 
 void Haggling::RegisterPayouts(CityPayouts& payouts) {
   payouts.Register(
       gm, reward_order::kHaggle, analytics_events::ad_placement::kBargain,
-      [this] { return GameManager::IsShown(gm.purchaseChatPanel) || GameManager::IsShown(gm.sellChatPanel); },
+      [this] { return GameManager::IsShown(purchaseChatPanel) || GameManager::IsShown(sellChatPanel); },
       [this] { Bargain_AfterWatchAd(); });
+}
+
+void Haggling::CameraGlide(float dt) {
+  if (is_Buy_Sell_CarCamIn) {
+    if (buy_Sell_CarCamTarget) gm.GlidePlayerCam(buy_Sell_CarCamTarget->position(), buy_Sell_CarCamTarget->rotation(), true, dt);
+  } else if (is_Buy_Sell_CarCamOut) {
+    gm.GlidePlayerCam(buy_Sell_CarCamStartPos, buy_Sell_CarCamStartRot, false, dt);
+  }
 }
 
 }  // namespace city

@@ -24,7 +24,9 @@
 // the agreed price as the car's "CarSellPrice", the amount the sale pays
 // after a haggle, so the player is paid what was agreed; after a failed
 // haggle the buyer's standing offer stays.
+#include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_object.h"
 #include "game/city/city_feature.h"
 
 class CarCustomizationProcess;
@@ -51,6 +53,23 @@ class Haggling : public Feature {
   static constexpr float kSellerReplyTime = 2.5f;
   static constexpr float kBuyerReplyTime = 2.f;
 
+  // The buttons a seller's or a buyer's volume offers, the two chat panels
+  // (each holds every car's view of it), the haggle's offer to watch an ad,
+  // and the haggling panels for a seller and for a buyer.
+  engine::Ref<engine::SceneObject> buyCarButton, sellCarButton;
+  engine::Ref<engine::SceneObject> purchaseChatPanel, sellChatPanel;
+  engine::Ref<engine::SceneObject> bargain_free_Purchase_Panel, bargainWithSellerPanel, bargainWithBuyerPanel;
+
+  // The deal camera's glide to the seller or the buyer and back: where it
+  // goes (set by the volume the player stands in), where it started, which
+  // way it is going.
+  engine::Ref<engine::Transform> buy_Sell_CarCamTarget;
+  engine::Vector3 buy_Sell_CarCamStartPos;
+  engine::Quaternion buy_Sell_CarCamStartRot;
+  bool is_Buy_Sell_CarCamIn = false, is_Buy_Sell_CarCamOut = false;
+  // One frame of that glide (the city's frame loop calls it).
+  void CameraGlide(float dt);
+
   // The draws of the last haggle with a seller, and its outcome.
   int randomBuyerTxt = 0, randomSellerTxt = 0, randomCheckForSuccess_Failure = 0;
   bool isSuccess = false;
@@ -65,6 +84,8 @@ class Haggling : public Feature {
   void SellChatPanelOn();
   void SellChatPanelBackBtn();
   void BargainBtn();
+  // The chat's "WATCH AD" button: the haggling panel of the chat that shows.
+  void WatchAdForBargain();
   void FreeBargainBtn();
   // The haggle offer declined: the chat stays as it was.
   void BargainOfferCloseBtn();

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/shown.h"
 #include "engine/core/transform.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/ads/analytics_events.h"
@@ -15,6 +16,7 @@
 #include "game/cars/fp_col_detection.h"
 #include "game/city/car_sale_manager.h"
 #include "game/city/city_layout.h"
+#include "game/city/dealing.h"
 #include "game/city/game_manager.h"
 #include "game/city/tutorial.h"
 #include "game/state/keys.h"
@@ -61,33 +63,33 @@ void Office::UseComputerBtn() {
   // A flight back still under way ends here; its hand-back must not come
   // in the middle of this visit.
   gm.CancelInvoke(kComputerCamHome);
-  gm.isComputerCamOut = false;
+  isComputerCamOut = false;
   const engine::Transform* cam = gm.playerCam->transform();
-  gm.computerCamStartPos = cam->position();
-  gm.computerCamStartRot = cam->rotation();
-  gm.isComputerCamIn = true;
+  computerCamStartPos = cam->position();
+  computerCamStartRot = cam->rotation();
+  isComputerCamIn = true;
   gm.HoldOrbitCamera(true);
-  GameManager::SetShown(gm.useComputerButton, false);
+  GameManager::SetShown(useComputerButton, false);
   gm.ShowActionRow(false);
   GameManager::SetShown(gm.map, false);
   gm.Invoke(kComputerPanelOn, kComputerPanelDelay, [this] { ComputerPanelOn(); });
 }
 
-void Office::ComputerPanelOn() { GameManager::SetShown(gm.computerPanel, true); }
+void Office::ComputerPanelOn() { GameManager::SetShown(computerPanel, true); }
 
-void Office::OwnedCarsBtn() { GameManager::SetShown(gm.computerPanel_OwnedCars, true); }
+void Office::OwnedCarsBtn() { GameManager::SetShown(computerPanel_OwnedCars, true); }
 
-void Office::OwnedCarsBackBtn() { GameManager::SetShown(gm.computerPanel_OwnedCars, false); }
+void Office::OwnedCarsBackBtn() { GameManager::SetShown(computerPanel_OwnedCars, false); }
 
 void Office::ComputerPanelBackBtn() {
-  gm.isComputerCamIn = false;
-  gm.isComputerCamOut = true;
-  GameManager::SetShown(gm.computerPanel, false);
+  isComputerCamIn = false;
+  isComputerCamOut = true;
+  GameManager::SetShown(computerPanel, false);
   gm.Invoke(kComputerCamHome, kComputerCamOutTime, [this] { ComputerCamHome(); });
 }
 
 void Office::ComputerCamHome() {
-  gm.isComputerCamOut = false;
+  isComputerCamOut = false;
   gm.ShowActionRow(true);
   GameManager::SetShown(gm.map, true);
   gm.HoldOrbitCamera(false);
@@ -95,7 +97,7 @@ void Office::ComputerCamHome() {
   // away from it and back.
   if (auto* onFoot = gm.player ? gm.player->GetComponent<FP_Col_Detection>() : nullptr;
       onFoot && onFoot->Touches(kComputerTag))
-    GameManager::SetShown(gm.useComputerButton, true);
+    GameManager::SetShown(useComputerButton, true);
 }
 
 // ---- listing -------------------------------------------------------------------
@@ -108,8 +110,8 @@ bool Office::OpenPricePanel() {
                                record->isOnSale ? "already listed" : "not the player's");
     return false;
   }
-  GameManager::SetShown(gm.putPriceOnCarPanel, true);
-  engine::SceneObject* wayOut = gm.ChildOf(gm.putPriceOnCarPanel, "putPriceOnCarPanel", kPriceWayOut);
+  GameManager::SetShown(putPriceOnCarPanel, true);
+  engine::SceneObject* wayOut = gm.ChildOf(putPriceOnCarPanel, "putPriceOnCarPanel", kPriceWayOut);
   SetShown(wayOut, true);
 
   const int price = record->carPrice;
@@ -146,9 +148,9 @@ void Office::PutItOnSaleButton() {
     return;
   }
   if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->HideAllPopUps();
-  if (gm.putItOnSaleButton) SetShown(gm.ChildOf(gm.putItOnSaleButton, "putItOnSaleButton", kButtonHand), false);
+  if (putItOnSaleButton) SetShown(gm.ChildOf(putItOnSaleButton, "putItOnSaleButton", kButtonHand), false);
   GameManager::SetShown(gm.cashCanvas, false);
-  GameManager::SetShown(gm.putItOnSaleButton, false);
+  GameManager::SetShown(putItOnSaleButton, false);
   GameManager::SetShown(gm.getIncarButton, false);
   gm.ShowActionRow(false);
   GameManager::SetShown(gm.map, false);
@@ -156,9 +158,9 @@ void Office::PutItOnSaleButton() {
 }
 
 void Office::PutPricePanelBackBtn() {
-  GameManager::SetShown(gm.putPriceOnCarPanel, false);
+  GameManager::SetShown(putPriceOnCarPanel, false);
   // Opened from the computer's card, the list is still there behind it.
-  if (GameManager::IsShown(gm.computerPanel_OwnedCars)) return;
+  if (GameManager::IsShown(computerPanel_OwnedCars)) return;
   GameManager::SetShown(gm.cashCanvas, true);
   gm.ShowActionRow(true);
   if (keys::IsSet(gm.prefs(), keys::Tutorial)) GameManager::SetShown(gm.map, true);
@@ -166,7 +168,7 @@ void Office::PutPricePanelBackBtn() {
   if (CarCustomizationProcess* record = GameManager::RecordOf(gm.car.get());
       record && record->isCarPurchased && !record->isOnSale) {
     GameManager::SetShown(gm.getIncarButton, true);
-    if (record->isCarParked) GameManager::SetShown(gm.putItOnSaleButton, true);
+    if (record->isCarParked) GameManager::SetShown(putItOnSaleButton, true);
   }
   if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->StartPopUps();
 }
@@ -180,7 +182,7 @@ void Office::RemoveItFromSale() {
     gm.engine().log().Warningf("Office: {} is not listed; there is nothing to remove from sale", gm.car->name());
     return;
   }
-  record->OnSaleBtn();
+  gm.dealing().OnSaleBtn(*record);
   if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->StartPopUps();
 }
 
@@ -191,17 +193,17 @@ void Office::EditOfcNameBtn() {
   // camera is set up afresh once the cut scene is over.
   gm.CancelInvoke(kComputerPanelOn);
   gm.CancelInvoke(kComputerCamHome);
-  gm.isComputerCamIn = false;
-  gm.isComputerCamOut = false;
-  GameManager::SetShown(gm.computerPanel_OwnedCars, false);
-  GameManager::SetShown(gm.computerPanel, false);
+  isComputerCamIn = false;
+  isComputerCamOut = false;
+  GameManager::SetShown(computerPanel_OwnedCars, false);
+  GameManager::SetShown(computerPanel, false);
 
-  GameManager::SetShown(gm.changeOfcNamePanel, true);
+  GameManager::SetShown(changeOfcNamePanel, true);
   gm.ShowActionRow(false);
   GameManager::SetShown(gm.player, false);
   GameManager::SetShown(gm.playerCam, false);
   GameManager::SetShown(gm.map, false);
-  GameManager::SetShown(gm.officeTxtChangeCamera, true);
+  GameManager::SetShown(officeTxtChangeCamera, true);
   gm.PlacePlayer(gm.tutorial().tut_OfcSpawnPoint);
   gm.Invoke("KinematicOff", layout::kKinematicOffDelay);
 }
@@ -213,7 +215,7 @@ void Office::Tut_AfterOfcNameCutScene() {
 
 void Office::Call_Tut_AfterOfcNameCutScene() {
   GameManager::SetShown(gm.playerCam, true);
-  GameManager::SetShown(gm.officeTxtChangeCamera, false);
+  GameManager::SetShown(officeTxtChangeCamera, false);
   GameManager::SetShown(gm.tutorial().tut_AfterOfcNameCutScene, false);
   gm.ShowActionRow(true);
   GameManager::SetShown(gm.cashCanvas, true);
@@ -245,10 +247,10 @@ void Office::RegisterVolumes(VolumeTable& table) {
   table.OnFoot(
       "Computer",
       [this](engine::SceneObject& v, engine::SceneObject&) {
-        GameManager::SetShown(gm.useComputerButton, true);
-        if (v.childCount() > 0) gm.computerCamTarget = v.GetChild(0)->transform();
+        GameManager::SetShown(useComputerButton, true);
+        if (v.childCount() > 0) computerCamTarget = v.GetChild(0)->transform();
       },
-      [this](engine::SceneObject&, engine::SceneObject&) { GameManager::SetShown(gm.useComputerButton, false); });
+      [this](engine::SceneObject&, engine::SceneObject&) { GameManager::SetShown(useComputerButton, false); });
 }
 
 void Office::EnterParkingLot(Car_Col_Detection& car, engine::SceneObject& v) {
@@ -283,6 +285,48 @@ void Office::ExitParkingLot(Car_Col_Detection& car) {
   if (CarCustomizationProcess* r = car.record()) r->isCarParked = false;
   car.parkingSlot.reset();
   gm.prefs().SetString(keys::CarIsParked(car.carIndex()), keys::kFalse);
+}
+
+// ---- the owned-cars list -------------------------------------------------------
+
+namespace {
+engine::RectTransform* RectOf(const engine::Ref<engine::SceneObject>& o) {
+  return o ? o->GetComponent<engine::RectTransform>() : nullptr;
+}
+}  // namespace
+
+void Office::JoinOwnedList(CarCustomizationProcess& r) {
+  GameManager::SetShown(r.seller, false);
+  totalOwnCars += 1;
+  if (engine::SceneObject* card = r.myCarDetails.get()) {
+    if (computerPanel_Content) card->SetParent(computerPanel_Content.get(), false);
+    card->SetActive(true);
+    card->transform()->SetLocalScale({1, 1, 1});
+  }
+  if (engine::RectTransform* holder = RectOf(placeHolder_Content)) {
+    r.bottom = holder->offsetMin().y;
+    if (totalOwnCars > CarCustomizationProcess::kListRowsWithoutGrowth)
+      holder->SetOffsetMin({holder->offsetMin().x, r.bottom - CarCustomizationProcess::kListRowHeight});
+  }
+}
+
+void Office::LeaveOwnedList(CarCustomizationProcess& r) {
+  if (engine::SceneObject* card = r.myCarDetails.get()) {
+    if (r.purchasedCarsPanel) card->SetParent(r.purchasedCarsPanel.get(), false);
+    card->SetActive(false);
+  }
+  totalOwnCars -= 1;
+  if (engine::RectTransform* holder = RectOf(placeHolder_Content))
+    if (totalOwnCars > CarCustomizationProcess::kListRowsWithoutGrowth)
+      holder->SetOffsetMin({holder->offsetMin().x, r.bottom - CarCustomizationProcess::kListRowHeight});
+}
+
+void Office::CameraGlide(float dt) {
+  if (isComputerCamIn) {
+    if (computerCamTarget) gm.GlidePlayerCam(computerCamTarget->position(), computerCamTarget->rotation(), true, dt);
+  } else if (isComputerCamOut) {
+    gm.GlidePlayerCam(computerCamStartPos, computerCamStartRot, false, dt);
+  }
 }
 
 }  // namespace city

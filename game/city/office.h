@@ -27,13 +27,17 @@
 // A car that is already listed, or not the player's, is never offered the
 // price panel; RemoveItFromSale withdraws only a listed car, so a second
 // tap on a stale button cannot list the car at no price.
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+#include "game/cars/car_customization_process.h"
 #include "game/city/city_feature.h"
 
-class CarCustomizationProcess;
 class Car_Col_Detection;
 namespace engine {
 class SceneObject;
-}
+class Text;
+}  // namespace engine
 
 namespace city {
 
@@ -50,7 +54,32 @@ class Office : public Feature {
   // Length of the cut scene at the sign.
   static constexpr float kCutSceneTime = 3.f;
   // The asking price goes up to the car's price plus this.
-  static constexpr int kListingPriceRange = 10000;
+  static constexpr int kListingPriceRange = CarCustomizationProcess::kListingPriceRange;
+
+  using ObjectRef = engine::Ref<engine::SceneObject>;
+  // The buttons beside a car in the lot and at the desk.
+  ObjectRef putItOnSaleButton, removeItFromSaleButton, useComputerButton;
+  // The listing's price panel.
+  ObjectRef putPriceOnCarPanel;
+  // The computer: its panel, the owned-cars list panel, and the list's
+  // content (the cards) inside its place holder, which grows with the list.
+  ObjectRef computerPanel, computerPanel_OwnedCars, computerPanel_Content, placeHolder_Content;
+  // The camera's flight to the computer screen and back: where it goes, where
+  // it started, which way it is going.
+  engine::Ref<engine::Transform> computerCamTarget;
+  engine::Vector3 computerCamStartPos;
+  engine::Quaternion computerCamStartRot;
+  bool isComputerCamIn = false, isComputerCamOut = false;
+  // One frame of that flight (the city's frame loop calls it).
+  void CameraGlide(float dt);
+
+  // The cars on the owned-cars list.
+  int totalOwnCars = 0;
+  // The office sign, the name editor, and the camera that frames the sign
+  // while its name is edited.
+  engine::Ref<engine::Text> officeNametxt;
+  ObjectRef changeOfcNamePanel;
+  ObjectRef officeTxtChangeCamera;
 
   void UseComputerBtn();
   void ComputerPanelOn();
@@ -70,6 +99,12 @@ class Office : public Feature {
   // up for it; false, with nothing shown, when the current car cannot be
   // listed (none, not owned, already listed).
   bool OpenPricePanel();
+
+  // The computer's list of owned cars: a car joins it once it is the
+  // player's (its seller leaves) and leaves it once sold. Beyond the third
+  // car the list grows a row.
+  void JoinOwnedList(CarCustomizationProcess& car);
+  void LeaveOwnedList(CarCustomizationProcess& car);
 
  private:
   CarCustomizationProcess* CurrentRecord(const char* action);

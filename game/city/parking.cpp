@@ -119,8 +119,8 @@ void Parking::EnterPark(Car_Col_Detection& car, SceneObject& v) {
   }
   car.SetControllerEnabled(false);
   car.SetKinematic(true);
-  car.DrivingHud(gm, false);
-  car.EngineSound(gm, false);
+  gm.DrivingHud(false);
+  gm.EngineSound(car, false);
   GameManager::SetShown(rotateAroundCam, true);
   GameManager::SetShown(gm.carCam, false);
 
@@ -154,7 +154,7 @@ engine::Routine Parking::FinishCutScene(engine::Ref<GameManager> city_, Car_Col_
 
   const bool regular = prefs.GetInt(keys::Tut_GetLicense) == 1;
   if (regular) {
-    car->EngineSound(*gm, true);
+    gm->EngineSound(*car, true);
     SetText(parking.xpEarnedTxt, std::string(kParkingXpText));
     SetText(parking.BaseRewardsTxt, std::to_string(kParkingBaseReward));
     const int allowed = parking.parkingLvlNo < 16 ? kEasyCrashAllowance : kHardCrashAllowance;
@@ -287,6 +287,14 @@ void Parking::RegisterPayouts(CityPayouts& payouts) {
   payouts.Register(
       gm, reward_order::kParkingSkip, {}, [this] { return GameManager::IsShown(gm.parkingSkipLvlPanel); },
       [this] { SkipLevelWithAd(); });
+}
+
+void Parking::CountCrash() {
+  constexpr int kEasyLevelsUpTo = 15;  // the crash count pulses on these levels only
+  constexpr int kCrashPulseFrom = 2;
+  crashesCount += 1;
+  if (crashesCount >= kCrashPulseFrom && parkingLvlNo <= kEasyLevelsUpTo && crashesTxt)
+    if (auto* pulse = crashesTxt->GetComponent<tween::Tween>()) pulse->Restart();
 }
 
 }  // namespace city

@@ -51,6 +51,9 @@ class Parking : public Feature {
   // Once per frame during a test: the timer, then the crash limit.
   void TimeCalcultion();
   void CrashLimit();
+  // A car hit an obstacle: one more crash, and the count pulses from the
+  // second one on the easier levels.
+  void CountCrash();
 
   // Rewarded-ad payouts of a test: the finished level's reward once more,
   // skipping a level failed too often, and another try at a failed one.

@@ -8,6 +8,7 @@
 #include "game/ads/ad_networks.h"
 #include "game/cars/car_customization_process.h"
 #include "game/city/game_manager.h"
+#include "game/city/dealing.h"
 #include "game/city/parking.h"
 #include "game/frontend/loading_manager.h"
 #include "game/frontend/scene_names.h"
@@ -137,7 +138,7 @@ void Pause::MusicOffBtn() {
 
 void Pause::Consent_YesButton() {
   gm.prefs().SetInt(keys::ConsentDone, 1);
-  GameManager::SetShown(gm.consentPanel, false);
+  GameManager::SetShown(gm.dealing().consentPanel, false);
 }
 
 void Pause::WatchAdForCash() {

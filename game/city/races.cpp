@@ -76,7 +76,7 @@ void Races::StopAtEntrance(Car_Col_Detection& car, SceneObject& v) {
     body->Sleep();
   }
   car.SetControllerEnabled(false);
-  car.EngineSound(gm, false);
+  gm.EngineSound(car, false);
   SetShown(gm.ChildOf(gm.car_canvas, "car_canvas", layout::kCarCanvasControlGroup), false);
 }
 

@@ -73,4 +73,9 @@ struct DealChatClosed {
   bool purchase;
 };
 
+// A car drove into an obstacle (a parking course's cones and walls).
+struct CarHitObstacle {
+  int car;
+};
+
 }  // namespace game_events

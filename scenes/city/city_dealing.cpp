@@ -10,7 +10,9 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/cars/car_customization_process.h"
+#include "game/city/dealing.h"
 #include "game/city/game_manager.h"
+#include "game/city/haggling.h"
 #include "game/city/office.h"
 
 namespace scenes::city {
@@ -43,6 +45,24 @@ void Bind(engine::Button* button, CarCustomizationProcess* record, Action action
   Bind(button, record, [action](CarCustomizationProcess& p) { (p.*action)(); });
 }
 
+// A deal's button: the city's dealing feature works on this car's record.
+// The city may be gone by the time a stray tap comes.
+using Deal = void (::city::Dealing::*)(CarCustomizationProcess&);
+void Bind(engine::Button* button, GameManager& gm, CarCustomizationProcess* record, Deal deal) {
+  engine::Ref<GameManager> city(&gm);
+  Bind(button, record, [city, deal](CarCustomizationProcess& p) {
+    if (GameManager* g = city.get()) (g->dealing().*deal)(p);
+  });
+}
+// A conversation's haggling button.
+using Haggle = void (::city::Haggling::*)();
+void Bind(engine::Button* button, GameManager& gm, Haggle haggle) {
+  engine::Ref<GameManager> city(&gm);
+  button->onClick.AddListener([city, haggle] {
+    if (GameManager* g = city.get()) (g->haggling().*haggle)();
+  });
+}
+
 engine::Text* Line(SceneObject* parent, std::string name, Vector2 pos, std::string text = "", int size = 30) {
   return Label(parent, std::move(name), std::move(text), pos, {900, 56}, size);
 }
@@ -66,7 +86,7 @@ SceneObject* Bubble(SceneObject* parent, std::string name, Vector2 pos, Color fr
 // The purchase view. Children 2 and 3 (haggle, decline) are what a lesson
 // locks, so that its player can only accept.
 void PurchaseView(GameManager& gm, CarCustomizationProcess& r, const std::string& carName) {
-  SceneObject* holder = Widget(gm.purchaseChatPanel.get(), carName, {0, -40}, {1100, 600});
+  SceneObject* holder = Widget(gm.haggling().purchaseChatPanel.get(), carName, {0, -40}, {1100, 600});
   SceneObject* chat = Widget(holder, "carPurchasingChat", {0, 0}, {1100, 600});
   Line(chat, "AskingPriceTxt", {0, 200}, "MY PRICE IS $" + std::to_string(r.carPrice));                 // 0
   r.finalPriceTxt = Line(chat, "finalPriceTxt", {0, 140});                                                 // 1
@@ -79,10 +99,10 @@ void PurchaseView(GameManager& gm, CarCustomizationProcess& r, const std::string
   Label(chat, "CarNameTxt", ShownName(carName), {330, 380}, {320, 60}, 34, Color(1.f, 0.85f, 0.3f, 1.f));
   r.buyer_FinalBargainPriceMsg = Bubble(chat, "buyer_FinalBargainPriceMsg", {0, 60}, kPlayerBubble);
   r.seller_FinalBargainPriceMsg = Bubble(chat, "seller_FinalBargainPriceMsg", {0, 0}, kOtherBubble);
-  Bind(buy, &r, &CarCustomizationProcess::PurchaseBtn);
-  Bind(notBuy, &r, &CarCustomizationProcess::NotPurchaseBtn);
-  Bind(bargain, &r, &CarCustomizationProcess::BargainBtn);
-  Bind(ad, &r, &CarCustomizationProcess::WatchAdForBargain);
+  Bind(buy, gm, &r, &::city::Dealing::PurchaseBtn);
+  Bind(notBuy, gm, &r, &::city::Dealing::NotPurchaseBtn);
+  Bind(bargain, gm, &::city::Haggling::BargainBtn);
+  Bind(ad, gm, &::city::Haggling::WatchAdForBargain);
   r.buyBtn = buy->gameObject();
   r.notBuyBtn = notBuy->gameObject();
   r.bargainBtn = bargain->gameObject();
@@ -92,7 +112,7 @@ void PurchaseView(GameManager& gm, CarCustomizationProcess& r, const std::string
 
 // The sale view, laid out like the purchase view.
 void SaleView(GameManager& gm, CarCustomizationProcess& r, const std::string& carName) {
-  SceneObject* holder = Widget(gm.sellChatPanel.get(), carName, {0, -40}, {1100, 600});
+  SceneObject* holder = Widget(gm.haggling().sellChatPanel.get(), carName, {0, -40}, {1100, 600});
   SceneObject* chat = Widget(holder, "carSellingChat", {0, 0}, {1100, 600});
   r.sellingText = Line(chat, "sellingText", {0, 250});                                                     // 0
   r.buyerPriceText = Line(chat, "buyerPriceText", {0, 140});                                               // 1
@@ -106,10 +126,10 @@ void SaleView(GameManager& gm, CarCustomizationProcess& r, const std::string& ca
   Label(chat, "CarNameTxt", ShownName(carName), {330, 380}, {320, 60}, 34, Color(1.f, 0.85f, 0.3f, 1.f));
   r.withBuyer_Buyer_FinalBargainPriceMsg = Bubble(chat, "withBuyer_Buyer_FinalBargainPriceMsg", {0, 0}, kOtherBubble);
   r.withBuyer_Seller_FinalBargainPriceMsg = Bubble(chat, "withBuyer_Seller_FinalBargainPriceMsg", {0, 60}, kPlayerBubble);
-  Bind(sell, &r, &CarCustomizationProcess::SellBtn);
-  Bind(notSell, &r, &CarCustomizationProcess::NotSellBtn);
-  Bind(bargain, &r, &CarCustomizationProcess::BargainBtn);
-  Bind(ad, &r, &CarCustomizationProcess::WatchAdForBargain);
+  Bind(sell, gm, &r, &::city::Dealing::SellBtn);
+  Bind(notSell, gm, &r, &::city::Dealing::NotSellBtn);
+  Bind(bargain, gm, &::city::Haggling::BargainBtn);
+  Bind(ad, gm, &::city::Haggling::WatchAdForBargain);
   r.sellBtn = sell->gameObject();
   r.notSellBtn = notSell->gameObject();
   r.withBuyer_BargainBtn = bargain->gameObject();
@@ -122,7 +142,7 @@ void SaleView(GameManager& gm, CarCustomizationProcess& r, const std::string& ca
 // detail panel's third child is the sale-state strip.
 void ComputerCard(GameManager& gm, SceneObject* details, CarCustomizationProcess& r, const std::string& carName,
                   Color carColor) {
-  SceneObject* list = gm.computerPanel_OwnedCars.get();
+  SceneObject* list = gm.office().computerPanel_OwnedCars.get();
   engine::Image* card = Panel(list, carName, {0, 0}, {kCardWidth, kCardHeight}, kCardColor);
   r.color = Panel(card->gameObject(), "color", {-420, 0}, {120, 120}, carColor);
   Line(card->gameObject(), "CarName", {-80, 40}, carName);
@@ -152,9 +172,11 @@ void ComputerCard(GameManager& gm, SceneObject* details, CarCustomizationProcess
   // panel first, set up for this car as beside it in the lot, and the panel
   // lists the car with the slider's value.
   Bind(onSale, &r, [city](CarCustomizationProcess& car) {
+    GameManager* g = city.get();
+    if (!g) return;
     if (car.isOnSale) {
-      car.OnSaleBtn();
-    } else if (GameManager* g = city.get()) {
+      g->dealing().OnSaleBtn(car);
+    } else {
       g->car = car.gameObject();
       g->office().OpenPricePanel();
     }
@@ -168,11 +190,11 @@ void ComputerCard(GameManager& gm, SceneObject* details, CarCustomizationProcess
 
 void BuildDealing(CityBuild& b) {
   GameManager& gm = b.gm;
-  if (!gm.purchaseChatPanel || !gm.sellChatPanel || !gm.computerPanel_OwnedCars) {
+  if (!gm.haggling().purchaseChatPanel || !gm.haggling().sellChatPanel || !gm.office().computerPanel_OwnedCars) {
     b.scene.engine().log().Error("dealing views: the chat panels or the computer's list are missing");
     return;
   }
-  SceneObject* details = Widget(gm.computerPanel_OwnedCars->parent(), "CarDetails", {0, 0}, {1200, 800});
+  SceneObject* details = Widget(gm.office().computerPanel_OwnedCars->parent(), "CarDetails", {0, 0}, {1200, 800});
   for (size_t i = 0; i < gm.allCars.size() && i < b.data.cars.size(); ++i) {
     SceneObject* car = gm.allCars[i].get();
     auto* record = GameManager::RecordOf(car);

@@ -13,6 +13,7 @@
 #include "game/city/bargain_manager.h"
 #include "game/city/car_sale_manager.h"
 #include "game/city/game_manager.h"
+#include "game/city/office.h"
 #include "game/city/haggling.h"
 #include "scenes/city/city_build.h"
 
@@ -63,37 +64,37 @@ class Wiring {
 
 void BuildChats(CityBuild& b, Wiring& w) {
   GameManager& gm = b.gm;
-  w.OnTap(gm.buyCarButton.get(), "buyCarButton", &::city::Haggling::BuyCarBtn);
-  w.OnTap(gm.sellCarButton.get(), "sellCarButton", &::city::Haggling::SellCarBtn);
-  w.OnTap(w.Under(gm.purchaseChatPanel, "purchaseChatPanel", "purchaseChatPanelBackBtn"), "purchaseChatPanelBackBtn",
+  w.OnTap(gm.haggling().buyCarButton.get(), "buyCarButton", &::city::Haggling::BuyCarBtn);
+  w.OnTap(gm.haggling().sellCarButton.get(), "sellCarButton", &::city::Haggling::SellCarBtn);
+  w.OnTap(w.Under(gm.haggling().purchaseChatPanel, "purchaseChatPanel", "purchaseChatPanelBackBtn"), "purchaseChatPanelBackBtn",
           &::city::Haggling::purchaseChatPanelBackBtn);
-  w.OnTap(w.Under(gm.sellChatPanel, "sellChatPanel", "SellChatPanelBackBtn"), "SellChatPanelBackBtn",
+  w.OnTap(w.Under(gm.haggling().sellChatPanel, "sellChatPanel", "SellChatPanelBackBtn"), "SellChatPanelBackBtn",
           &::city::Haggling::SellChatPanelBackBtn);
-  w.OnTap(w.Under(gm.bargain_free_Purchase_Panel, "bargain_free_Purchase_Panel", "FreeBargainBtn"), "FreeBargainBtn",
+  w.OnTap(w.Under(gm.haggling().bargain_free_Purchase_Panel, "bargain_free_Purchase_Panel", "FreeBargainBtn"), "FreeBargainBtn",
           &::city::Haggling::FreeBargainBtn);
-  w.OnTap(w.Under(gm.bargain_free_Purchase_Panel, "bargain_free_Purchase_Panel", "BargainOfferCloseBtn"),
+  w.OnTap(w.Under(gm.haggling().bargain_free_Purchase_Panel, "bargain_free_Purchase_Panel", "BargainOfferCloseBtn"),
           "BargainOfferCloseBtn", &::city::Haggling::BargainOfferCloseBtn);
 }
 
 void BuildBargainPanels(CityBuild& b, Wiring& w) {
   GameManager& gm = b.gm;
-  if (!gm.bargainWithSellerPanel || !gm.bargainWithBuyerPanel) {
+  if (!gm.haggling().bargainWithSellerPanel || !gm.haggling().bargainWithBuyerPanel) {
     w.Missing("a haggling panel");
     return;
   }
-  auto* m = gm.bargainWithSellerPanel->AddComponent<BargainManager>();
+  auto* m = gm.haggling().bargainWithSellerPanel->AddComponent<BargainManager>();
   // Registered now: the panel it sits on stays hidden until a haggle, and
   // a haggle with a buyer may come first.
   m->engine().services().Claim(m);
 
-  const GameManager::ObjectRef& seller = gm.bargainWithSellerPanel;
+  const GameManager::ObjectRef& seller = gm.haggling().bargainWithSellerPanel;
   m->slider = w.Get<engine::Slider>(seller, "bargainWithSellerPanel", "slider");
   m->successChance = w.Get<engine::Image>(seller, "bargainWithSellerPanel", "successChance");
   m->yourOfferTxt = w.Get<engine::Text>(seller, "bargainWithSellerPanel", "yourOfferTxt");
   m->minOfferTxt = w.Get<engine::Text>(seller, "bargainWithSellerPanel", "minOfferTxt");
   m->sellerAskingTxt = w.Get<engine::Text>(seller, "bargainWithSellerPanel", "sellerAskingTxt");
   m->expectedSavingTxt = w.Get<engine::Text>(seller, "bargainWithSellerPanel", "expectedSavingTxt");
-  const GameManager::ObjectRef& buyer = gm.bargainWithBuyerPanel;
+  const GameManager::ObjectRef& buyer = gm.haggling().bargainWithBuyerPanel;
   m->withBuyer_Slider = w.Get<engine::Slider>(buyer, "bargainWithBuyerPanel", "withBuyer_Slider");
   m->withBuyer_SuccessChance = w.Get<engine::Image>(buyer, "bargainWithBuyerPanel", "withBuyer_SuccessChance");
   m->withBuyer_YourOfferTxt = w.Get<engine::Text>(buyer, "bargainWithBuyerPanel", "withBuyer_YourOfferTxt");
@@ -115,7 +116,7 @@ void BuildBargainPanels(CityBuild& b, Wiring& w) {
 
 void BuildListingPanel(CityBuild& b, Wiring& w) {
   GameManager& gm = b.gm;
-  const GameManager::ObjectRef& panel = gm.putPriceOnCarPanel;
+  const GameManager::ObjectRef& panel = gm.office().putPriceOnCarPanel;
   if (!panel) {
     w.Missing("putPriceOnCarPanel");
     return;

@@ -10,6 +10,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/city/game_manager.h"
+#include "game/city/office.h"
+#include "game/city/haggling.h"
 #include "game/presentation/floating_text.h"
 #include "game/state/cash_update.h"
 #include "game/state/xp_manager.h"
@@ -96,11 +98,11 @@ void BuildOnFootHud(CityBuild& b) {
   SceneObject* getIn = ContextButton(canvas, "getIncarButton", "GET IN", {600, -40});
   OnClick(getIn->GetComponent<engine::Button>(), b.gm, &GameManager::GetInCarBtn);
   b.gm.getIncarButton = getIn;
-  b.gm.putItOnSaleButton = ContextButton(canvas, "putItOnSaleButton", "PUT IT ON SALE", {600, 60}, true);
-  b.gm.removeItFromSaleButton = ContextButton(canvas, "removeItFromSaleButton", "REMOVE FROM SALE", {600, 60});
-  b.gm.useComputerButton = ContextButton(canvas, "useComputerButton", "USE COMPUTER", {600, -40});
-  b.gm.buyCarButton = ContextButton(canvas, "buyCarButton", "BUY CAR", {600, -40});
-  b.gm.sellCarButton = ContextButton(canvas, "sellCarButton", "SELL CAR", {600, -40});
+  b.gm.office().putItOnSaleButton = ContextButton(canvas, "putItOnSaleButton", "PUT IT ON SALE", {600, 60}, true);
+  b.gm.office().removeItFromSaleButton = ContextButton(canvas, "removeItFromSaleButton", "REMOVE FROM SALE", {600, 60});
+  b.gm.office().useComputerButton = ContextButton(canvas, "useComputerButton", "USE COMPUTER", {600, -40});
+  b.gm.haggling().buyCarButton = ContextButton(canvas, "buyCarButton", "BUY CAR", {600, -40});
+  b.gm.haggling().sellCarButton = ContextButton(canvas, "sellCarButton", "SELL CAR", {600, -40});
   b.gm.busTravelButton = ContextButton(canvas, "busTravelButton", "TRAVEL", {600, -40}, true);
 }
 

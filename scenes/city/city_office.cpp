@@ -54,33 +54,33 @@ SceneObject* Under(const GameManager::ObjectRef& panel, std::string_view child) 
 
 void BuildComputerButtons(CityBuild& b) {
   GameManager& gm = b.gm;
-  OnTap(b, ButtonOf(gm.useComputerButton.get()), "useComputerButton", &::city::Office::UseComputerBtn);
-  OnTap(b, ButtonOf(Under(gm.computerPanel, "OwnedCarsBtn")), "OwnedCarsBtn", &::city::Office::OwnedCarsBtn);
-  OnTap(b, ButtonOf(Under(gm.computerPanel, "ComputerPanelBackBtn")), "ComputerPanelBackBtn",
+  OnTap(b, ButtonOf(gm.office().useComputerButton.get()), "useComputerButton", &::city::Office::UseComputerBtn);
+  OnTap(b, ButtonOf(Under(gm.office().computerPanel, "OwnedCarsBtn")), "OwnedCarsBtn", &::city::Office::OwnedCarsBtn);
+  OnTap(b, ButtonOf(Under(gm.office().computerPanel, "ComputerPanelBackBtn")), "ComputerPanelBackBtn",
         &::city::Office::ComputerPanelBackBtn);
-  if (SceneObject* computer = gm.computerPanel.get())
+  if (SceneObject* computer = gm.office().computerPanel.get())
     OnTap(b, Button(computer, "EditOfcNameBtn", "OFFICE NAME", {0, -80}, {320, 100}, kButtonBlue), "EditOfcNameBtn",
           &::city::Office::EditOfcNameBtn);
   // The list covers the computer panel and its back button.
-  if (SceneObject* list = gm.computerPanel_OwnedCars.get())
+  if (SceneObject* list = gm.office().computerPanel_OwnedCars.get())
     OnTap(b, Button(list, "OwnedCarsBackBtn", "BACK", {-500, 330}, {180, 80}, kButtonRed), "OwnedCarsBackBtn",
           &::city::Office::OwnedCarsBackBtn);
 }
 
 void BuildListingButtons(CityBuild& b) {
   GameManager& gm = b.gm;
-  OnTap(b, ButtonOf(gm.putItOnSaleButton.get()), "putItOnSaleButton", &::city::Office::PutItOnSaleButton);
-  OnTap(b, ButtonOf(gm.removeItFromSaleButton.get()), "removeItFromSaleButton", &::city::Office::RemoveItFromSale);
-  OnTap(b, ButtonOf(Under(gm.putPriceOnCarPanel, "PutPricePanelBackBtn")), "PutPricePanelBackBtn",
+  OnTap(b, ButtonOf(gm.office().putItOnSaleButton.get()), "putItOnSaleButton", &::city::Office::PutItOnSaleButton);
+  OnTap(b, ButtonOf(gm.office().removeItFromSaleButton.get()), "removeItFromSaleButton", &::city::Office::RemoveItFromSale);
+  OnTap(b, ButtonOf(Under(gm.office().putPriceOnCarPanel, "PutPricePanelBackBtn")), "PutPricePanelBackBtn",
         &::city::Office::PutPricePanelBackBtn);
   // The price panel also opens from a car's card on the computer, so it is
   // drawn above the computer's panels and cards.
-  if (SceneObject* price = gm.putPriceOnCarPanel.get()) price->SetAsLastSibling();
+  if (SceneObject* price = gm.office().putPriceOnCarPanel.get()) price->SetAsLastSibling();
 }
 
 void BuildNameEditor(CityBuild& b) {
   GameManager& gm = b.gm;
-  SceneObject* panel = gm.changeOfcNamePanel.get();
+  SceneObject* panel = gm.office().changeOfcNamePanel.get();
   if (!panel) {
     b.scene.engine().log().Error("office: changeOfcNamePanel is missing; the office name cannot be edited");
     return;
@@ -106,7 +106,7 @@ void BuildNameEditor(CityBuild& b) {
   cam->transform()->LookAt(sign.pos);
   cam->AddComponent<engine::Camera>()->depth = kSignCameraDepth;
   Hide(cam);
-  gm.officeTxtChangeCamera = cam;
+  gm.office().officeTxtChangeCamera = cam;
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/city/game_manager.h"
+#include "game/city/dealing.h"
+#include "game/city/haggling.h"
+#include "game/city/office.h"
 #include "game/city/tutorial.h"
 #include "game/state/xp_manager.h"
 #include "scenes/city/city_build.h"
@@ -158,23 +161,23 @@ void BuildPanels(CityBuild& b) {
   // The conversations leave the on-foot joystick beside them uncovered.
   SceneObject* purchase = Dialog(c, "purchaseChatPanel", "SELLER", {1100, 800});
   Button(purchase, "purchaseChatPanelBackBtn", "BACK", {-440, 330}, {180, 80}, kButtonRed);
-  gm.purchaseChatPanel = purchase;
+  gm.haggling().purchaseChatPanel = purchase;
   SceneObject* sell = Dialog(c, "sellChatPanel", "BUYER", {1100, 800});
   Button(sell, "SellChatPanelBackBtn", "BACK", {-440, 330}, {180, 80}, kButtonRed);
-  gm.sellChatPanel = sell;
+  gm.haggling().sellChatPanel = sell;
   // Above the conversation's buttons, which stay in sight below it.
   SceneObject* freeBargain = Dialog(c, "bargain_free_Purchase_Panel", "BARGAIN", {800, 420});
   widgets::RectOf(freeBargain)->anchoredPosition = {0, 70};
   Line(freeBargain, "Message", {0, 30}, "WATCH AN AD TO BARGAIN");
   Button(freeBargain, "BargainOfferCloseBtn", "CLOSE", {-300, 150}, {160, 70}, kButtonRed);
   Button(freeBargain, "FreeBargainBtn", "WATCH AD", {0, -120}, {300, 90}, kButtonGreen);
-  gm.bargain_free_Purchase_Panel = freeBargain;
-  gm.bargainWithSellerPanel = ChancePanel(c, "bargainWithSellerPanel", "MAKE YOUR OFFER", "slider", "successChance",
+  gm.haggling().bargain_free_Purchase_Panel = freeBargain;
+  gm.haggling().bargainWithSellerPanel = ChancePanel(c, "bargainWithSellerPanel", "MAKE YOUR OFFER", "slider", "successChance",
                                           {{"yourOfferTxt", "YOUR OFFER"},
                                            {"minOfferTxt", "LOWEST OFFER"},
                                            {"sellerAskingTxt", "SELLER ASKS"},
                                            {"expectedSavingTxt", "EXPECTED SAVING"}});
-  gm.bargainWithBuyerPanel = ChancePanel(c, "bargainWithBuyerPanel", "ASK YOUR PRICE", "withBuyer_Slider",
+  gm.haggling().bargainWithBuyerPanel = ChancePanel(c, "bargainWithBuyerPanel", "ASK YOUR PRICE", "withBuyer_Slider",
                                          "withBuyer_SuccessChance",
                                          {{"withBuyer_YourOfferTxt", "YOUR PRICE"},
                                           {"withBuyer_BuyerOfferTxt", "BUYER OFFERS"},
@@ -205,25 +208,25 @@ void BuildPanels(CityBuild& b) {
   hintText("tut_ExpectedSavingsTxt", "THIS IS THE PROFIT YOU CAN EXPECT", {0, 180});
   Hand(price, "tut_SetPriceHand", {150, -260});
   Hide(price);
-  gm.putPriceOnCarPanel = price;
+  gm.office().putPriceOnCarPanel = price;
 
   // The office computer.
   SceneObject* computer = Dialog(c, "computerPanel", "OFFICE COMPUTER");
   Button(computer, "OwnedCarsBtn", "MY CARS", {0, 40}, {320, 100}, kButtonBlue);
   Button(computer, "ComputerPanelBackBtn", "BACK", {0, -200}, {240, 90}, kButtonRed);
-  gm.computerPanel = computer;
+  gm.office().computerPanel = computer;
   SceneObject* owned = Dialog(c, "computerPanel_OwnedCars", "MY CARS", {1200, 800});
   SceneObject* holder = Widget(owned, "placeHolder_Content", {0, -40}, {1100, 600});
-  gm.placeHolder_Content = holder;
-  gm.computerPanel_Content = Widget(holder, "computerPanel_Content", {0, 0}, {1100, 600});
-  gm.computerPanel_OwnedCars = owned;
+  gm.office().placeHolder_Content = holder;
+  gm.office().computerPanel_Content = Widget(holder, "computerPanel_Content", {0, 0}, {1100, 600});
+  gm.office().computerPanel_OwnedCars = owned;
   SceneObject* officeName = Dialog(c, "changeOfcNamePanel", "OFFICE NAME", {900, 480});
   engine::Image* field = Panel(officeName, "input", {0, 20}, {700, 80}, Color(0.95f, 0.95f, 0.95f));
   auto* input = field->gameObject()->AddComponent<engine::InputField>();
   input->textComponent = Label(field->gameObject(), "Text", "", {0, 0}, {680, 80}, 34, Color::Black());
   input->characterLimit = 24;
   Button(officeName, "UpdateBtn", "UPDATE", {0, -150}, {260, 90}, kButtonGreen);
-  gm.changeOfcNamePanel = officeName;
+  gm.office().changeOfcNamePanel = officeName;
 
   // Travel: children 7 and 9 are the bus lesson's hints.
   SceneObject* transport = Dialog(c, "transportPanel", "WHERE TO?", {1200, 700});
@@ -352,7 +355,7 @@ void BuildPanels(CityBuild& b) {
   SceneObject* consent = Dialog(c, "consentPanel", "ADS CONSENT", {1000, 560});
   Line(consent, "Message", {0, 40}, "WE SHOW ADS TO KEEP THE GAME FREE.", 30);
   Button(consent, "Consent_YesButton", "OK", {0, -170}, {240, 90}, kButtonGreen);
-  gm.consentPanel = consent;
+  gm.dealing().consentPanel = consent;
 
   // The level-up announcement of the experience manager.
   SceneObject* levelUp = Dialog(c, "levelUpPanel", "LEVEL UP!", {800, 480});

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "game/city/game_manager.h"
+#include "game/city/dealing.h"
 #include "game/city/pause.h"
 #include "scenes/city/city_build.h"
 
@@ -53,7 +54,7 @@ void BuildPauseWiring(CityBuild& b) {
   OnTap(b, ButtonAt(gm.soundOff.get()), "soundOff", &Pause::SoundOffBtn);
   OnTap(b, ButtonAt(gm.musicOn.get()), "musicOn", &Pause::MusicOnBtn);
   OnTap(b, ButtonAt(gm.musicOff.get()), "musicOff", &Pause::MusicOffBtn);
-  OnTap(b, ButtonAt(Under(gm.consentPanel, "Consent_YesButton")), "Consent_YesButton", &Pause::Consent_YesButton);
+  OnTap(b, ButtonAt(Under(gm.dealing().consentPanel, "Consent_YesButton")), "Consent_YesButton", &Pause::Consent_YesButton);
 
   // The panels the city shows when a purchase, a ride or a refuel costs more
   // than the cash: an ad for 2500, or just closing.

@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/text.h"
 #include "game/city/game_manager.h"
+#include "game/city/office.h"
 #include "game/city/tutorial.h"
 #include "platform/minimap/minimap.h"
 #include "platform/minimap/minimap_item.h"
@@ -154,7 +155,7 @@ void BuildDealership(CityBuild& b) {
   Block(desk, "Screen", {0, 0.8f, 0.3f}, {1.0f, 0.6f, 0.08f}, Color(0.1f, 0.1f, 0.12f), false);
   SceneObject* computer = Trigger(desk, "Computer", "Computer", {3.5f, 2.f, 3.f}, {0, 1, -1.5f});
   SceneObject* camTarget = Node(computer, "computerCamTarget", {0, 1.4f, -0.9f});
-  b.gm.computerCamTarget = camTarget->transform();
+  b.gm.office().computerCamTarget = camTarget->transform();
 
   // The office's name sign over the door.
   SceneObject* sign = Point(dealership, "OfficeSign", b.data.officeSign);
@@ -162,7 +163,7 @@ void BuildDealership(CityBuild& b) {
   auto* nameText = sign->CreateChild("officeNametxt")->AddComponent<engine::Text>(b.data.officeSignText);
   nameText->fontSize = 64;
   nameText->color = Color::White();
-  b.gm.officeNametxt = nameText;
+  b.gm.office().officeNametxt = nameText;
 
   // The open slots come first; they take cars once the tutorial is over.
   SceneObject* slots = dealership->CreateChild("ParkingSlots");

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "game/city/office.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
+#include "game/city/dealing.h"
 #include "game/city/haggling.h"
 #include "game/state/reward_pop_ups.h"
 #include "tests/support/city_harness.h"
@@ -125,13 +127,13 @@ TEST(Buying, ACarIsPaidForOnceAndItsSellerHasNothingLeftToOffer) {
 
   // A tap that still reaches the button (pressed the frame it went) opens
   // no chat and takes nothing; nor does the chat's purchase button.
-  p.gm().buyCarButton->GetComponent<engine::Button>()->onClick.Invoke();
+  p.gm().haggling().buyCarButton->GetComponent<engine::Button>()->onClick.Invoke();
   p.Tick(city::Haggling::kChatOpenDelay + 0.1);
   EXPECT_FALSE(p.IsShown("**/purchaseChatPanel"));
-  p.Record(kSedan)->PurchaseBtn();
+  p.gm().dealing().PurchaseBtn(*p.Record(kSedan));
   p.Tick(0.1);
   EXPECT_EQ(p.Cash(), kCash - 7800);
-  EXPECT_EQ(p.gm().totalOwnCars, 1);
+  EXPECT_EQ(p.gm().office().totalOwnCars, 1);
   EXPECT_TRUE(p.IsShown("**/player"));
 }
 

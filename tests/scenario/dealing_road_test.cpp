@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "game/cars/car_customization_process.h"
 #include "game/city/game_manager.h"
+#include "game/city/office.h"
 #include "game/state/keys.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/program_run.h"
@@ -81,7 +82,7 @@ TEST(DealingRoad, AfterTheSaleARestartFindsTheWalletAndTheCarsRecordAsLeft) {
   CarCustomizationProcess& r = Record(h);
   EXPECT_FALSE(r.isCarPurchased);
   EXPECT_FALSE(r.isOnSale);
-  EXPECT_EQ(City(h).totalOwnCars, 0) << "no card on the computer";
+  EXPECT_EQ(City(h).office().totalOwnCars, 0) << "no card on the computer";
   EXPECT_FALSE(Sedan(h)->activeSelf()) << "offered again by its seller, shown once the player comes near";
   EXPECT_LT(Vector3::Distance(Sedan(h)->transform()->position(), sellerSpot), 0.05f);
   EXPECT_TRUE(r.priceTag->activeSelf());
@@ -103,7 +104,7 @@ TEST(DealingRoad, ARestartWhileTheCarIsListedKeepsItOnTheLotAndItsBuyerComesFive
   EXPECT_EQ(r.saleValue, kAsking);
   EXPECT_TRUE(Sedan(h)->activeInHierarchy());
   EXPECT_TRUE(r.forSale->activeSelf());
-  EXPECT_EQ(City(h).totalOwnCars, 1);
+  EXPECT_EQ(City(h).office().totalOwnCars, 1);
   EXPECT_LT(Vector3::Distance(Sedan(h)->transform()->position(), slot), 0.05f) << "still in its slot";
 
   // Five seconds after the start (not ten) a buyer is sent: figure 2, who

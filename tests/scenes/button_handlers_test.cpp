@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "game/city/game_manager.h"
+#include "game/city/dealing.h"
 #include "game/state/keys.h"
 #include "tests/support/city_harness.h"
 #include "tests/support/game_harness.h"
@@ -90,7 +91,7 @@ const State kStates[] = {
      [](testing_support::GameHarness& h) {
        FinishTutorial(h.prefs());
        City(h);
-       GameManager::SetShown(GameManager::Instance(h.engine())->consentPanel, true);
+       GameManager::SetShown(GameManager::Instance(h.engine())->dealing().consentPanel, true);
      }},
 };
 

@@ -21,6 +21,7 @@
 #include "game/ads/ad_networks.h"
 #include "game/cars/buyer_ai.h"
 #include "game/cars/car_customization_process.h"
+#include "game/city/dealing.h"
 #include "game/city/game_manager.h"
 #include "game/city/haggling.h"
 #include "game/state/keys.h"
@@ -106,7 +107,7 @@ class Buyers : public testing_support::CityHarness {
     }
     return false;
   }
-  bool SellButtonShown() { return GameManager::IsShown(gm().sellCarButton); }
+  bool SellButtonShown() { return GameManager::IsShown(gm().haggling().sellCarButton); }
   std::string SaleChat() { return "**/sellChatPanel/" + Car()->name() + "/carSellingChat/"; }
   // Walks up beside the arrived figure and opens the sale conversation.
   void TalkTo(int k) {
@@ -353,7 +354,7 @@ TEST_P(TalkToBuyer, ThePlayerOnFootBesideAnArrivedBuyerGetsTheSellButton) {
   c.Tick(0.2);
   EXPECT_EQ(c.SellButtonShown(), GetParam().sellButton);
   EXPECT_EQ(c.gm().car.get(), c.Car());
-  EXPECT_EQ(c.gm().buy_Sell_CarCamTarget.get(), c.FigureObject(0)->GetChild(2)->transform());
+  EXPECT_EQ(c.gm().haggling().buy_Sell_CarCamTarget.get(), c.FigureObject(0)->GetChild(2)->transform());
 }
 INSTANTIATE_TEST_SUITE_P(Buyer_AI, TalkToBuyer, ::testing::ValuesIn(kTalk),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -382,7 +383,7 @@ TEST_P(BuyerOffer, TheBuyerOffersTheAskingPriceLessADiscountAndSaysSo) {
   ASSERT_TRUE(c.Load("DADodi"));
   c.Tick(0.1);
   CarCustomizationProcess* r = c.Record();
-  r->OnSaleBtn(kAsking);  // the price panel's slider value
+  c.gm().dealing().OnSaleBtn(*r, kAsking);  // the price panel's slider value
   c.CallWithDraws(CarCustomizationProcess::kBuyerAfterListing, {1, 2});
 
   EXPECT_EQ(c.ShownFigure(), 1);
@@ -427,7 +428,7 @@ TEST_P(InstantClient, TheOfferDisappearsWhenABuyerIsSent) {
   c.Own(kCar);
   c.Own(kOtherCar);
   c.EnterFreePlay();
-  c.Record()->OnSaleBtn(kAsking);
+  c.gm().dealing().OnSaleBtn(*c.Record(), kAsking);
   EXPECT_TRUE(c.IsShown("**/instantClientBtn"));
 
   if (GetParam().sentBy == SentBy::Reward) {
@@ -449,7 +450,7 @@ TEST_P(InstantClient, TheOfferDisappearsWhenABuyerIsSent) {
   // Another listing shows the offer again just before the first car's
   // buyer is due; sending him takes it away.
   c.Tick(8);
-  c.Record(kOtherCar)->OnSaleBtn(kAsking);
+  c.gm().dealing().OnSaleBtn(*c.Record(kOtherCar), kAsking);
   c.Tick(1.8);
   ASSERT_TRUE(c.IsShown("**/instantClientBtn"));
   ASSERT_EQ(c.ShownFigure(), -1);

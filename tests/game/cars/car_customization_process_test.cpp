@@ -16,7 +16,11 @@
 #include "game/cars/car_col_detection.h"
 #include "game/city/tutorial_lessons.h"
 #include "game/cars/car_customization_process.h"
+#include "game/city/dealing.h"
 #include "game/city/game_manager.h"
+#include "game/city/haggling.h"
+#include "game/city/office.h"
+#include "game/events/game_events.h"
 #include "game/state/keys.h"
 #include "platform/vehicle/car_controller.h"
 #include "scenes/prefabs/ad_layer_prefab.h"
@@ -58,11 +62,11 @@ class City : public testing_support::GameHarness {
   // The conversation with the car's seller, as the haggling opens it.
   void OpenPurchase(int i = kCar) {
     Car(i)->SetActive(true);
-    gm().purchaseChatPanel->SetActive(true);
+    gm().haggling().purchaseChatPanel->SetActive(true);
     Record(i)->carPurchasingChat->SetActive(true);
   }
   void OpenSale(int i = kCar) {
-    gm().sellChatPanel->SetActive(true);
+    gm().haggling().sellChatPanel->SetActive(true);
     Record(i)->carSellingChat->SetActive(true);
   }
   std::string PurchaseBtn(int i = kCar) { return "**/purchaseChatPanel/" + Name(i) + "/carPurchasingChat/PurchaseBtn"; }
@@ -104,8 +108,8 @@ TEST_P(Purchase, TheCashDecidesAndATooSmallPurseChangesNothing) {
   EXPECT_EQ(r->isCarPurchased, bought);
   EXPECT_EQ(c.Pref(keys::CarMine(kCar)), bought ? std::optional<std::string>("1") : std::nullopt);
   EXPECT_EQ(c.IsShown("**/player_InsufficiantCash"), !bought);
-  EXPECT_EQ(c.gm().totalOwnCars, bought ? 1 : 0);
-  EXPECT_EQ(r->myCarDetails->parent() == c.gm().computerPanel_Content.get(), bought);
+  EXPECT_EQ(c.gm().office().totalOwnCars, bought ? 1 : 0);
+  EXPECT_EQ(r->myCarDetails->parent() == c.gm().office().computerPanel_Content.get(), bought);
   EXPECT_EQ(r->seller->activeSelf(), !bought);
   EXPECT_EQ(r->priceTag->activeSelf(), !bought);
   if (bought) {
@@ -120,6 +124,49 @@ TEST_P(Purchase, TheCashDecidesAndATooSmallPurseChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(CarCustomizationProcess, Purchase, ::testing::ValuesIn(kPurchases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- what the deals announce -----------------------------------------------------------
+
+// Each deal is announced once, with the car and the money that changed
+// hands; a refused second purchase announces nothing.
+TEST(DealEvents, APurchaseAndASaleAreAnnouncedOnceWithWhatWasPaid) {
+  City c;
+  c.FinishTutorial();
+  c.Enter();
+  std::vector<game_events::CarPurchased> bought;
+  std::vector<game_events::CarSold> sold;
+  auto onBuy = c.engine().events().Subscribe<game_events::CarPurchased>(
+      [&](const game_events::CarPurchased& e) { bought.push_back(e); });
+  auto onSell =
+      c.engine().events().Subscribe<game_events::CarSold>([&](const game_events::CarSold& e) { sold.push_back(e); });
+  CarCustomizationProcess* r = c.Record();
+  const int price = r->carPrice;
+  c.prefs().SetInt(keys::TotalCoins, 2 * price);
+  c.OpenPurchase();
+  ASSERT_TRUE(c.Click(c.PurchaseBtn()));
+  c.Tick(0.1);
+  ASSERT_EQ(bought.size(), 1u);
+  EXPECT_EQ(bought[0].car, kCar);
+  EXPECT_EQ(bought[0].price, price);
+  // The same chat opened again on the bought car: the button takes nothing.
+  c.OpenPurchase();
+  ASSERT_TRUE(c.Click(c.PurchaseBtn()));
+  c.Tick(0.1);
+  EXPECT_EQ(bought.size(), 1u);
+  EXPECT_EQ(c.Cash(), price);
+  EXPECT_TRUE(sold.empty());
+
+  c.gm().dealing().OnSaleBtn(*r, price + 3000);  // the price panel's slider value
+  r->randomBuyerCarPriceNo = 0;
+  const int offer = r->StandingOffer();
+  c.OpenSale();
+  ASSERT_TRUE(c.Click(c.SellBtn()));
+  c.Tick(0.1);
+  ASSERT_EQ(sold.size(), 1u);
+  EXPECT_EQ(sold[0].car, kCar);
+  EXPECT_EQ(sold[0].price, offer);
+  EXPECT_EQ(c.Cash(), price + offer);
+}
+
 // ---- listing ---------------------------------------------------------------------------
 
 TEST(CarCustomizationProcessListing, ListingStoresTheAskingPriceAndCallsABuyerTenSecondsLater) {
@@ -129,13 +176,13 @@ TEST(CarCustomizationProcessListing, ListingStoresTheAskingPriceAndCallsABuyerTe
   c.Enter();
   CarCustomizationProcess* r = c.Record();
   const int asking = r->carPrice + 4000;
-  r->OnSaleBtn(asking);  // the price panel's slider value
+  c.gm().dealing().OnSaleBtn(*r, asking);  // the price panel's slider value
 
   EXPECT_TRUE(r->isOnSale);
   EXPECT_EQ(c.Pref(keys::CarOnSale(kCar)), "True");
   EXPECT_EQ(c.Pref(keys::CarSaleValue(kCar)), std::to_string(asking));
   EXPECT_EQ(c.Pref(keys::CarProfitValue), "4000");
-  EXPECT_EQ(c.gm().carProfitValue, 4000);
+  EXPECT_EQ(c.gm().dealing().carProfitValue, 4000);
   EXPECT_TRUE(r->forSale->activeSelf());
   EXPECT_EQ(c.Car()->Find("Body")->tag(), "Untagged");
   EXPECT_EQ(c.StateLabel(), "ON SALE");
@@ -152,12 +199,12 @@ TEST(CarCustomizationProcessListing, WithdrawingFromTheCardClearsTheListingAndCa
   c.Own(kCar);
   c.Enter();
   CarCustomizationProcess* r = c.Record();
-  r->OnSaleBtn(r->carPrice + 2000);
+  c.gm().dealing().OnSaleBtn(*r, r->carPrice + 2000);
   c.prefs().SetInt(keys::CarSellPrice(kCar), r->carPrice + 900);  // the buyer's standing offer
   c.Tick(3);
 
   // The office computer's detail panel of the car.
-  c.gm().computerPanel_OwnedCars->SetActive(true);
+  c.gm().office().computerPanel_OwnedCars->SetActive(true);
   r->carDetailPanel->SetActive(true);
   ASSERT_TRUE(c.Click("**/CarDetails/" + c.Name() + "/carDetailPanel/OnSaleBtn"));
   EXPECT_FALSE(r->isOnSale);
@@ -182,7 +229,7 @@ TEST(CarCustomizationProcessListing, InTheSaleLessonTheListingTellsThePlayerToWa
   c.prefs().SetInt(keys::Tutorial, 0);
   c.Own(kCar);
   c.Enter();
-  c.Record()->OnSaleBtn(c.Record()->carPrice + 5000);
+  c.gm().dealing().OnSaleBtn(*c.Record(), c.Record()->carPrice + 5000);
   EXPECT_TRUE(c.IsShown("**/tut_instructionBG"));
   EXPECT_EQ(c.TextOf("**/tut_instructionBGText"), "NOW WAIT FOR BUYER");
   EXPECT_EQ(c.TextOf("**/instructionText"), "TALK TO BUYER & SELL YOUR CAR");
@@ -213,7 +260,7 @@ TEST_P(Sale, CreditsTheOfferClearsOwnershipAndSendsTheCarBackToItsSeller) {
   c.prefs().SetInt(keys::TotalCoins, 1000);
   c.Enter();
   CarCustomizationProcess* r = c.Record();
-  ASSERT_EQ(c.gm().totalOwnCars, 1);
+  ASSERT_EQ(c.gm().office().totalOwnCars, 1);
   r->randomBuyerCarPriceNo = 1;
   const int discount = r->buyer_CarPrice.at(1);
   c.Car()->GetComponent<Car_Col_Detection>()->SetDirt(0.4f, 0.5f);
@@ -233,7 +280,7 @@ TEST_P(Sale, CreditsTheOfferClearsOwnershipAndSendsTheCarBackToItsSeller) {
   EXPECT_EQ(c.Pref(keys::CarIsParked(kCar)), "False");
   EXPECT_FALSE(r->isCarPurchased);
   EXPECT_FALSE(r->isOnSale);
-  EXPECT_EQ(c.gm().totalOwnCars, 0);
+  EXPECT_EQ(c.gm().office().totalOwnCars, 0);
   EXPECT_FALSE(r->myCarDetails->activeSelf());
   EXPECT_TRUE(c.At(*r->beforeBuyPoint));
   EXPECT_TRUE(r->priceTag->activeSelf());
@@ -273,8 +320,8 @@ TEST(CarCustomizationProcessStart, AStoredListedCarStandsInItsSlotAndItsBuyerCom
   EXPECT_EQ(r->saleValue, 23500);
   EXPECT_TRUE(r->forSale->activeSelf());
   EXPECT_EQ(c.Car()->Find("Body")->tag(), "Untagged");
-  EXPECT_EQ(c.gm().totalOwnCars, 1);
-  EXPECT_EQ(r->myCarDetails->parent(), c.gm().computerPanel_Content.get());
+  EXPECT_EQ(c.gm().office().totalOwnCars, 1);
+  EXPECT_EQ(r->myCarDetails->parent(), c.gm().office().computerPanel_Content.get());
   EXPECT_TRUE(r->myCarDetails->activeSelf());
   EXPECT_FALSE(r->seller->activeSelf());
 
@@ -297,14 +344,14 @@ TEST(CarCustomizationProcessStart, TheOwnedCarsListGrowsByARowForEachCarBeyondTh
   c.FinishTutorial();
   for (int i : {1, 2, 3, 4, 5}) c.Own(i);
   c.Enter();
-  EXPECT_EQ(c.gm().totalOwnCars, 5);
-  auto* holder = c.gm().placeHolder_Content->GetComponent<engine::RectTransform>();
+  EXPECT_EQ(c.gm().office().totalOwnCars, 5);
+  auto* holder = c.gm().office().placeHolder_Content->GetComponent<engine::RectTransform>();
   // The first car to join saw the list as built; cars four and five each
   // added a row.
   float asBuilt = c.Record(1)->bottom;
   for (int i : {2, 3, 4, 5}) asBuilt = std::max(asBuilt, c.Record(i)->bottom);
   EXPECT_FLOAT_EQ(holder->offsetMin().y, asBuilt - 2 * CarCustomizationProcess::kListRowHeight);
-  for (int i : {1, 2, 3, 4, 5}) EXPECT_EQ(c.Record(i)->myCarDetails->parent(), c.gm().computerPanel_Content.get());
+  for (int i : {1, 2, 3, 4, 5}) EXPECT_EQ(c.Record(i)->myCarDetails->parent(), c.gm().office().computerPanel_Content.get());
 }
 
 struct UnattendedCase {
@@ -378,7 +425,7 @@ TEST(CarCustomizationProcessRestart, ABoughtAndListedCarIsFoundAsItWasLeft) {
   c.OpenPurchase();
   ASSERT_TRUE(c.Click(c.PurchaseBtn()));
   c.Tick(0.5);
-  c.Record()->OnSaleBtn(price + 3000);
+  c.gm().dealing().OnSaleBtn(*c.Record(), price + 3000);
   c.Tick(0.5);
 
   c.Restart();
@@ -390,7 +437,7 @@ TEST(CarCustomizationProcessRestart, ABoughtAndListedCarIsFoundAsItWasLeft) {
   EXPECT_EQ(r->saleValue, price + 3000);
   EXPECT_TRUE(r->forSale->activeSelf());
   EXPECT_TRUE(c.Car()->activeSelf());
-  EXPECT_EQ(c.gm().totalOwnCars, 1);
+  EXPECT_EQ(c.gm().office().totalOwnCars, 1);
   EXPECT_EQ(c.StateLabel(), "ON SALE");
 }
 

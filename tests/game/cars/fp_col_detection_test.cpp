@@ -12,6 +12,7 @@
 #include "game/cars/car_customization_process.h"
 #include "game/cars/car_on_off.h"
 #include "game/city/game_manager.h"
+#include "game/city/haggling.h"
 #include "game/presentation/arrow.h"
 #include "game/state/keys.h"
 #include "scenes/prefabs/ad_layer_prefab.h"
@@ -115,9 +116,9 @@ TEST(FP_Col_Detection, ASellerMakesHisCarCurrentAndFramesTheDeal) {
   c.WalkToSeller(4);
   EXPECT_EQ(c.gm().car.get(), c.Car(4));
   EXPECT_TRUE(c.IsShown("**/buyCarButton"));
-  ASSERT_TRUE(c.gm().buy_Sell_CarCamTarget);
-  EXPECT_EQ(c.gm().buy_Sell_CarCamTarget->gameObject()->parent()->tag(), "Seller");
-  EXPECT_EQ(c.gm().buy_Sell_CarCamTarget->gameObject(), c.gm().buy_Sell_CarCamTarget->gameObject()->parent()->GetChild(2));
+  ASSERT_TRUE(c.gm().haggling().buy_Sell_CarCamTarget);
+  EXPECT_EQ(c.gm().haggling().buy_Sell_CarCamTarget->gameObject()->parent()->tag(), "Seller");
+  EXPECT_EQ(c.gm().haggling().buy_Sell_CarCamTarget->gameObject(), c.gm().haggling().buy_Sell_CarCamTarget->gameObject()->parent()->GetChild(2));
   c.WalkAway();
   EXPECT_FALSE(c.IsShown("**/buyCarButton"));
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/cars/car_customization_process.h"
 #include "game/city/car_sale_manager.h"
+#include "game/city/dealing.h"
 #include "game/city/game_manager.h"
 #include "game/city/office.h"
 #include "game/state/keys.h"
@@ -88,7 +89,7 @@ TEST(CarSaleManagerListing, SetPriceListsTheCarAtWhatTheSliderShowsAndClosesTheP
 
   // Withdrawn and offered again: the slider still stands at +3000 while the
   // price text shows the car's price; the listing is what the slider shows.
-  l.R().OnSaleBtn();
+  l.gm().dealing().OnSaleBtn(l.R());
   ASSERT_FALSE(l.R().isOnSale);
   l.OpenPanel();
   ASSERT_TRUE(l.Click(kSetPrice));
@@ -161,7 +162,7 @@ TEST(CarSaleManagerLesson, OnceTheCarIsSoldThePanelOpensWithItsSliderFreeAndItsB
 
   // The lesson ends with the sale; the car is the player's again later.
   l.prefs().SetInt(keys::Tut_SellCar, 1);
-  l.R().OnSaleBtn();
+  l.gm().dealing().OnSaleBtn(l.R());
   l.OpenPanel();
   CarSaleManager& s = l.Sale();
   EXPECT_TRUE(s.slider->interactable());

@@ -22,9 +22,12 @@
 #include "game/ads/ga_manager.h"
 #include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
+#include "game/city/dealing.h"
 #include "game/city/game_manager.h"
+#include "game/city/haggling.h"
 #include "game/city/tutorial.h"
 #include "game/city/map_panel.h"
+#include "game/city/office.h"
 #include "game/state/keys.h"
 #include "platform/analytics_sdk/analytics_runtime.h"
 #include "platform/minimap/minimap_route.h"
@@ -601,7 +604,7 @@ class CameraGlide : public ::testing::Test {
     // A glide holds the player camera; its orbit controller is off meanwhile.
     cam = c.gm().playerCam->transform();
     cam->gameObject()->GetComponent<character::ThirdPersonCamera>()->SetEnabled(false);
-    target = c.gm().computerCamTarget->transform();
+    target = c.gm().office().computerCamTarget->transform();
   }
   City c;
   engine::Transform* cam = nullptr;
@@ -614,16 +617,16 @@ TEST_F(CameraGlide, AtAVeryLowFrameRateTheCameraLandsOnItsTargetInOneFrame) {
   const engine::Quaternion startRot = cam->rotation();
   // A frame of a whole second: three times the remaining way, unclamped.
   c.engine().time().SetMaximumDeltaTime(1.f);
-  gm.isComputerCamIn = true;
+  gm.office().isComputerCamIn = true;
   c.engine().Frame(1.0);
   EXPECT_LT(Vector3::Distance(cam->position(), target->position()), 1e-3f);
   EXPECT_LT(engine::Quaternion::Angle(cam->rotation(), target->rotation()), 0.1f);
 
   // And back to the stored start pose, also in one frame.
-  gm.computerCamStartPos = startPos;
-  gm.computerCamStartRot = startRot;
-  gm.isComputerCamIn = false;
-  gm.isComputerCamOut = true;
+  gm.office().computerCamStartPos = startPos;
+  gm.office().computerCamStartRot = startRot;
+  gm.office().isComputerCamIn = false;
+  gm.office().isComputerCamOut = true;
   c.engine().Frame(1.0);
   EXPECT_LT(Vector3::Distance(cam->position(), startPos), 1e-3f);
   EXPECT_LT(engine::Quaternion::Angle(cam->rotation(), startRot), 0.1f);
@@ -632,16 +635,16 @@ TEST_F(CameraGlide, AtAVeryLowFrameRateTheCameraLandsOnItsTargetInOneFrame) {
 TEST_F(CameraGlide, AtAnOrdinaryFrameRateEachFrameCoversItsShareOfTheWay) {
   GameManager& gm = c.gm();
   const float before = Vector3::Distance(cam->position(), target->position());
-  gm.isComputerCamIn = true;
+  gm.office().isComputerCamIn = true;
   c.engine().Frame(0.02);
   EXPECT_NEAR(Vector3::Distance(cam->position(), target->position()), before * (1.f - 0.06f), before * 1e-3f);
 
   // The buy/sell glide runs on its own flags, toward its own target.
-  gm.isComputerCamIn = false;
+  gm.office().isComputerCamIn = false;
   engine::SceneObject* seller = c.Car(9)->Find("SellerTrigger/CamTarget");
-  gm.buy_Sell_CarCamTarget = seller->transform();
+  gm.haggling().buy_Sell_CarCamTarget = seller->transform();
   const float toSeller = Vector3::Distance(cam->position(), seller->transform()->position());
-  gm.is_Buy_Sell_CarCamIn = true;
+  gm.haggling().is_Buy_Sell_CarCamIn = true;
   c.engine().Frame(0.02);
   EXPECT_NEAR(Vector3::Distance(cam->position(), seller->transform()->position()), toSeller * (1.f - 0.06f),
               toSeller * 1e-3f);
@@ -784,19 +787,12 @@ TEST(CityData, EveryFieldIsWiredToTheObjectNamedAfterIt) {
       {"car_canvas", &G::car_canvas}, {"cashCanvas", &G::cashCanvas}, {"map", &G::map},
       {"instructionPanel", &G::instructionPanel}, {"tut_instructionBG", &G::tut_instructionBG},
       {"getIncarButton", &G::getIncarButton}, {"exitCarButton", &G::exitCarButton},
-      {"putItOnSaleButton", &G::putItOnSaleButton}, {"removeItFromSaleButton", &G::removeItFromSaleButton},
-      {"useComputerButton", &G::useComputerButton}, {"buyCarButton", &G::buyCarButton},
-      {"sellCarButton", &G::sellCarButton}, {"busTravelButton", &G::busTravelButton},
+      {"busTravelButton", &G::busTravelButton},
       {"callTowTruckBtn", &G::callTowTruckBtn}, {"carResetBtn", &G::carResetBtn},
       {"steeringControls", &G::steeringControls}, {"jostickHat", &G::jostickHat},
-      {"purchaseChatPanel", &G::purchaseChatPanel}, {"sellChatPanel", &G::sellChatPanel},
-      {"bargain_free_Purchase_Panel", &G::bargain_free_Purchase_Panel},
-      {"bargainWithSellerPanel", &G::bargainWithSellerPanel}, {"bargainWithBuyerPanel", &G::bargainWithBuyerPanel},
-      {"putPriceOnCarPanel", &G::putPriceOnCarPanel}, {"computerPanel", &G::computerPanel},
-      {"computerPanel_OwnedCars", &G::computerPanel_OwnedCars}, {"computerPanel_Content", &G::computerPanel_Content},
-      {"placeHolder_Content", &G::placeHolder_Content}, {"transportPanel", &G::transportPanel},
+      {"transportPanel", &G::transportPanel},
       {"travelingPanel", &G::travelingPanel}, {"pausePanel", &G::pausePanel},
-      {"changeOfcNamePanel", &G::changeOfcNamePanel}, {"refillPetrolPanel", &G::refillPetrolPanel},
+      {"refillPetrolPanel", &G::refillPetrolPanel},
       {"refillingBarImage", &G::refillingBarImage}, {"callTowTruckPanel", &G::callTowTruckPanel},
       {"licensePanel", &G::licensePanel}, {"raceSelectionPanel", &G::raceSelectionPanel},
       {"raceSelectionPanel2", &G::raceSelectionPanel2}, {"parkingSelectionPanel", &G::parkingSelectionPanel},
@@ -805,17 +801,36 @@ TEST(CityData, EveryFieldIsWiredToTheObjectNamedAfterIt) {
       {"player_InsufficiantCash", &G::player_InsufficiantCash}, {"car_InsufficiantCash", &G::car_InsufficiantCash},
       {"customizationPanel_InsufficiantCash", &G::customizationPanel_InsufficiantCash},
       {"insuffCoinsForRace", &G::insuffCoinsForRace}, {"carWashLock", &G::carWashLock},
-      {"garageLock", &G::garageLock}, {"consentPanel", &G::consentPanel}, {"fadePanel", &G::fadePanel},
+      {"garageLock", &G::garageLock}, {"fadePanel", &G::fadePanel},
       {"carCanvas_Fade", &G::carCanvas_Fade}, {"minimapRenderer", &G::minimapRenderer},
       {"mapMarker", &G::mapMarker}, {"soundOn", &G::soundOn}, {"soundOff", &G::soundOff},
       {"musicOn", &G::musicOn}, {"musicOff", &G::musicOff},
   };
-  for (const auto& [name, field] : objects) {
-    engine::SceneObject* o = (gm.*field).get();
+  auto wired = [&](const char* name, engine::SceneObject* o) {
     ASSERT_TRUE(o) << name << " is not wired";
     EXPECT_EQ(o->name(), name);
     EXPECT_EQ(c.Find(std::string("**/") + name), o) << name;
-  }
+  };
+  for (const auto& [name, field] : objects) wired(name, (gm.*field).get());
+  // The features' own objects, wired into the feature.
+  using H = city::Haggling;
+  const std::pair<const char*, G::ObjectRef H::*> haggling[] = {
+      {"buyCarButton", &H::buyCarButton}, {"sellCarButton", &H::sellCarButton},
+      {"purchaseChatPanel", &H::purchaseChatPanel}, {"sellChatPanel", &H::sellChatPanel},
+      {"bargain_free_Purchase_Panel", &H::bargain_free_Purchase_Panel},
+      {"bargainWithSellerPanel", &H::bargainWithSellerPanel}, {"bargainWithBuyerPanel", &H::bargainWithBuyerPanel},
+  };
+  for (const auto& [name, field] : haggling) wired(name, (gm.haggling().*field).get());
+  using O = city::Office;
+  const std::pair<const char*, G::ObjectRef O::*> office[] = {
+      {"putItOnSaleButton", &O::putItOnSaleButton}, {"removeItFromSaleButton", &O::removeItFromSaleButton},
+      {"useComputerButton", &O::useComputerButton}, {"putPriceOnCarPanel", &O::putPriceOnCarPanel},
+      {"computerPanel", &O::computerPanel}, {"computerPanel_OwnedCars", &O::computerPanel_OwnedCars},
+      {"computerPanel_Content", &O::computerPanel_Content}, {"placeHolder_Content", &O::placeHolder_Content},
+      {"changeOfcNamePanel", &O::changeOfcNamePanel}, {"officeTxtChangeCamera", &O::officeTxtChangeCamera},
+  };
+  for (const auto& [name, field] : office) wired(name, (gm.office().*field).get());
+  wired("consentPanel", gm.dealing().consentPanel.get());
   // The tutorial's objects are wired into the tutorial, under the same names.
   using T = city::Tutorial;
   city::Tutorial& tut = gm.tutorial();
@@ -853,7 +868,7 @@ TEST(CityData, EveryFieldIsWiredToTheObjectNamedAfterIt) {
   }
   const std::pair<const char*, G::PointRef G::*> points[] = {
       {"ofc_SpawnPoint", &G::ofc_SpawnPoint}, {"neigbourHood_SpawnPoint", &G::neigbourHood_SpawnPoint},
-      {"junkyard_Point", &G::junkyard_Point}, {"computerCamTarget", &G::computerCamTarget},
+      {"junkyard_Point", &G::junkyard_Point},
       {"playerInCar_RightHand", &G::playerInCar_RightHand}, {"playerInCar_LeftHand", &G::playerInCar_LeftHand},
       {"playerTrigger", &G::playerTrigger},
   };
@@ -872,16 +887,19 @@ TEST(CityData, EveryFieldIsWiredToTheObjectNamedAfterIt) {
     ASSERT_TRUE(t) << name << " is not wired";
     EXPECT_EQ(t->gameObject()->name(), name);
   }
+  ASSERT_TRUE(gm.office().computerCamTarget) << "computerCamTarget is not wired";
+  EXPECT_EQ(gm.office().computerCamTarget->gameObject()->name(), "computerCamTarget");
   const std::pair<const char*, G::TextRef G::*> texts[] = {
       {"instructionText", &G::instructionText}, {"tut_instructionBGText", &G::tut_instructionBGText},
       {"alertTxt", &G::alertTxt}, {"decCoins", &G::decCoins}, {"incCoins", &G::incCoins},
-      {"officeNametxt", &G::officeNametxt},
   };
   for (const auto& [name, field] : texts) {
     engine::Text* t = (gm.*field).get();
     ASSERT_TRUE(t) << name << " is not wired";
     EXPECT_EQ(t->gameObject()->name(), name);
   }
+  ASSERT_TRUE(gm.office().officeNametxt) << "officeNametxt is not wired";
+  EXPECT_EQ(gm.office().officeNametxt->gameObject()->name(), "officeNametxt");
   EXPECT_TRUE(gm.directionalLight && gm.directionalLight->gameObject()->name() == "directionalLight");
   EXPECT_TRUE(gm.RefillBarFillAmount && gm.RefillBarFillAmount->gameObject()->name() == "RefillBarFillAmount");
   EXPECT_TRUE(gm.minimapRoutes && gm.minimapRoutes->gameObject()->name() == "minimapRoutes");

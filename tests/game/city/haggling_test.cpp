@@ -19,6 +19,7 @@
 #include "game/cars/buyer_ai.h"
 #include "game/cars/car_customization_process.h"
 #include "game/city/bargain_manager.h"
+#include "game/city/dealing.h"
 #include "game/city/game_manager.h"
 #include "game/city/tutorial.h"
 #include "game/city/haggling.h"
@@ -119,13 +120,13 @@ class Deal : public testing_support::CityHarness {
   // buyer's arrival set up as the buyers leave it: the offer stored, the
   // sell button shown, the camera pointed at the pair).
   void BuyerArrives() {
-    R().OnSaleBtn(kListing);
+    gm().dealing().OnSaleBtn(R(), kListing);
     R().BuyerOn();
     R().randomBuyerCarPriceNo = kDiscountSlot;
     prefs().SetInt(keys::CarSellPrice(kCar), R().StandingOffer());
     gm().car = Car(kCar);
-    gm().buy_Sell_CarCamTarget = DealCamera();
-    GameManager::SetShown(gm().sellCarButton, true);
+    gm().haggling().buy_Sell_CarCamTarget = DealCamera();
+    GameManager::SetShown(gm().haggling().sellCarButton, true);
     // The sale lesson's message box hides the on-foot HUD until its OK.
     GameManager::SetShown(gm().fp_Canvas, true);
   }
@@ -184,9 +185,9 @@ TEST(HagglingChat, TheChatShowsOnceTheCameraHasGlidedInAndClosingGivesTheStreetB
     const Vector3 home = d.Cam().position();
 
     d.StartChat(side);
-    EXPECT_TRUE(gm.is_Buy_Sell_CarCamIn);
-    EXPECT_FALSE(gm.is_Buy_Sell_CarCamOut);
-    EXPECT_LT(Distance(gm.buy_Sell_CarCamStartPos, home), 0.01f);
+    EXPECT_TRUE(gm.haggling().is_Buy_Sell_CarCamIn);
+    EXPECT_FALSE(gm.haggling().is_Buy_Sell_CarCamOut);
+    EXPECT_LT(Distance(gm.haggling().buy_Sell_CarCamStartPos, home), 0.01f);
     EXPECT_FALSE(d.IsShown(side == Side::Purchase ? "**/buyCarButton" : "**/sellCarButton"));
     EXPECT_FALSE(d.ActionRowShown());
     EXPECT_FALSE(d.IsShown("**/player"));
@@ -215,17 +216,17 @@ TEST(HagglingChat, TheChatShowsOnceTheCameraHasGlidedInAndClosingGivesTheStreetB
     if (buyer) {
       EXPECT_FALSE(buyer->isForwardMoving) << "the buyer walks away";
     }
-    EXPECT_FALSE(gm.is_Buy_Sell_CarCamIn);
-    EXPECT_TRUE(gm.is_Buy_Sell_CarCamOut);
+    EXPECT_FALSE(gm.haggling().is_Buy_Sell_CarCamIn);
+    EXPECT_TRUE(gm.haggling().is_Buy_Sell_CarCamOut);
     EXPECT_FALSE(d.IsShown(d.PanelOf(side)));
     EXPECT_TRUE(d.IsShown("**/player"));
     EXPECT_TRUE(gm.CashChild(1)->activeSelf());
     d.Tick(Haggling::kChatCloseTime - 0.1);
-    EXPECT_TRUE(gm.is_Buy_Sell_CarCamOut);
+    EXPECT_TRUE(gm.haggling().is_Buy_Sell_CarCamOut);
     EXPECT_FALSE(d.ActionRowShown());
     EXPECT_TRUE(d.OrbitHeld());
     d.Tick(0.15);
-    EXPECT_FALSE(gm.is_Buy_Sell_CarCamOut);
+    EXPECT_FALSE(gm.haggling().is_Buy_Sell_CarCamOut);
     EXPECT_TRUE(d.ActionRowShown());
     EXPECT_FALSE(d.OrbitHeld());
     EXPECT_TRUE(d.IsShown("**/map"));
@@ -349,7 +350,7 @@ TEST(HagglingChat, LeavingInTheMiddleOfAHaggleLeavesNothingOfItBehind) {
     // An offer panel left open goes with the chat too.
     d.Tick(Haggling::kChatCloseTime + 0.1);
     d.gm().car = d.Car(kCar);
-    GameManager::SetShown(side == Side::Purchase ? d.gm().buyCarButton : d.gm().sellCarButton, true);
+    GameManager::SetShown(side == Side::Purchase ? d.gm().haggling().buyCarButton : d.gm().haggling().sellCarButton, true);
     ASSERT_TRUE(d.Click(side == Side::Purchase ? "**/buyCarButton" : "**/sellCarButton"));
     d.Tick(Haggling::kChatOpenDelay + 0.05);
     ASSERT_TRUE(d.Click(d.BargainBtn(side)));
@@ -406,12 +407,12 @@ TEST(HagglingAd, AWatchedAdOpensThePanelOfTheOpenChatAndAnAdNotWatchedOpensNothi
     engine::SceneObject* car = gm.allCars.at(kCar).get();
     car->SetActive(true);
     if (c.side == Side::Sale) {
-      r.OnSaleBtn(kListing);
+      gm.dealing().OnSaleBtn(r, kListing);
       r.BuyerOn();
       r.randomBuyerCarPriceNo = kDiscountSlot;
     }
     gm.car = car;
-    GameManager::SetShown(c.side == Side::Purchase ? gm.buyCarButton : gm.sellCarButton, true);
+    GameManager::SetShown(c.side == Side::Purchase ? gm.haggling().buyCarButton : gm.haggling().sellCarButton, true);
     ASSERT_TRUE(d.Click(c.side == Side::Purchase ? "**/buyCarButton" : "**/sellCarButton"));
     d.Tick(Haggling::kChatOpenDelay + 0.05);
     const std::string view = c.side == Side::Purchase

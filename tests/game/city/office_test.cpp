@@ -102,7 +102,7 @@ TEST(OfficeComputer, TheCameraFliesToTheScreenAndBackAndTheHudReturnsOnlyOnceItI
   c.WalkToComputer();
   ASSERT_TRUE(c.IsShown("**/useComputerButton"));
   const Vector3 startPos = c.Cam()->position();
-  const Vector3 target = c.gm().computerCamTarget->position();
+  const Vector3 target = c.gm().office().computerCamTarget->position();
   ASSERT_GT(Vector3::Distance(startPos, target), 1.f);
 
   ASSERT_TRUE(c.Click("**/useComputerButton"));
@@ -114,7 +114,7 @@ TEST(OfficeComputer, TheCameraFliesToTheScreenAndBackAndTheHudReturnsOnlyOnceItI
   c.Tick(0.15);
   EXPECT_TRUE(c.IsShown("**/computerPanel"));
   EXPECT_LT(Vector3::Distance(c.Cam()->position(), target), kNear);
-  const Vector3 lookAt = c.gm().computerCamTarget->forward();
+  const Vector3 lookAt = c.gm().office().computerCamTarget->forward();
   EXPECT_GT(Vector3::Dot(c.Cam()->forward(), lookAt), 0.999f);
 
   ASSERT_TRUE(c.Click("**/ComputerPanelBackBtn"));
@@ -126,7 +126,7 @@ TEST(OfficeComputer, TheCameraFliesToTheScreenAndBackAndTheHudReturnsOnlyOnceItI
   c.Tick(0.15);
   EXPECT_TRUE(c.ActionRow()->activeSelf());
   EXPECT_TRUE(c.IsShown("**/map"));
-  EXPECT_FALSE(c.gm().isComputerCamOut);
+  EXPECT_FALSE(c.gm().office().isComputerCamOut);
   EXPECT_TRUE(c.CanClick("**/useComputerButton")) << "still at the desk";
 
   // Home again, the camera follows the character once more.
@@ -363,7 +363,7 @@ TEST(OfficeName, TheEditorPreviewsOnTheSignStoresOnUpdateAndTheCutSceneGivesTheP
   EXPECT_FALSE(c.gm().playerCam->activeSelf());
   EXPECT_FALSE(c.ActionRow()->activeSelf());
   EXPECT_FALSE(c.IsShown("**/map"));
-  EXPECT_EQ(engine::Camera::Main(c.engine()), c.gm().officeTxtChangeCamera->GetComponent<engine::Camera>());
+  EXPECT_EQ(engine::Camera::Main(c.engine()), c.gm().office().officeTxtChangeCamera->GetComponent<engine::Camera>());
   EXPECT_LT(Vector3::Distance(c.gm().player->transform()->position(), c.gm().tutorial().tut_OfcSpawnPoint->position()), kNear);
 
   ASSERT_TRUE(c.Type("**/changeOfcNamePanel/input", "JOE'S MOTORS"));
@@ -383,7 +383,7 @@ TEST(OfficeName, TheEditorPreviewsOnTheSignStoresOnUpdateAndTheCutSceneGivesTheP
 
   c.Tick(0.15);
   EXPECT_FALSE(c.IsShown("**/tut_AfterOfcNameCutScene"));
-  EXPECT_FALSE(c.gm().officeTxtChangeCamera->activeSelf());
+  EXPECT_FALSE(c.gm().office().officeTxtChangeCamera->activeSelf());
   EXPECT_EQ(engine::Camera::Main(c.engine()), c.gm().playerCam->GetComponent<engine::Camera>());
   EXPECT_TRUE(c.ActionRow()->activeSelf());
   EXPECT_TRUE(c.IsShown("**/cashCanvas"));

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/media/audio_source.h"
 #include "game/city/game_manager.h"
+#include "game/city/dealing.h"
 #include "game/city/parking.h"
 #include "game/state/keys.h"
 #include "tests/support/city_harness.h"
@@ -196,7 +197,7 @@ TEST(Consent, YesIsStoredAndTheQuestionGoes) {
   City h;
   h.FinishTutorial();
   h.Enter();
-  GameManager::SetShown(h.gm().consentPanel, true);  // the dealing flow asks before its first ad
+  GameManager::SetShown(h.gm().dealing().consentPanel, true);  // the dealing flow asks before its first ad
   ASSERT_TRUE(h.Click("**/consentPanel/Consent_YesButton"));
   EXPECT_FALSE(h.IsShown("**/consentPanel"));
   EXPECT_EQ(h.Pref(keys::ConsentDone), "1");

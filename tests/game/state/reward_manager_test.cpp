@@ -15,6 +15,7 @@
 #include "game/cars/car_customization_process.h"
 #include "game/city/car_entry.h"
 #include "game/city/game_manager.h"
+#include "game/city/haggling.h"
 #include "game/city/parking.h"
 #include "game/city/travel.h"
 #include "game/state/keys.h"
@@ -32,6 +33,18 @@ namespace {
 
 using TavrenRemoteAds::AdNetworks;
 using ObjectRef = GameManager::ObjectRef;
+
+// A panel the dispatcher checks, wherever its field lives: on the city
+// controller or on the haggling feature.
+struct CityPanel {
+  ObjectRef GameManager::* gm = nullptr;
+  ObjectRef city::Haggling::* haggling = nullptr;
+  CityPanel(std::nullptr_t) {}
+  CityPanel(ObjectRef GameManager::* p) : gm(p) {}
+  CityPanel(ObjectRef city::Haggling::* p) : haggling(p) {}
+  explicit operator bool() const { return gm || haggling; }
+  const ObjectRef& Of(GameManager& g) const { return gm ? g.*gm : g.haggling().*haggling; }
+};
 
 
 // The city in free play with the ad layer and the dispatcher beside it.
@@ -62,14 +75,14 @@ class City : public testing_support::GameHarness {
   }
   // Every dispatcher panel, hidden.
   void HideCityPanels() {
-    for (ObjectRef GameManager::*p : kCityPanels) GameManager::SetShown(gm().*p, false);
+    for (const CityPanel& p : kCityPanels) GameManager::SetShown(p.Of(gm()), false);
   }
   // The panels the city's own dispatcher checks.
-  static inline ObjectRef GameManager::* const kCityPanels[] = {
+  static inline const CityPanel kCityPanels[] = {
       &GameManager::player_InsufficiantCash, &GameManager::car_InsufficiantCash,
       &GameManager::refillPetrolPanel,       &GameManager::callTowTruckPanel,
       &GameManager::insuffCoinsForRace,      &GameManager::transportPanel,
-      &GameManager::purchaseChatPanel,       &GameManager::sellChatPanel,
+      &city::Haggling::purchaseChatPanel,    &city::Haggling::sellChatPanel,
       &GameManager::parking_LvlComplete,     &GameManager::parking_LvlFailed,
       &GameManager::parkingSkipLvlPanel,     &GameManager::carResetBtn,
   };
@@ -82,15 +95,16 @@ enum class Paid { Cash2500, Refuel, TowTruck, Travel, DoubleParking, ResetCar, S
 
 TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
   using G = GameManager;
+  using H = city::Haggling;
   struct Case {
     const char* name;
-    std::vector<ObjectRef G::*> shown;
+    std::vector<CityPanel> shown;
     std::set<Paid> paid;
-    ObjectRef G::* closed;  // the panel the reward takes away, or null
+    CityPanel closed;  // the panel the reward takes away, or null
   };
   const Case cases[] = {
       {"on-foot cash beats everything below",
-       {&G::player_InsufficiantCash, &G::refillPetrolPanel, &G::transportPanel, &G::purchaseChatPanel},
+       {&G::player_InsufficiantCash, &G::refillPetrolPanel, &G::transportPanel, &H::purchaseChatPanel},
        {Paid::Cash2500}, &G::player_InsufficiantCash},
       {"driving cash beats the tow truck", {&G::car_InsufficiantCash, &G::callTowTruckPanel}, {Paid::Cash2500},
        &G::car_InsufficiantCash},
@@ -98,9 +112,9 @@ TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
        {&G::refillPetrolPanel, &G::callTowTruckPanel, &G::insuffCoinsForRace}, {Paid::Refuel}, &G::refillPetrolPanel},
       {"tow truck beats race cash and travel", {&G::callTowTruckPanel, &G::insuffCoinsForRace, &G::transportPanel},
        {Paid::TowTruck}, &G::callTowTruckPanel},
-      {"race cash beats travel and a chat", {&G::insuffCoinsForRace, &G::transportPanel, &G::purchaseChatPanel},
+      {"race cash beats travel and a chat", {&G::insuffCoinsForRace, &G::transportPanel, &H::purchaseChatPanel},
        {Paid::Cash2500}, &G::insuffCoinsForRace},
-      {"travel beats a chat", {&G::transportPanel, &G::sellChatPanel}, {Paid::Travel}, nullptr},
+      {"travel beats a chat", {&G::transportPanel, &H::sellChatPanel}, {Paid::Travel}, nullptr},
       {"a finished parking level doubles before a reset", {&G::parking_LvlComplete, &G::parking_LvlFailed, &G::carResetBtn},
        {Paid::DoubleParking}, &G::parking_LvlComplete},
       {"the car reset beats the skip", {&G::carResetBtn, &G::parkingSkipLvlPanel, &G::parking_LvlFailed},
@@ -110,9 +124,9 @@ TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
       {"a failed level alone continues", {&G::parking_LvlFailed}, {Paid::ContinueLevel}, &G::parking_LvlFailed},
       {"the reset button on its own", {&G::carResetBtn}, {Paid::ResetCar}, &G::carResetBtn},
       {"nothing shown pays nothing", {}, {}, nullptr},
-      {"a chat haggles, whatever parking shows", {&G::purchaseChatPanel, &G::parking_LvlComplete}, {Paid::Bargain},
-       &G::bargain_free_Purchase_Panel},
-      {"a sale chat haggles with the buyer", {&G::sellChatPanel}, {Paid::Bargain}, &G::bargain_free_Purchase_Panel},
+      {"a chat haggles, whatever parking shows", {&H::purchaseChatPanel, &G::parking_LvlComplete}, {Paid::Bargain},
+       &H::bargain_free_Purchase_Panel},
+      {"a sale chat haggles with the buyer", {&H::sellChatPanel}, {Paid::Bargain}, &H::bargain_free_Purchase_Panel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,8 +146,8 @@ TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
     city.prefs().SetInt(keys::UnlockedParkingLevel, 3);
     city.HideCityPanels();
     GameManager::SetShown(gm.car_canvas, true);  // where the reset button sits
-    GameManager::SetShown(gm.bargain_free_Purchase_Panel, true);  // the haggle's offer, waiting for its ad
-    for (ObjectRef G::*p : c.shown) GameManager::SetShown(gm.*p, true);
+    GameManager::SetShown(gm.haggling().bargain_free_Purchase_Panel, true);  // the haggle's offer, waiting for its ad
+    for (const CityPanel& p : c.shown) GameManager::SetShown(p.Of(gm), true);
     const int cash = city.Cash();
 
     city.AdPaid();
@@ -147,15 +161,15 @@ TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
     if (gm.isTowTruckCall) paid.insert(Paid::TowTruck);
     if (city.travels == 1) paid.insert(Paid::Travel);
     // The haggle opens the panel of the chat on screen.
-    const bool haggling = GameManager::IsShown(GameManager::IsShown(gm.purchaseChatPanel) ? gm.bargainWithSellerPanel
-                                                                                          : gm.bargainWithBuyerPanel);
+    const bool haggling = GameManager::IsShown(GameManager::IsShown(gm.haggling().purchaseChatPanel) ? gm.haggling().bargainWithSellerPanel
+                                                                                          : gm.haggling().bargainWithBuyerPanel);
     if (haggling) paid.insert(Paid::Bargain);
     if (controller->isKinematic()) paid.insert(Paid::ResetCar);
     if (city.prefs().GetInt(keys::UnlockedParkingLevel) == 4) paid.insert(Paid::SkipLevel);
     if (gm.parking().crashesCount == 0 && gm.parking().isTimerOn) paid.insert(Paid::ContinueLevel);
     EXPECT_EQ(paid, c.paid);
     if (c.closed) {
-      EXPECT_FALSE(GameManager::IsShown(gm.*c.closed));
+      EXPECT_FALSE(GameManager::IsShown(c.closed.Of(gm)));
     }
     if (c.paid.count(Paid::Cash2500)) {
       EXPECT_EQ(gm.incCoins->text(), "+2500");
@@ -224,7 +238,7 @@ TEST(RewardDispatcher, ThePaidCarResetRunsThroughTheAdLayer) {
   GameManager& gm = *GameManager::Instance(city.engine());
   engine::SceneObject* car = gm.allCars.at(3).get();
   gm.car = car;
-  for (ObjectRef GameManager::*p : City::kCityPanels) GameManager::SetShown(gm.*p, false);
+  for (const CityPanel& p : City::kCityPanels) GameManager::SetShown(p.Of(gm), false);
   GameManager::SetShown(gm.car_canvas, true);
   GameManager::SetShown(gm.fp_Canvas, false);
   GameManager::SetShown(gm.carResetBtn, true);
