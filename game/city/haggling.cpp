@@ -172,7 +172,8 @@ void Haggling::OpenChat(Side side) {
   // The car's own buttons (get in, put on sale, remove from sale) stay out
   // of the conversation; the player coming back into view is offered them
   // again by what he then stands in.
-  for (const ObjectRef* b : {&gm.getIncarButton, &gm.office().putItOnSaleButton, &gm.office().removeItFromSaleButton}) SetShown(*b, false);
+  for (const ObjectRef* b : {&gm.getIncarButton, &gm.office().putItOnSaleButton, &gm.office().removeItFromSaleButton})
+    SetShown(*b, false);
   gm.ShowActionRow(false);
   gm.HoldOrbitCamera(true);
   SetShown(gm.player, false);
