@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "game/city/game_manager.h"
+#include "game/city/races.h"
 #include "game/state/xp_manager.h"
 #include "scenes/city/city_build.h"
 #include "scenes/city/city_data.h"
@@ -46,7 +47,7 @@ void BuildCityScene(engine::Scene& scene) {
 
   engine::SceneObject* root = scene.CreateObject("GameManager");
   auto* gm = root->AddComponent<GameManager>();
-  gm->selecetdRaceSceneNames = data->selecetdRaceSceneNames;
+  gm->races().selecetdRaceSceneNames = data->selecetdRaceSceneNames;
   city::CityBuild b{scene, *data, *gm};
 
   // The world, district by district.

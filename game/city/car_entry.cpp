@@ -10,9 +10,11 @@
 #include "game/cars/volume_table.h"
 #include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
+#include "game/city/map_panel.h"
 #include "game/city/office.h"
 #include "game/city/parking.h"
 #include "game/events/game_events.h"
+#include "game/city/races.h"
 #include "game/state/keys.h"
 #include "game/state/reward_pop_ups.h"
 #include "game/ads/ad_networks.h"
@@ -33,11 +35,21 @@ namespace {
 
 using namespace layout;
 
-constexpr std::string_view kCarAudioGroup = "All Audio Sources";
-// A reset lifts the car this far and lets it drop back after the delay.
-constexpr float kResetLift = 7.f;
-constexpr float kResetDynamicDelay = 0.2f;
-constexpr std::string_view kResetDynamic = "CarResetDynamic";
+// What getting in and out is tuned by.
+constexpr struct {
+  // The car's own audio group, taken over when the player gets in.
+  std::string_view carAudioGroup = "All Audio Sources";
+  // A reset lifts the car this far and lets it drop back after the delay.
+  float resetLift = 7.f;
+  float resetDynamicDelay = 0.2f;
+  std::string_view resetDynamic = "CarResetDynamic";
+  // A context button's pointing hand is its second child.
+  int buttonHand = 1;
+  // The on-foot item the sale lesson points with.
+  int walkButtonSellHand = 4;
+  // A nitro pickup fills the nitro button this far.
+  float nitroFull = 1.f;
+} kCarEntry;
 
 vehicle::CarCamera* DrivingCamera(GameManager& gm) {
   return gm.carCam ? gm.carCam->GetComponent<vehicle::CarCamera>() : nullptr;
@@ -89,17 +101,17 @@ void CarEntry::GetInCarBtn() {
   }
 
   if (!record || !record->isUsingRc2)
-    if (engine::SceneObject* audio = car->Find(kCarAudioGroup)) gm.carSound = audio;
+    if (engine::SceneObject* audio = car->Find(kCarEntry.carAudioGroup)) gm.carSound = audio;
   GameManager::SetShown(gm.carSound, true);
 
   if (gm.player) gm.player->SetParent(car);
-  if (!record || !record->isNonSpoiler) GameManager::SetShown(gm.spoilers, true);
+  if (!record || !record->isNonSpoiler) GameManager::SetShown(spoilers, true);
 
   if (auto* item = car->GetComponent<minimap::MinimapItem>()) item->SetEnabled(true);
-  if (gm.minimapRoutes) gm.minimapRoutes->SetStart(car->transform());
+  if (gm.mapPanel().minimapRoutes) gm.mapPanel().minimapRoutes->SetStart(car->transform());
   FollowMapCamera(gm, gm.carCam.get());
 
-  if (engine::SceneObject* driver = gm.playerInCar.get()) {
+  if (engine::SceneObject* driver = playerInCar.get()) {
     driver->SetParent(car);
     if (record && record->playerInCarPoint) {
       const engine::Transform& seat = *record->playerInCarPoint;
@@ -114,7 +126,7 @@ void CarEntry::GetInCarBtn() {
   gm.engine().events().Publish(game_events::CarEntered{record ? record->car_Index : -1});
 
   if (gm.prefs().GetInt(keys::Tutorial) == 1) {
-    GameManager::SetShown(gm.mapPoints, true);
+    GameManager::SetShown(gm.races().mapPoints, true);
     if (auto* gauge = gm.GaugeItem(0)) gauge->SetActive(true);
     if (auto* extras = gm.GaugeItem(kGaugeExtras))
       if (auto* item = extras->GetChild(kControlItemDrive)) item->SetActive(true);
@@ -126,7 +138,7 @@ void CarEntry::GetInCarBtn() {
     }
   }
 
-  gm.ignoreCarReset = false;
+  ignoreCarReset = false;
   SteeringIK();
   // The on-foot offer that may be up goes with the on-foot HUD; the cycle
   // starts afresh for the driving offers.
@@ -142,18 +154,18 @@ void CarEntry::SteeringIK() {
   vehicle::CarController* controller = GameManager::ControllerOf(car);
   if (!record || !controller || !controller->steeringWheel) return;
   engine::Transform* wheel = controller->steeringWheel.get();
-  if (engine::Transform* right = gm.playerInCar_RightHand.get()) {
+  if (engine::Transform* right = playerInCar_RightHand.get()) {
     right->SetParent(wheel, false);
     right->SetLocalPosition({record->rightHandPos_x, record->rightHandPos_y, record->rightHandPos_z});
     right->SetLocalEulerAngles({record->rightHandRot_x, record->rightHandRot_y, record->rightHandRot_z});
   }
-  if (engine::Transform* left = gm.playerInCar_LeftHand.get()) {
+  if (engine::Transform* left = playerInCar_LeftHand.get()) {
     left->SetParent(wheel, false);
     left->SetLocalPosition({record->leftHandPos_x, record->leftHandPos_y, record->leftHandPos_z});
     left->SetLocalEulerAngles({record->leftHandRot_x, record->leftHandRot_y, record->leftHandRot_z});
   }
-  if (gm.playerInCar)
-    if (auto* rig = gm.playerInCar->GetComponentInChildren<ik::HandRig>(true)) rig->SetEnabled(true);
+  if (playerInCar)
+    if (auto* rig = playerInCar->GetComponentInChildren<ik::HandRig>(true)) rig->SetEnabled(true);
 }
 
 void CarEntry::ExitCarBtn() {
@@ -165,8 +177,8 @@ void CarEntry::ExitCarBtn() {
 
   // A driving offer does not follow the player onto the pavement.
   if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->HideAllPopUps();
-  if (gm.playerInCar)
-    if (auto* rig = gm.playerInCar->GetComponentInChildren<ik::HandRig>(true)) rig->SetEnabled(false);
+  if (playerInCar)
+    if (auto* rig = playerInCar->GetComponentInChildren<ik::HandRig>(true)) rig->SetEnabled(false);
   vehicle::CarCamera* camera = DrivingCamera(gm);
   if (camera) camera->ResetToTPS();
   if (gm.carCam) gm.carCam->SetParent(nullptr);
@@ -192,11 +204,11 @@ void CarEntry::ExitCarBtn() {
   FollowMapCamera(gm, gm.playerCam.get());
   vehicle::CarController::ClearActivePlayerVehicle(gm.engine());
 
-  GameManager::SetShown(gm.carResetBtn, false);
+  GameManager::SetShown(carResetBtn, false);
   GameManager::SetShown(gm.car_canvas, false);
   GameManager::SetShown(gm.carCam, false);
   GameManager::SetShown(gm.carSound, false);
-  GameManager::SetShown(gm.playerInCar, false);
+  GameManager::SetShown(playerInCar, false);
   if (record && record->isUsingRc2) GameManager::SetShown(record->rc2, false);
   GameManager::SetShown(gm.player, true);
   GameManager::SetShown(gm.fp_Canvas, true);
@@ -205,7 +217,7 @@ void CarEntry::ExitCarBtn() {
   gm.engine().events().Publish(game_events::CarExited{record ? record->car_Index : -1});
 
   if (prefs.GetInt(keys::Tutorial) != 1)
-    GameManager::SetShown(gm.mapPoints, false);
+    GameManager::SetShown(gm.races().mapPoints, false);
   else if (record && record->isCarParked)
     GameManager::SetShown(gm.office().putItOnSaleButton, true);
 
@@ -222,26 +234,26 @@ void CarEntry::ResetCarBtn() {
 }
 
 void CarEntry::ResetCar() {
-  GameManager::SetShown(gm.carResetBtn, false);
+  GameManager::SetShown(carResetBtn, false);
   vehicle::CarController* controller = GameManager::ControllerOf(gm.car.get());
   if (!controller) {
     gm.log().Warning("GameManager: car reset without a current car");
     return;
   }
   controller->SetKinematic(true);
-  controller->ResetUpright(kResetLift);
+  controller->ResetUpright(kCarEntry.resetLift);
   engine::Ref<vehicle::CarController> target(controller);
-  gm.Invoke(kResetDynamic, kResetDynamicDelay, [target] {
+  gm.Invoke(kCarEntry.resetDynamic, kCarEntry.resetDynamicDelay, [target] {
     if (vehicle::CarController* c = target.get()) c->SetKinematic(false);
   });
 }
 
 void CarEntry::WatchForStuckCar() {
-  if (gm.ignoreCarReset || !gm.carResetBtn || GameManager::IsShown(gm.carResetBtn)) return;
+  if (ignoreCarReset || !carResetBtn || GameManager::IsShown(carResetBtn)) return;
   if (!GameManager::IsShown(gm.car_canvas)) return;
   vehicle::CarController* controller = GameManager::ControllerOf(gm.car.get());
   if (!controller || !controller->isActivePlayerVehicle() || controller->isKinematic()) return;
-  if (controller->isStuck()) GameManager::SetShown(gm.carResetBtn, true);
+  if (controller->isStuck()) GameManager::SetShown(carResetBtn, true);
 }
 
 void CarResetWatch::Update() {
@@ -251,10 +263,6 @@ void CarResetWatch::Update() {
 // ---- volumes ------------------------------------------------------------------
 
 namespace {
-// A context button's pointing hand is its second child.
-constexpr int kButtonHand = 1;
-// The on-foot item the sale lesson points with.
-constexpr int kWalkButtonSellHand = 4;
 
 void ShowChildOf(engine::SceneObject* o, int index, bool shown) {
   if (o && index < o->childCount())
@@ -269,8 +277,8 @@ void CarEntry::RegisterVolumes(VolumeTable& table) {
     if (gm.car_canvas)
       if (auto* nitro = gm.car_canvas->GetComponentInChildren<touch_controls::NitroButton>(true))
         if (engine::SceneObject* first = nitro->gameObject()->GetChild(0))
-          if (auto* fill = first->GetComponent<engine::Image>()) fill->SetFillAmount(1.f);
-    if (gm.nitroPick) gm.nitroPick->Play();
+          if (auto* fill = first->GetComponent<engine::Image>()) fill->SetFillAmount(kCarEntry.nitroFull);
+    if (nitroPick) nitroPick->Play();
   });
   table.OnFoot(
       "Car", [this](engine::SceneObject&, engine::SceneObject& car) { CarAtHand(car); },
@@ -294,7 +302,7 @@ void CarEntry::CarAtHand(engine::SceneObject& car) {
   } else if (record->isCarParked || keys::IsSet(s, keys::Tut_CarWash)) {
     if (!keys::IsSet(s, keys::Tut_SellCar)) {
       GameManager::SetShown(gm.office().putItOnSaleButton, true);
-      ShowChildOf(gm.office().putItOnSaleButton.get(), kButtonHand, true);
+      ShowChildOf(gm.office().putItOnSaleButton.get(), kCarEntry.buttonHand, true);
       gm.HideWalkButtons();
     } else if (!keys::IsSet(s, keys::Tut_TowTruck)) {
       GameManager::SetShown(gm.office().putItOnSaleButton, false);
@@ -304,7 +312,7 @@ void CarEntry::CarAtHand(engine::SceneObject& car) {
     gm.HideWalkButtons();
   }
   if (keys::IsSet(s, keys::Tut_GetLicense) && keys::IsSet(s, keys::Tut_Racing) && !keys::IsSet(s, keys::Tut_SellCar))
-    if (auto* b = gm.FpActionItem(kWalkButtonSellHand)) b->SetActive(false);
+    if (auto* b = gm.FpActionItem(kCarEntry.walkButtonSellHand)) b->SetActive(false);
 }
 
 void CarEntry::CarOutOfReach() {
@@ -318,7 +326,7 @@ void CarEntry::CarOutOfReach() {
 // Reports itself.
 void CarEntry::RegisterPayouts(CityPayouts& payouts) {
   payouts.Register(
-      gm, reward_order::kCarReset, {}, [this] { return GameManager::IsShown(gm.carResetBtn); }, [this] { ResetCar(); });
+      gm, reward_order::kCarReset, {}, [this] { return GameManager::IsShown(carResetBtn); }, [this] { ResetCar(); });
 }
 
 }  // namespace city

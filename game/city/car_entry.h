@@ -4,8 +4,14 @@
 // driver with his hands on the wheel, the car's sounds -- and several
 // tutorial lessons hook into both moves.
 #include "engine/core/behaviour.h"
+#include "engine/core/object.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "game/city/city_feature.h"
+
+namespace engine {
+class AudioSource;
+}
 
 namespace city {
 
@@ -15,6 +21,20 @@ class CarEntry : public Feature {
 
   void RegisterVolumes(VolumeTable& table) override;
   void RegisterPayouts(CityPayouts& payouts) override;
+
+  // The driving HUD's get-out and reset buttons (the get-in button is the
+  // on-foot HUD's, shared with the dealing).
+  engine::Ref<engine::SceneObject> exitCarButton;
+  engine::Ref<engine::SceneObject> carResetBtn;
+  // The seated driver figure and the targets of his hands on the wheel.
+  engine::Ref<engine::SceneObject> playerInCar;
+  engine::Ref<engine::Transform> playerInCar_RightHand, playerInCar_LeftHand;
+  // The spoiler shown on a car that takes one while it is driven.
+  engine::Ref<engine::SceneObject> spoilers;
+  // The stuck-car watch stays off until the player first gets in.
+  bool ignoreCarReset = true;
+  // Played when a car picks up a nitro refill.
+  engine::Ref<engine::AudioSource> nitroPick;
 
   void GetInCarBtn();
   void ExitCarBtn();

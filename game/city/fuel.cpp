@@ -1,11 +1,13 @@
 #include "game/city/fuel.h"
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/core/shown.h"
 #include "engine/media/animator.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
@@ -21,7 +23,21 @@
 namespace city {
 
 namespace {
-constexpr float kFuelAlertTime = 3.f;
+
+// What fuel is tuned by, and what it tells the driver.
+constexpr struct {
+  // A pump serves the same car again only once the car is this far away.
+  float pumpReArmDistance = 30.f;
+  // Above this a pump turns the car away; an empty tank costs more to fill.
+  float fullTank = 90.f;
+  int emptyTankPrice = 200;
+  // How long the turned-away message stays up.
+  float alertTime = 3.f;
+  std::string_view enoughFuel = "YOU'VE ENOUGH FUEL";
+  // A full tank, as the store keeps it.
+  float fullLevel = 100.f;
+} kFuel;
+
 using engine::SetShown;
 }  // namespace
 
@@ -32,20 +48,20 @@ void Fuel::RegisterVolumes(VolumeTable& table) {
 void Fuel::EnterPump(Car_Col_Detection& car, engine::SceneObject& v) {
   vehicle::CarController* controller = car.carController.get();
   if (!controller) return;
-  engine::Text* alert = gm.alertTxt.get();
-  if (controller->fuelTank > kFullTank) {
+  engine::Text* alert = alertTxt.get();
+  if (controller->fuelTank > kFuel.fullTank) {
     if (alert) {
-      alert->SetText("YOU'VE ENOUGH FUEL");
+      alert->SetText(std::string(kFuel.enoughFuel));
       alert->gameObject()->SetActive(true);
     }
-    gm.Invoke("FuelAlertTxtOff", kFuelAlertTime);
+    gm.Invoke("FuelAlertTxtOff", kFuel.alertTime);
     return;
   }
   auto* pump = v.GetComponent<PumpCollider>();
   gm.HideRewardPopups();
   if (alert) alert->gameObject()->SetActive(false);
   if (engine::Transform* area = v.transform()->parent()) {
-    gm.refillCollider = area->gameObject();
+    refillCollider = area->gameObject();
     area->gameObject()->SetActive(false);
   }
   gm.DrivingHud(false);
@@ -54,12 +70,12 @@ void Fuel::EnterPump(Car_Col_Detection& car, engine::SceneObject& v) {
   if (pump && pump->carPosPoint) car.PlaceAt(*pump->carPosPoint);
 
   GameManager::SetShown(gm.map, false);
-  GameManager::SetShown(gm.refillPetrolPanel, true);
+  GameManager::SetShown(refillPetrolPanel, true);
   GameManager::SetShown(gm.cashCanvas, true);
   SetShown(gm.CashChild(city::layout::kCashChildCash), true);
   SetShown(gm.CashChild(city::layout::kCashChildExperience), false);
 
-  car.carRefillPrice = controller->fuelTank <= 0.f ? kEmptyTankPrice : Car_Col_Detection::kRefillPrice;
+  car.carRefillPrice = controller->fuelTank <= 0.f ? kFuel.emptyTankPrice : Car_Col_Detection::kRefillPrice;
   if (coinsPurchaseRefillTxt) coinsPurchaseRefillTxt->SetText(std::to_string(car.carRefillPrice));
 
   GameManager::SetShown(gm.carCam, false);
@@ -85,45 +101,41 @@ void Fuel::EnterPump(Car_Col_Detection& car, engine::SceneObject& v) {
 }
 
 
-void Fuel::FuelAlerts() {}
-
 void Fuel::FuelAlertTxtOff() {
-  if (engine::Text* alert = gm.alertTxt.get()) alert->gameObject()->SetActive(false);
+  if (engine::Text* alert = alertTxt.get()) alert->gameObject()->SetActive(false);
 }
 
-void Fuel::RefillBar() {}
-
 void Fuel::PumpReArm() {
-  engine::SceneObject* pump = gm.refillCollider.get();
+  engine::SceneObject* pump = refillCollider.get();
   engine::SceneObject* car = gm.car.get();
   if (!pump || !car) return;
-  if (engine::Vector3::Distance(car->transform()->position(), pump->transform()->position()) < kPumpReArmDistance)
+  if (engine::Vector3::Distance(car->transform()->position(), pump->transform()->position()) < kFuel.pumpReArmDistance)
     return;
   pump->SetActive(true);
-  gm.refillCollider.reset();
+  refillCollider.reset();
 }
 
 void Fuel::RefillWithAd() {
-  GameManager::SetShown(gm.refillPetrolPanel, false);
+  GameManager::SetShown(refillPetrolPanel, false);
   engine::SceneObject* car = gm.car.get();
   if (!car) return;
   if (vehicle::CarController* c = GameManager::ControllerOf(car)) c->Refuel();
   if (CarCustomizationProcess* r = GameManager::RecordOf(car))
-    gm.prefs().SetFloat(keys::CarFuel(r->car_Index), 100.f);
+    gm.prefs().SetFloat(keys::CarFuel(r->car_Index), kFuel.fullLevel);
 }
 
 void Fuel::CallTowTruckWithAd() {
-  GameManager::SetShown(gm.callTowTruckPanel, false);
-  gm.isTowTruckCall = true;
+  GameManager::SetShown(callTowTruckPanel, false);
+  isTowTruckCall = true;
 }
 
 void Fuel::RegisterPayouts(CityPayouts& payouts) {
   namespace placement = analytics_events::ad_placement;
   payouts.Register(
-      gm, reward_order::kRefuel, placement::kFuelRefilling, [this] { return GameManager::IsShown(gm.refillPetrolPanel); },
+      gm, reward_order::kRefuel, placement::kFuelRefilling, [this] { return GameManager::IsShown(refillPetrolPanel); },
       [this] { RefillWithAd(); });
   payouts.Register(
-      gm, reward_order::kTowTruck, placement::kTowTruckOn, [this] { return GameManager::IsShown(gm.callTowTruckPanel); },
+      gm, reward_order::kTowTruck, placement::kTowTruckOn, [this] { return GameManager::IsShown(callTowTruckPanel); },
       [this] { CallTowTruckWithAd(); });
 }
 

@@ -1,48 +1,52 @@
 #pragma once
-// Fuel: the low- and no-fuel alerts while driving, the refuelling bar, and
-// the pump that serves a car again once it has driven away.
+// Fuel: the pump that offers a refill to a car stopped at it and serves the
+// same car again once it has driven away, the refill and tow-truck offers'
+// ad payouts, and the fuel alert.
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "game/city/city_feature.h"
 
 namespace engine {
+class Image;
 class Text;
-}
+}  // namespace engine
 class Car_Col_Detection;
 
 namespace city {
 
 class Fuel : public Feature {
  public:
-  // A pump serves the same car again only once the car is this far away.
-  static constexpr float kPumpReArmDistance = 30.f;
-  // Above this a pump turns the car away; an empty tank costs more to fill.
-  static constexpr float kFullTank = 90.f;
-  static constexpr int kEmptyTankPrice = 200;
-
   using Feature::Feature;
 
   void RegisterVolumes(VolumeTable& table) override;
   void RegisterPayouts(CityPayouts& payouts) override;
 
+  // The refill offer with its price, the refuelling bar and its fill.
+  engine::Ref<engine::SceneObject> refillPetrolPanel;
+  engine::Ref<engine::Text> coinsPurchaseRefillTxt;
+  engine::Ref<engine::SceneObject> refillingBarImage;
+  engine::Ref<engine::Image> RefillBarFillAmount;
+  // The tow truck: the button offered on an empty tank and its offer panel.
+  engine::Ref<engine::SceneObject> callTowTruckBtn;
+  engine::Ref<engine::SceneObject> callTowTruckPanel;
+  // The fuel alert over the driving HUD.
+  engine::Ref<engine::Text> alertTxt;
+  // A tow truck has been called and the car not refuelled since.
+  bool isTowTruckCall = false;
+  // The pump trigger last used, closed until the car has driven off.
+  engine::Ref<engine::SceneObject> refillCollider;
   // The refuelling a car set up when it stopped at a pump: the camera that
   // frames it, the attendant and the spot he walks back to afterwards.
   engine::Ref<engine::SceneObject> pumpCam;
   engine::Ref<engine::SceneObject> pumpGuy;
   engine::Ref<engine::Transform> pumpGuyStandingPos;
-  // The price shown on the refill panel.
-  engine::Ref<engine::Text> coinsPurchaseRefillTxt;
 
   // Hides the fuel alert (run a few seconds after it was shown).
   void FuelAlertTxtOff();
 
-  // Once per frame while the player drives a city car outside a parking test.
-  void FuelAlerts();
-  // Once per frame while the refuelling bar is shown.
-  void RefillBar();
   // Once per frame: re-arms the last pump used once the current car is
-  // kPumpReArmDistance or more from it.
+  // far enough from it.
   void PumpReArm();
 
   // Rewarded-ad payouts: the refill offer fills the current car's tank; the

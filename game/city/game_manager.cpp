@@ -1,8 +1,5 @@
 #include "game/city/game_manager.h"
 
-#include "game/frontend/loading_manager.h"
-#include "game/frontend/scene_names.h"
-
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
@@ -35,7 +32,6 @@
 #include "game/city/travel.h"
 #include "game/city/tutorial.h"
 #include "game/city/wash.h"
-#include "game/events/game_events.h"
 #include "game/state/keys.h"
 #include "game/state/reward_manager.h"
 #include "game/state/session_state.h"
@@ -74,10 +70,6 @@ class CityForCars : public CarCity {
  private:
   GameManager& gm_;
 };
-
-bool IsBlank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 }  // namespace
 
@@ -127,31 +119,11 @@ void GameManager::Awake() {
   RegisterMethod("Tut_TrafficCarPos", [this] { Tut_TrafficCarPos(); });
   RegisterMethod("Tut_FadeOn", [this] { tutorial_->Tut_FadeOn(); });
   RegisterMethod("FuelAlertTxtOff", [this] { fuel_->FuelAlertTxtOff(); });
-  RegisterMethod("GoToGarage", [this] { GoToGarage(); });
 
   ReportUnwired();
-  ApplySoundSettings();
+  pause_->ApplySoundSettings();
   ApplyGraphicSettings();
   ApplyControlSettings();
-}
-
-void GameManager::ApplySoundSettings() {
-  // Anything but the two spellings leaves the sound as the scene has it.
-  const std::string sound = prefs().GetString(keys::Sound);
-  if (sound == keys::kOff || sound == keys::kOn) {
-    const bool off = sound == keys::kOff;
-    SetShown(soundOff, off);
-    SetShown(soundOn, !off);
-    if (buttonSound) buttonSound->mute = off;
-    if (doorOpenSound) doorOpenSound->mute = off;
-  }
-  const std::string music = prefs().GetString(keys::Music);
-  if (music == keys::kOff || music == keys::kOn) {
-    const bool off = music == keys::kOff;
-    SetShown(musicOff, off);
-    SetShown(musicOn, !off);
-    if (bgMusic) bgMusic->mute = off;
-  }
 }
 
 void GameManager::ApplyGraphicSettings() {
@@ -196,12 +168,12 @@ void GameManager::ReportUnwired() {
       {"player", bool(player)},
       {"playerCam", bool(playerCam)},
       {"carCam", bool(carCam)},
-      {"playerInCar", bool(playerInCar)},
+      {"playerInCar", bool(carEntry_->playerInCar)},
       {"fp_Canvas", bool(fp_Canvas)},
       {"car_canvas", bool(car_canvas)},
       {"cashCanvas", bool(cashCanvas)},
       {"map", bool(map)},
-      {"mapPoints", bool(mapPoints)},
+      {"mapPoints", bool(races_->mapPoints)},
       {"instructionPanel", bool(instructionPanel)},
       {"instructionText", bool(instructionText)},
       {"tut_instructionBG", bool(tut_instructionBG)},
@@ -214,10 +186,10 @@ void GameManager::ReportUnwired() {
       {"tut_BuyAnotherCarPoint", bool(tutorial_->tut_BuyAnotherCarPoint)},
       {"tut_WashStationCarPoint", bool(tutorial_->tut_WashStationCarPoint)},
       {"tut_RefillCarPoint", bool(tutorial_->tut_RefillCarPoint)},
-      {"raceSelectionPanel", bool(raceSelectionPanel)},
-      {"raceSelectionPanel2", bool(raceSelectionPanel2)},
-      {"stuntSelectionPanel", bool(stuntSelectionPanel)},
-      {"refillingBarImage", bool(refillingBarImage)},
+      {"raceSelectionPanel", bool(races_->raceSelectionPanel)},
+      {"raceSelectionPanel2", bool(races_->raceSelectionPanel2)},
+      {"stuntSelectionPanel", bool(races_->stuntSelectionPanel)},
+      {"refillingBarImage", bool(fuel_->refillingBarImage)},
       {"playerTrigger", bool(playerTrigger)},
   };
   for (const auto& [name, ok] : wired)
@@ -225,18 +197,10 @@ void GameManager::ReportUnwired() {
   if (allCars.size() <= static_cast<size_t>(kFirstTutorialCar))
     log().Errorf("GameManager: allCars holds {} cars; the tutorial needs cars {} and {}", allCars.size(),
                  kStuntTutorialCar, kFirstTutorialCar);
-  if (parkingCarStartPoints.empty()) log().Error("GameManager: parkingCarStartPoints is empty");
+  if (parking_->parkingCarStartPoints.empty()) log().Error("GameManager: parkingCarStartPoints is empty");
 }
 
-// ---- leaving for the garage, getting in and out -----------------------------
-
-void GameManager::GoToGarage() {
-  // Scene changes go behind the loading screen when the service is there.
-  if (auto* loading = LoadingManager::Instance(engine()))
-    loading->LoadScene(frontend::kGarageScene);
-  else
-    sceneManager().LoadScene(frontend::kGarageScene);
-}
+// ---- getting in and out ------------------------------------------------------
 
 void GameManager::GetInCarBtn() { carEntry_->GetInCarBtn(); }
 
@@ -257,32 +221,6 @@ void GameManager::EngineSound(Car_Col_Detection& car, bool on) {
     SetShown(carSound, on);
 }
 
-// ---- the map panel's HUD ------------------------------------------------------
-
-void GameManager::CheckUI() {
-  const bool playerShown = IsShown(player);
-  const bool carShown = IsShown(car);
-  if (mapPanel_->isMapSizeInc) {
-    engine().events().Publish(game_events::MapPanelToggled{true});
-    if (playerShown)
-      SetShown(fp_Canvas, false);
-    else if (carShown)
-      SetShown(car_canvas, false);
-    SetShown(instructionPanel, false);
-    SetShown(cashCanvas, false);
-    return;
-  }
-  engine().events().Publish(game_events::MapPanelToggled{false});
-  // During the map lesson its own sequence brings the HUD back.
-  if (!tutorial_->Done(city::Lesson::Map)) return;
-  if (playerShown)
-    SetShown(fp_Canvas, true);
-  else if (carShown)
-    SetShown(car_canvas, true);
-  SetShown(cashCanvas, true);
-  if (instructionText && !IsBlank(instructionText->text())) SetShown(instructionPanel, true);
-}
-
 // ---- quitting -----------------------------------------------------------------
 
 void GameManager::OnApplicationQuit() { pause_->OnApplicationQuit(); }
@@ -292,8 +230,6 @@ void GameManager::OnApplicationQuit() { pause_->OnApplicationQuit(); }
 void GameManager::Update() {
   const float dt = time().deltaTime();
   CameraGlides(dt);
-  CarChecks();
-  if (IsShown(refillingBarImage)) fuel_->RefillBar();
   fuel_->PumpReArm();
 }
 
@@ -311,18 +247,6 @@ void GameManager::GlidePlayerCam(engine::Vector3 pos, engine::Quaternion rot, bo
   const float t = engine::mathf::Clamp(dt * rate, 0.f, 1.f);
   cam->SetPosition(engine::Vector3::Lerp(cam->position(), pos, t));
   cam->SetRotation(engine::Quaternion::Slerp(cam->rotation(), rot, dt * rate));
-}
-
-void GameManager::CarChecks() {
-  engine::SceneObject* current = car.get();
-  if (!current || !IsShown(car_canvas)) return;
-  if (!current->activeInHierarchy() && !parking_->isParkingLevelStart) return;
-  if (parking_->isParkingLevelStart) {
-    parking_->TimeCalcultion();
-    parking_->CrashLimit();
-  } else if (!isRaceStart) {
-    fuel_->FuelAlerts();
-  }
 }
 
 // ---- helpers ------------------------------------------------------------------

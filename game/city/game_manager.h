@@ -2,19 +2,22 @@
 // The controller of the open city, "DADodi": one per loaded city scene,
 // reached by every other city script through GameManager::Instance(engine).
 //
-// It holds the scene's wiring -- the cars, the player and cameras, spawn
-// points, the HUD groups and panels -- and decides on
-// every scene start where the player arrives and in what state, rebuilt from
-// the store alone: the first launch and each tutorial lesson, free play,
-// back from the garage, back from a race start point. Once per frame it runs
-// the camera glides, the car checks, the refuelling bar and the pump re-arm.
+// It holds what several features share -- the cars and the current car, the
+// player and cameras, spawn points, the HUD groups, the shared panels and
+// sounds -- and decides on every scene start where the player arrives and in
+// what state, rebuilt from the store alone: the first launch and each
+// tutorial lesson, free play, back from the garage, back from a race start
+// point. Once per frame it runs the camera glides, then the features'
+// per-frame work in a fixed order (Update).
 //
 // The city's features (getting in and out of cars, fuel, parking tests, the
 // map panel, the tutorial lessons...) are classes of their own in game/city/,
-// owned here; a feature reaches another only through this controller.
+// owned here; each holds its own objects, handlers and per-frame work, and
+// reaches another feature only through this controller.
 //
-// Every field below is filled by the scene builder. A field left unwired is
-// reported once when the scene starts, and whatever needs it is skipped.
+// Every field below, and every feature's, is filled by the scene builder. A
+// field left unwired is reported once when the scene starts, and whatever
+// needs it is skipped.
 //
 // HUD items the city addresses by position:
 //  - car_canvas: child 7 the gauge group (entry 0 a gauge, entry 1 a group
@@ -38,13 +41,9 @@
 
 namespace engine {
 class AudioSource;
-class Image;
 class Light;
 class Text;
 }  // namespace engine
-namespace minimap {
-class MinimapRoute;
-}
 namespace vehicle {
 class CarController;
 }
@@ -92,14 +91,10 @@ class GameManager : public engine::Behaviour {
   ObjectRef playerCam;             // the third-person camera
   ObjectRef car;                   // the current car (a car root), or none
   ObjectRef carCam;                // the driving camera
-  ObjectRef playerInCar;           // the seated driver figure
-  PointRef playerInCar_RightHand, playerInCar_LeftHand;
   ObjectRef towTruck;
   ObjectRef junkYard;
-  ObjectRef mapPoints;               // the challenge start points
   std::vector<ObjectRef> ringRoads;  // hidden on low graphics
   engine::Ref<engine::Light> directionalLight;
-  ObjectRef spoilers;
   ObjectRef carSound;  // the current car's audio group
   // The player's front trigger, resized once the tutorial is over.
   PointRef playerTrigger;
@@ -111,7 +106,6 @@ class GameManager : public engine::Behaviour {
   std::vector<PointRef> market_SpawnPoint;
   PointRef neigbourHood_SpawnPoint, junkyard_Point;
   // (the tutorial's own points, tut_OfcSpawnPoint..., are wired into tutorial())
-  std::vector<PointRef> parkingCarStartPoints;  // one per parking level
 
   // ---- 4. HUD
   ObjectRef fp_Canvas, car_canvas, cashCanvas, map;
@@ -119,53 +113,24 @@ class GameManager : public engine::Behaviour {
   TextRef instructionText;
   ObjectRef tut_instructionBG;
   TextRef tut_instructionBGText;
-  TextRef alertTxt;
   TextRef decCoins, incCoins;
-  ObjectRef getIncarButton, exitCarButton, busTravelButton, callTowTruckBtn, carResetBtn;
+  ObjectRef getIncarButton;
   ObjectRef steeringControls;
   std::vector<ObjectRef> arrowControls;  // two
   ObjectRef jostickHat;
 
   // ---- 5. panels
-  ObjectRef transportPanel, travelingPanel, pausePanel, refillPetrolPanel;
-  ObjectRef refillingBarImage;
-  engine::Ref<engine::Image> RefillBarFillAmount;
-  ObjectRef callTowTruckPanel, licensePanel, raceSelectionPanel, raceSelectionPanel2, parkingSelectionPanel,
-      stuntSelectionPanel, parking_LvlComplete, parking_LvlFailed, parkingSkipLvlPanel, player_InsufficiantCash,
-      car_InsufficiantCash, customizationPanel_InsufficiantCash, insuffCoinsForRace, carWashLock, garageLock,
-      fadePanel, carCanvas_Fade;
+  ObjectRef player_InsufficiantCash, car_InsufficiantCash, customizationPanel_InsufficiantCash, fadePanel,
+      carCanvas_Fade;
 
   // ---- 6. values
-  int travelDestinationNo = 0;
-  int randomSpawnPoint = 0;
-  int bet = 0;
-  int interstitialAd = 0;
-  bool isTowTruckCall = false;
-  ObjectRef refillCollider;  // the pump trigger to re-arm
-  bool isRaceStart = false;  // never set in the city: the fuel checks always run
-  bool ignoreCarReset = true;
-  bool isMapMoving = true;
   bool isWatchingRewardAd = false;
-  // Played when a car picks up a nitro refill.
-  engine::Ref<engine::AudioSource> nitroPick;
   // The timed reward offers' pop-ups, hidden whenever a car starts something
   // of its own (a refuel, a race, the garage).
   std::vector<ObjectRef> rewardPopups;
 
-  // ---- 7. wiring of the features
-  // Parking tests.
-  std::vector<ObjectRef> parkingLvls;  // one course per level
-  std::vector<int> parkingLvlsTimer;   // seconds per level
-  // Map.
-  std::vector<ObjectRef> mapIconsOff;
-  engine::Ref<minimap::MinimapRoute> minimapRoutes;
-  ObjectRef minimapRenderer;
-  ObjectRef mapMarker;
-  // Race scenes a race start point draws from.
-  std::vector<std::string> selecetdRaceSceneNames;
-  // Audio and the sound/music switch icons.
+  // ---- 7. audio several features play or mute
   engine::Ref<engine::AudioSource> bgMusic, buttonSound, doorOpenSound, missionCompleteSound;
-  ObjectRef soundOn, soundOff, musicOn, musicOff;
   // The tutorial's objects (the tut_ hands, arrows, panels, cut scenes and
   // points) are wired into tutorial().
 
@@ -199,10 +164,8 @@ class GameManager : public engine::Behaviour {
   void Tut_ParkingPos();
   void Tut_RefillCarPos();
   void Tut_TrafficCarPos();
-  // Restores the HUD after the map panel was toggled.
-  void CheckUI();
-  void GoToGarage();
-  // Getting in and out of the current car.
+  // Getting in and out of the current car (CarEntry's; kept here for the
+  // many buttons and placements that seat the player).
   void GetInCarBtn();
   void ExitCarBtn();
   // The driving HUD's dashboard and both control groups.
@@ -260,7 +223,6 @@ class GameManager : public engine::Behaviour {
 
  private:
   // Creation.
-  void ApplySoundSettings();
   void ApplyGraphicSettings();
   void ApplyControlSettings();
   void ReportUnwired();
@@ -271,12 +233,10 @@ class GameManager : public engine::Behaviour {
   void InitLevelKeys();
   void Arrive();
   void ArriveInFreePlay();
-  void ArriveFromRace(engine::SceneObject* panel);
   void ArriveInTutorial();
   void StartAdTimers();
   // Per frame.
   void CameraGlides(float dt);
-  void CarChecks();
 
   std::unique_ptr<city::CarEntry> carEntry_;
   std::unique_ptr<city::Fuel> fuel_;

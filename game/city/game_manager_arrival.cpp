@@ -16,6 +16,8 @@
 #include "game/city/game_manager.h"
 #include "game/city/map_panel.h"
 #include "game/city/office.h"
+#include "game/city/parking.h"
+#include "game/city/races.h"
 #include "game/city/tutorial.h"
 #include "game/state/keys.h"
 #include "platform/character/third_person_character.h"
@@ -74,16 +76,9 @@ void GameManager::ArriveInFreePlay() {
   for (int i = 0; i < kOpenParkingSlots && i < static_cast<int>(dealershipParkingSlots.size()); ++i)
     SetShown(dealershipParkingSlots[static_cast<size_t>(i)], true);
 
-  if (prefs().GetInt(keys::RaceTrack1) == 1) {
-    ArriveFromRace(raceSelectionPanel.get());
-    return;
-  }
-  if (prefs().GetInt(keys::RaceTrack2) == 1) {
-    ArriveFromRace(raceSelectionPanel2.get());
-    return;
-  }
+  if (races_->ReopenRaceSelection()) return;
 
-  SetShown(mapPoints, true);
+  SetShown(races_->mapPoints, true);
   SetShown(map, true);
   SetShown(cashCanvas, true);
   if (prefs().GetInt(keys::ComesFromGarage) == 1) {
@@ -102,25 +97,6 @@ void GameManager::ArriveInFreePlay() {
   }
   PlacePlayer(ofc_SpawnPoint);
   Invoke("KinematicOff", kKinematicOffDelay);
-}
-
-void GameManager::ArriveFromRace(engine::SceneObject* panel) {
-  engine::SceneObject* raceCar = CarAt(prefs().GetInt(keys::PlayerRaceCar), keys::PlayerRaceCar);
-  if (!raceCar) {
-    // Without the car there is no race to reopen (CarAt said why): the
-    // player walks on from where the scene put them.
-    SetShown(mapPoints, true);
-    SetShown(map, true);
-    SetShown(cashCanvas, true);
-    Invoke("KinematicOff", kKinematicOffDelay);
-    return;
-  }
-  SetShown(map, false);
-  SetShown(cashCanvas, false);
-  car = raceCar;
-  engine::SetShown(panel, true);
-  SetShown(fp_Canvas, false);
-  SetShown(car_canvas, true);
 }
 
 void GameManager::ArriveInTutorial() { tutorial_->Resume(); }
@@ -162,8 +138,8 @@ void GameManager::Tut_CarWashStationPos() {
 }
 
 void GameManager::Tut_ParkingPos() {
-  if (!parkingCarStartPoints.empty() && parkingCarStartPoints.front())
-    PlaceCurrentCar(*parkingCarStartPoints.front());
+  const auto& starts = parking_->parkingCarStartPoints;
+  if (!starts.empty() && starts.front()) PlaceCurrentCar(*starts.front());
   GetInCarBtn();
 }
 

@@ -1,5 +1,7 @@
 #include "game/city/garage_entry.h"
 
+#include <string_view>
+
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
@@ -8,16 +10,34 @@
 #include "game/cars/car_customization_process.h"
 #include "game/cars/volume_table.h"
 #include "game/city/game_manager.h"
+#include "game/frontend/loading_manager.h"
 #include "game/frontend/scene_names.h"
 #include "game/state/keys.h"
 #include "platform/vehicle/car_controller.h"
 
 namespace city {
 
+namespace {
+// What the garage entry is tuned by, and what it logs when it cannot hand
+// the car over.
+constexpr struct {
+  // Seconds between the fade and the garage scene's load.
+  float garageDelay = 1.f;
+  std::string_view noScene = "the garage scene is not in this build";
+} kGarageEntry;
+}  // namespace
+
+void GarageEntry::GoToGarage() {
+  if (auto* loading = LoadingManager::Instance(gm.engine()))
+    loading->LoadScene(frontend::kGarageScene);
+  else
+    gm.sceneManager().LoadScene(frontend::kGarageScene);
+}
+
 void GarageEntry::RegisterVolumes(VolumeTable& table) {
   table.OnCar("Garage", [this](Car_Col_Detection& car, engine::SceneObject& v) {
     if (gm.sceneManager().BuildIndexOf(frontend::kGarageScene) < 0) {
-      VolumeTable::Close(gm.log(), v, "the garage scene is not in this build");
+      VolumeTable::Close(gm.log(), v, kGarageEntry.noScene);
       return;
     }
     gm.HideRewardPopups();
@@ -45,7 +65,7 @@ void GarageEntry::RegisterVolumes(VolumeTable& table) {
     prefs.SetInt(keys::ComesFromGarage, 1);
     GameManager::SetShown(gm.cashCanvas, false);
     GameManager::SetShown(gm.carCanvas_Fade, true);
-    gm.Invoke("GoToGarage", kGarageDelay);
+    gm.Invoke("GoToGarage", kGarageEntry.garageDelay, [this] { GoToGarage(); });
   });
 }
 

@@ -5,18 +5,23 @@
 // has no garage scene to load, the entrance is closed with one line in the
 // log and the car stays in the driver's hands; nothing is stored, so the
 // next city start does not pretend the car came back from a garage.
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
 #include "game/city/city_feature.h"
 
 namespace city {
 
 class GarageEntry : public Feature {
  public:
-  // Seconds between the fade and the garage scene's load.
-  static constexpr float kGarageDelay = 1.f;
-
   using Feature::Feature;
 
   void RegisterVolumes(VolumeTable& table) override;
+
+  // Loads the garage scene (behind the loading screen when it is there).
+  void GoToGarage();
+
+  // The panel that tells the player the garage is locked.
+  engine::Ref<engine::SceneObject> garageLock;
 };
 
 }  // namespace city

@@ -38,17 +38,26 @@ namespace {
 using engine::Color;
 using engine::SceneObject;
 
-constexpr float kFinishOrbitTime = 2.5f;
-constexpr float kLicenceStepTime = 0.6f;
-
-// The parking reward: a fixed base, 50 per crash under the level's allowance
-// (negative beyond it), 5 per second left.
-constexpr int kParkingBaseReward = 1120;
-constexpr std::string_view kParkingXpText = "210";
-constexpr int kPerCrashReward = 50;
-constexpr int kPerSecondReward = 5;
-constexpr int kEasyCrashAllowance = 3;  // up to level 15; 1 after
-constexpr int kHardCrashAllowance = 1;
+// What the parking tests are tuned by, and what they tell the driver.
+constexpr struct {
+  // The finish: the camera circles the parked car, then each licence step.
+  float finishOrbitTime = 2.5f;
+  float licenceStepTime = 0.6f;
+  // The reward: a fixed base, so much per crash under the level's
+  // allowance (negative beyond it), so much per second left.
+  int baseReward = 1120;
+  std::string_view xpText = "210";
+  int perCrashReward = 50;
+  int perSecondReward = 5;
+  // Crashes allowed below hardFromLevel, and from it on.
+  int easyCrashAllowance = 3;
+  int hardCrashAllowance = 1;
+  int hardFromLevel = 16;
+  // A rate-us offer follows every level number divisible by this.
+  int rateUsEveryLevels = 2;
+  std::string_view wrongWayRound = "MAKE A FORWARD PARKING";
+  std::string_view moveForward = "MOVE FORWARD";
+} kParking;
 
 // Bay markings.
 Color Rgb(int r, int g, int b) { return Color(r / 255.f, g / 255.f, b / 255.f, 1.f); }
@@ -102,7 +111,7 @@ void Parking::EnterPark(Car_Col_Detection& car, SceneObject& v) {
   const float yaw = car.transform()->eulerAngles().y;
   if (!park) return;
   if (yaw < park->rotTarget) {
-    if (engine::Text* t = ComeCloserText()) t->SetText("MAKE A FORWARD PARKING");
+    if (engine::Text* t = ComeCloserText()) t->SetText(std::string(kParking.wrongWayRound));
     return;
   }
   isTimerOn = false;
@@ -143,7 +152,7 @@ void Parking::EnterPark(Car_Col_Detection& car, SceneObject& v) {
 
 engine::Routine Parking::FinishCutScene(engine::Ref<GameManager> city_, Car_Col_Detection* car,
                                         engine::Ref<SceneObject> finishVolume) {
-  co_await engine::Wait(kFinishOrbitTime);
+  co_await engine::Wait(kParking.finishOrbitTime);
   // The routine belongs to the car; the city may have gone while it waited.
   GameManager* gm = city_.get();
   if (!gm) co_return;
@@ -155,32 +164,33 @@ engine::Routine Parking::FinishCutScene(engine::Ref<GameManager> city_, Car_Col_
   const bool regular = prefs.GetInt(keys::Tut_GetLicense) == 1;
   if (regular) {
     gm->EngineSound(*car, true);
-    SetText(parking.xpEarnedTxt, std::string(kParkingXpText));
-    SetText(parking.BaseRewardsTxt, std::to_string(kParkingBaseReward));
-    const int allowed = parking.parkingLvlNo < 16 ? kEasyCrashAllowance : kHardCrashAllowance;
+    SetText(parking.xpEarnedTxt, std::string(kParking.xpText));
+    SetText(parking.BaseRewardsTxt, std::to_string(kParking.baseReward));
+    const int allowed =
+        parking.parkingLvlNo < kParking.hardFromLevel ? kParking.easyCrashAllowance : kParking.hardCrashAllowance;
     SetText(parking.CrashCountRewardsTxt, fmt::format("{}/{}", parking.crashesCount, allowed));
-    car->CrashCounter = (allowed - parking.crashesCount) * kPerCrashReward;
+    car->CrashCounter = (allowed - parking.crashesCount) * kParking.perCrashReward;
     SetText(parking.CrashRewardsTxt, std::to_string(car->CrashCounter));
-    car->TimerCounter = static_cast<int>(parking.Timer * kPerSecondReward);
+    car->TimerCounter = static_cast<int>(parking.Timer * kParking.perSecondReward);
     SetText(parking.TimerRewardsTxt, std::to_string(car->TimerCounter));
     SetText(parking.TimerCountRewardsTxt, fmt::format("{:.0f}", parking.Timer));
-    parking.currentTotalRewards = car->CrashCounter + car->TimerCounter + kParkingBaseReward;
+    parking.currentTotalRewards = car->CrashCounter + car->TimerCounter + kParking.baseReward;
     SetText(parking.TotalRewardsTxt, std::to_string(parking.currentTotalRewards));
     co_await engine::NextFrame();
 
     GameManager::SetShown(parking.comeCloserTxt, false);
-    GameManager::SetShown(gm->parking_LvlComplete, true);
+    GameManager::SetShown(parking.parking_LvlComplete, true);
     GameManager::SetShown(gm->cashCanvas, true);
     SetShown(gm->CashChild(layout::kCashChildCash), true);
     SetShown(gm->CashChild(layout::kCashChildExperience), false);
     const int level = prefs.GetInt(keys::ParkingLevels);
     if (prefs.GetInt(keys::UnlockedParkingLevel) == level)
       prefs.SetInt(keys::UnlockedParkingLevel, prefs.GetInt(keys::UnlockedParkingLevel) + 1);
-    if (level % 2 == 0 && !keys::FeedbackSaved(prefs))
+    if (level % kParking.rateUsEveryLevels == 0 && !keys::FeedbackSaved(prefs))
       if (auto* rate = RateUsUIController::Instance(gm->engine())) rate->ToggleRateUsPanal(true);
     if (auto* ads = TavrenRemoteAds::AdNetworks::Instance(gm->engine())) ads->ShowInterstitialAdLevelEnd();
   } else {
-    co_await engine::Wait(kLicenceStepTime);
+    co_await engine::Wait(kParking.licenceStepTime);
     GameManager::SetShown(parking.rotateAroundCam, false);
     GameManager::SetShown(gm->carCam, true);
     SceneObject* volume = finishVolume.get();
@@ -190,10 +200,9 @@ engine::Routine Parking::FinishCutScene(engine::Ref<GameManager> city_, Car_Col_
       if (auto* fade = gm->carCanvas_Fade->GetComponent<tween::Tween>()) fade->PlayBackward();
     GameManager::SetShown(parking.comeCloserTxt, false);
     const int lvl = parking.parkingLvlNo - 1;
-    if (lvl >= 0 && lvl < static_cast<int>(gm->parkingLvls.size()))
-      GameManager::SetShown(gm->parkingLvls[static_cast<size_t>(lvl)], false);
-    parking.LicenseDoneBtn();
-    co_await engine::Wait(kLicenceStepTime);
+    if (lvl >= 0 && lvl < static_cast<int>(parking.parkingLvls.size()))
+      GameManager::SetShown(parking.parkingLvls[static_cast<size_t>(lvl)], false);
+    co_await engine::Wait(kParking.licenceStepTime);
 
     GameManager::SetShown(gm->carCanvas_Fade, false);
     if (volume)
@@ -217,7 +226,7 @@ engine::Routine Parking::FinishCutScene(engine::Ref<GameManager> city_, Car_Col_
 
 void Parking::EnterCloser(SceneObject& v) {
   GameManager::SetShown(comeCloserTxt, true);
-  if (engine::Text* t = ComeCloserText()) t->SetText("MOVE FORWARD");
+  if (engine::Text* t = ComeCloserText()) t->SetText(std::string(kParking.moveForward));
   auto* close = v.GetComponent<CloseCollision>();
   if (!close) return;
   ScrollArrows(close->arrows, true);
@@ -235,14 +244,6 @@ void Parking::ExitCloser(SceneObject& v) {
 }
 
 
-void Parking::Accept_Parking_Challenge_Btn() {}
-
-void Parking::TimeCalcultion() {}
-
-void Parking::CrashLimit() {}
-
-void Parking::LicenseDoneBtn() {}
-
 namespace {
 void ReportReward(engine::Engine& e, std::string_view placement) {
   auto* ga = GAManager::Instance(e);
@@ -254,23 +255,23 @@ void ReportReward(engine::Engine& e, std::string_view placement) {
 
 void Parking::DoubleRewardWithAd() {
   wallet::Earn(gm.prefs(), {gm.decCoins, gm.incCoins}, currentTotalRewards);
-  GameManager::SetShown(gm.parking_LvlComplete, false);
+  GameManager::SetShown(parking_LvlComplete, false);
   ReportReward(gm.engine(), analytics_events::ad_placement::kParkingDoubleRewardReceived);
 }
 
 void Parking::SkipLevelWithAd() {
-  GameManager::SetShown(gm.parkingSkipLvlPanel, false);
-  GameManager::SetShown(gm.parking_LvlFailed, false);
+  GameManager::SetShown(parkingSkipLvlPanel, false);
+  GameManager::SetShown(parking_LvlFailed, false);
   GameManager::lvlFailAttempt(gm.engine()) = 0;
   if (gm.prefs().GetInt(keys::UnlockedParkingLevel) <= parkingLvlNo)
     gm.prefs().SetInt(keys::UnlockedParkingLevel, parkingLvlNo + 1);
 }
 
 void Parking::ContinueLevelWithAd() {
-  GameManager::SetShown(gm.parking_LvlFailed, false);
+  GameManager::SetShown(parking_LvlFailed, false);
   crashesCount = 0;
   const size_t level = parkingLvlNo > 0 ? static_cast<size_t>(parkingLvlNo - 1) : 0;
-  if (level < gm.parkingLvlsTimer.size()) Timer = static_cast<float>(gm.parkingLvlsTimer[level]);
+  if (level < parkingLvlsTimer.size()) Timer = static_cast<float>(parkingLvlsTimer[level]);
   isTimerOn = true;
   ReportReward(gm.engine(), analytics_events::ad_placement::kParkingLvlTimerIncrease);
 }
@@ -278,14 +279,14 @@ void Parking::ContinueLevelWithAd() {
 // These payouts report themselves.
 void Parking::RegisterPayouts(CityPayouts& payouts) {
   payouts.Register(
-      gm, reward_order::kParkingDouble, {}, [this] { return GameManager::IsShown(gm.parking_LvlComplete); },
+      gm, reward_order::kParkingDouble, {}, [this] { return GameManager::IsShown(parking_LvlComplete); },
       [this] { DoubleRewardWithAd(); });
   payouts.Register(
       gm, reward_order::kParkingContinue, {},
-      [this] { return GameManager::IsShown(gm.parking_LvlFailed) && !GameManager::IsShown(gm.parkingSkipLvlPanel); },
+      [this] { return GameManager::IsShown(parking_LvlFailed) && !GameManager::IsShown(parkingSkipLvlPanel); },
       [this] { ContinueLevelWithAd(); });
   payouts.Register(
-      gm, reward_order::kParkingSkip, {}, [this] { return GameManager::IsShown(gm.parkingSkipLvlPanel); },
+      gm, reward_order::kParkingSkip, {}, [this] { return GameManager::IsShown(parkingSkipLvlPanel); },
       [this] { SkipLevelWithAd(); });
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Parking tests: numbered levels played in the city with the current car,
 // the first of them the tutorial's driving-licence test.
+#include <vector>
+
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "game/city/city_feature.h"
 
 namespace engine {
@@ -26,8 +29,18 @@ class Parking : public Feature {
   bool isTimerOn = false;
   int crashesCount = 0;
   bool isParkingLevelStart = false;  // a test is in progress
-  float carTorque = 0;        // the car's torque before the test
   int currentTotalRewards = 0;
+
+  // The levels: one course, one start point of the car and one time limit
+  // (seconds) each, by level - 1.
+  std::vector<engine::Ref<engine::SceneObject>> parkingLvls;
+  std::vector<engine::Ref<engine::Transform>> parkingCarStartPoints;
+  std::vector<int> parkingLvlsTimer;
+  // The level list a parking challenge point opens, and the result panels.
+  engine::Ref<engine::SceneObject> parkingSelectionPanel;
+  engine::Ref<engine::SceneObject> parking_LvlComplete, parking_LvlFailed, parkingSkipLvlPanel;
+  // The licence test's panel.
+  engine::Ref<engine::SceneObject> licensePanel;
 
   // The approach hint over the bay; the text under it (its second child)
   // tells the driver what to do.
@@ -43,14 +56,6 @@ class Parking : public Feature {
   engine::Ref<engine::Text> xpEarnedTxt, BaseRewardsTxt, CrashCountRewardsTxt, CrashRewardsTxt, TimerRewardsTxt,
       TimerCountRewardsTxt, TotalRewardsTxt;
 
-  // The licence lesson's end: the car stood in its bay the right way round.
-  void LicenseDoneBtn();
-
-  // Starts the level "ParkingLevels" with the current car.
-  void Accept_Parking_Challenge_Btn();
-  // Once per frame during a test: the timer, then the crash limit.
-  void TimeCalcultion();
-  void CrashLimit();
   // A car hit an obstacle: one more crash, and the count pulses from the
   // second one on the easier levels.
   void CountCrash();

@@ -1,5 +1,6 @@
 #include "game/city/pause.h"
 
+#include <string>
 #include <string_view>
 
 #include "engine/core/engine.h"
@@ -19,6 +20,13 @@ namespace city {
 
 namespace {
 
+// Where the pause menu keeps what it hides.
+constexpr struct {
+  // The menu's item that leaves for the main menu, hidden while a parking
+  // test runs.
+  int mainMenuItem = 6;
+} kPause;
+
 void Mute(const engine::Ref<engine::AudioSource>& source, bool muted) {
   if (engine::AudioSource* s = source.get()) s->mute = muted;
 }
@@ -32,7 +40,7 @@ TavrenRemoteAds::AdNetworks* Ads(engine::Engine& e) { return TavrenRemoteAds::Ad
 void Pause::PauseBtn() {
   if (engine::AudioSource* click = gm.buttonSound.get()) click->Play();
   Mute(gm.bgMusic, true);
-  GameManager::SetShown(gm.pausePanel, true);
+  GameManager::SetShown(pausePanel, true);
 
   // The vehicle goes quiet; what is switched off here is what the resume
   // switches on again, so a player paused on foot does not come back to an
@@ -51,8 +59,8 @@ void Pause::PauseBtn() {
     silencedSound_ = sound;
   }
 
-  if (engine::SceneObject* menu = gm.ChildOf(gm.pausePanel, "pausePanel", 0))
-    if (engine::SceneObject* item = gm.ChildOf(engine::Ref<engine::SceneObject>(menu), "pausePanel/0", kMainMenuItem))
+  if (engine::SceneObject* menu = gm.ChildOf(pausePanel, "pausePanel", 0))
+    if (engine::SceneObject* item = gm.ChildOf(engine::Ref<engine::SceneObject>(menu), "pausePanel/0", kPause.mainMenuItem))
       item->SetActive(!gm.parking().isParkingLevelStart);
 
   if (auto* ads = Ads(gm.engine())) ads->ShowBannerRectAd(true);
@@ -61,17 +69,17 @@ void Pause::PauseBtn() {
 
 void Pause::ResumeBtn() {
   gm.time().SetTimeScale(1.f);
-  GameManager::SetShown(gm.pausePanel, false);
+  GameManager::SetShown(pausePanel, false);
   if (gm.prefs().GetString(keys::Music) != keys::kOff) Mute(gm.bgMusic, false);
   engine::SetShown(silencedSound_, true);
   silencedSound_.reset();
 
   // Every other resume of a visit ends with an interstitial.
-  if (gm.interstitialAd == 0) {
+  if (interstitialAd == 0) {
     if (auto* ads = Ads(gm.engine())) ads->ShowInterstitialAdPause();
-    gm.interstitialAd = 1;
+    interstitialAd = 1;
   } else {
-    gm.interstitialAd = 0;
+    interstitialAd = 0;
   }
   if (auto* ads = Ads(gm.engine())) ads->ShowBannerRectAd(false);
 }
@@ -104,32 +112,50 @@ void Pause::RestartBtn() {
 
 // ---- sound and music ----------------------------------------------------------
 
+void Pause::ApplySoundSettings() {
+  const std::string sound = gm.prefs().GetString(keys::Sound);
+  if (sound == keys::kOff || sound == keys::kOn) {
+    const bool off = sound == keys::kOff;
+    GameManager::SetShown(soundOff, off);
+    GameManager::SetShown(soundOn, !off);
+    Mute(gm.buttonSound, off);
+    Mute(gm.doorOpenSound, off);
+  }
+  const std::string music = gm.prefs().GetString(keys::Music);
+  if (music == keys::kOff || music == keys::kOn) {
+    const bool off = music == keys::kOff;
+    GameManager::SetShown(musicOff, off);
+    GameManager::SetShown(musicOn, !off);
+    Mute(gm.bgMusic, off);
+  }
+}
+
 void Pause::SoundOnBtn() {
-  GameManager::SetShown(gm.soundOn, false);
-  GameManager::SetShown(gm.soundOff, true);
+  GameManager::SetShown(soundOn, false);
+  GameManager::SetShown(soundOff, true);
   Mute(gm.buttonSound, true);
   Mute(gm.doorOpenSound, true);
   gm.prefs().SetString(keys::Sound, keys::kOff);
 }
 
 void Pause::SoundOffBtn() {
-  GameManager::SetShown(gm.soundOff, false);
-  GameManager::SetShown(gm.soundOn, true);
+  GameManager::SetShown(soundOff, false);
+  GameManager::SetShown(soundOn, true);
   Mute(gm.buttonSound, false);
   Mute(gm.doorOpenSound, false);
   gm.prefs().SetString(keys::Sound, keys::kOn);
 }
 
 void Pause::MusicOnBtn() {
-  GameManager::SetShown(gm.musicOn, false);
-  GameManager::SetShown(gm.musicOff, true);
+  GameManager::SetShown(musicOn, false);
+  GameManager::SetShown(musicOff, true);
   Mute(gm.bgMusic, true);
   gm.prefs().SetString(keys::Music, keys::kOff);
 }
 
 void Pause::MusicOffBtn() {
-  GameManager::SetShown(gm.musicOff, false);
-  GameManager::SetShown(gm.musicOn, true);
+  GameManager::SetShown(musicOff, false);
+  GameManager::SetShown(musicOn, true);
   Mute(gm.bgMusic, false);
   gm.prefs().SetString(keys::Music, keys::kOn);
 }

@@ -7,7 +7,7 @@
 // Pausing stops scaled time (time scale 0), mutes the music and the
 // vehicle, and puts up the rectangle banner; resuming undoes it, and every
 // other resume of a visit -- the first, the third... -- ends with the pause
-// interstitial (GameManager::interstitialAd keeps the alternation).
+// interstitial (interstitialAd keeps the alternation).
 #include <string_view>
 
 #include "engine/core/object.h"
@@ -20,9 +20,16 @@ class Pause : public Feature {
  public:
   using Feature::Feature;
 
-  // The pause menu's item that leaves for the main menu, hidden while a
-  // parking test runs.
-  static constexpr int kMainMenuItem = 6;
+  // The pause menu, and the sound and music switches on it.
+  engine::Ref<engine::SceneObject> pausePanel;
+  engine::Ref<engine::SceneObject> soundOn, soundOff, musicOn, musicOff;
+  // 0 when the next resume shows the interstitial, 1 when it skips it.
+  int interstitialAd = 0;
+
+  // At creation: the stored "Sound" and "Music" settings on the switches and
+  // the city's sounds. Anything but the two spellings leaves the sound as
+  // the scene has it.
+  void ApplySoundSettings();
 
   void PauseBtn();
   void ResumeBtn();

@@ -9,6 +9,7 @@
 #include "game/cars/volume_table.h"
 #include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
+#include "game/city/parking.h"
 #include "game/frontend/loading_manager.h"
 #include "game/frontend/scene_names.h"
 #include "game/state/keys.h"
@@ -21,7 +22,6 @@ namespace city {
 namespace {
 
 using engine::SceneObject;
-
 using engine::SetShown;
 
 }  // namespace
@@ -34,9 +34,38 @@ void Races::RegisterVolumes(VolumeTable& table) {
   table.OnCar("StuntLvl", [this](Car_Col_Detection& car, SceneObject& v) { EnterStuntLvl(car, v); });
 }
 
-void Races::ShowParkingSelection() { GameManager::SetShown(gm.parkingSelectionPanel, true); }
+bool Races::ReopenRaceSelection() {
+  engine::Store& prefs = gm.prefs();
+  SceneObject* panel = nullptr;
+  if (prefs.GetInt(keys::RaceTrack1) == 1)
+    panel = raceSelectionPanel.get();
+  else if (prefs.GetInt(keys::RaceTrack2) == 1)
+    panel = raceSelectionPanel2.get();
+  else
+    return false;
 
-void Races::ShowStuntSelection() { GameManager::SetShown(gm.stuntSelectionPanel, true); }
+  SceneObject* raceCar = gm.CarAt(prefs.GetInt(keys::PlayerRaceCar), keys::PlayerRaceCar);
+  if (!raceCar) {
+    // Without the car there is no race to reopen (CarAt said why): the
+    // player walks on from where the scene put them.
+    GameManager::SetShown(mapPoints, true);
+    GameManager::SetShown(gm.map, true);
+    GameManager::SetShown(gm.cashCanvas, true);
+    gm.Invoke("KinematicOff", layout::kKinematicOffDelay);
+    return true;
+  }
+  GameManager::SetShown(gm.map, false);
+  GameManager::SetShown(gm.cashCanvas, false);
+  gm.car = raceCar;
+  SetShown(panel, true);
+  GameManager::SetShown(gm.fp_Canvas, false);
+  GameManager::SetShown(gm.car_canvas, true);
+  return true;
+}
+
+void Races::ShowParkingSelection() { GameManager::SetShown(gm.parking().parkingSelectionPanel, true); }
+
+void Races::ShowStuntSelection() { GameManager::SetShown(stuntSelectionPanel, true); }
 
 void Races::EnterRaceTrack(Car_Col_Detection& car, SceneObject& v) {
   gm.HideRewardPopups();
@@ -91,9 +120,9 @@ void Races::RegisterPayouts(CityPayouts& payouts) {
   constexpr int kAdCash = 2500;  // what the race's "not enough cash" offer pays
   payouts.Register(
       gm, reward_order::kRaceCash, analytics_events::ad_placement::k2500CashReceived,
-      [this] { return GameManager::IsShown(gm.insuffCoinsForRace); },
+      [this] { return GameManager::IsShown(insuffCoinsForRace); },
       [this] {
-        GameManager::SetShown(gm.insuffCoinsForRace, false);
+        GameManager::SetShown(insuffCoinsForRace, false);
         wallet::Earn(gm.prefs(), {gm.decCoins, gm.incCoins}, kAdCash);
       });
 }

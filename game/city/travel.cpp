@@ -11,12 +11,15 @@
 namespace city {
 
 namespace {
-// The travel button's pointing hand is its second child.
-constexpr int kButtonHand = 1;
+// Where the bus stop's button keeps its lesson hint.
+constexpr struct {
+  // The travel button's pointing hand is its second child.
+  int buttonHand = 1;
+} kTravel;
 
 void ShowHand(engine::SceneObject* button, bool shown) {
-  if (button && kButtonHand < button->childCount())
-    if (engine::SceneObject* hand = button->GetChild(kButtonHand)) hand->SetActive(shown);
+  if (button && kTravel.buttonHand < button->childCount())
+    if (engine::SceneObject* hand = button->GetChild(kTravel.buttonHand)) hand->SetActive(shown);
 }
 }  // namespace
 
@@ -24,18 +27,18 @@ void Travel::RegisterVolumes(VolumeTable& table) {
   table.OnFoot(
       "BusStop",
       [this](engine::SceneObject&, engine::SceneObject&) {
-        GameManager::SetShown(gm.busTravelButton, true);
+        GameManager::SetShown(busTravelButton, true);
         const bool lesson = !keys::IsSet(gm.prefs(), keys::Tut_GoToBusStop);
-        ShowHand(gm.busTravelButton.get(), lesson);
+        ShowHand(busTravelButton.get(), lesson);
         if (lesson) gm.HideWalkButtons();
       },
-      [this](engine::SceneObject&, engine::SceneObject&) { GameManager::SetShown(gm.busTravelButton, false); });
+      [this](engine::SceneObject&, engine::SceneObject&) { GameManager::SetShown(busTravelButton, false); });
 }
 
 void Travel::RegisterPayouts(CityPayouts& payouts) {
   payouts.Register(
       gm, reward_order::kTravel, analytics_events::ad_placement::kTravel,
-      [this] { return GameManager::IsShown(gm.transportPanel); },
+      [this] { return GameManager::IsShown(transportPanel); },
       [this] {
         if (travelWithAd)
           travelWithAd();

@@ -4,6 +4,8 @@
 // the bus lesson) and takes it away when he walks off.
 #include <functional>
 
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
 #include "game/city/city_feature.h"
 
 namespace city {
@@ -17,6 +19,11 @@ class Travel : public Feature {
   // The ride a watched ad pays for (the destination chooser's Travel);
   // unset, the payout is logged and skipped.
   std::function<void()> travelWithAd;
+
+  // The bus stop's button, the destination chooser and the ride's screen.
+  engine::Ref<engine::SceneObject> busTravelButton;
+  engine::Ref<engine::SceneObject> transportPanel;
+  engine::Ref<engine::SceneObject> travelingPanel;
 };
 
 }  // namespace city

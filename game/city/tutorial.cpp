@@ -14,6 +14,7 @@
 #include "game/cars/volume_table.h"
 #include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
+#include "game/city/races.h"
 #include "game/city/map_panel.h"
 #include "game/city/parking.h"
 #include "game/events/game_events.h"
@@ -240,8 +241,7 @@ void Tutorial::ResumeAt(Lesson lesson) {
       GameManager::SetShown(gm.fp_Canvas, false);
       placeAndRelease(gm.ofc_SpawnPoint);
       if (auto* minimap = minimap::Minimap::Main(gm.engine())) minimap->ClearHighlights();
-      for (auto& icon : gm.mapIconsOff) GameManager::SetShown(icon, false);
-      gm.mapPanel().SetPinchZoom(false);
+      for (auto& icon : gm.mapPanel().mapIconsOff) GameManager::SetShown(icon, false);
       MapIconsTutorial();
       break;
     }
@@ -249,7 +249,7 @@ void Tutorial::ResumeAt(Lesson lesson) {
       GameManager::SetShown(gm.cashCanvas, false);
       GameManager::SetShown(gm.fp_Canvas, false);
       GameManager::SetShown(gm.car_canvas, true);
-      GameManager::SetShown(gm.stuntSelectionPanel, true);
+      GameManager::SetShown(gm.races().stuntSelectionPanel, true);
       GameManager::SetShown(tut_StuntPanel, true);
       if (engine::SceneObject* stuntCar = gm.CarAt(kStuntTutorialCar, "the tutorial")) {
         gm.car = stuntCar;
@@ -522,9 +522,7 @@ void Tutorial::OnCarEntered(const game_events::CarEntered&) {
     GameManager::SetShown(gm.map, false);
     for (int i : {kCashChildCash, kCashChildExperience}) SetShown(gm.CashChild(i), false);
   } else if (!Done(Lesson::GetLicense)) {
-    // Getting in is the licence test's start.
     hideRc2();
-    gm.parking().Accept_Parking_Challenge_Btn();
   } else if (!Done(Lesson::Racing)) {
     GameManager::SetShown(gm.car_canvas, false);
     GameManager::SetShown(gm.map, false);
@@ -536,8 +534,8 @@ void Tutorial::OnCarEntered(const game_events::CarEntered&) {
       controller->Stop();
       if (auto* body = controller->rigidbody()) body->Sleep();
     }
-    if (!gm.parkingCarStartPoints.empty() && gm.parkingCarStartPoints.front() && record)
-      record->PlaceAt(*gm.parkingCarStartPoints.front());
+    if (!gm.parking().parkingCarStartPoints.empty() && gm.parking().parkingCarStartPoints.front() && record)
+      record->PlaceAt(*gm.parking().parkingCarStartPoints.front());
   } else if (!Done(Lesson::Stunt)) {
     // Car 0 after the map lesson: the stunt lesson is next, and the tow
     // lesson is passed for a player who never called the truck.
@@ -546,7 +544,7 @@ void Tutorial::OnCarEntered(const game_events::CarEntered&) {
     GameManager::SetShown(gm.car_canvas, false);
     gm.ShowMessageBox(texts::LetsDoStunts, false, true);
     gm.PlayMissionComplete();
-    GameManager::SetShown(gm.mapMarker, true);
+    GameManager::SetShown(gm.mapPanel().mapMarker, true);
     Finish(Lesson::TowTruck);
   }
 }

@@ -3,6 +3,8 @@
 // paid wash is built the station is closed, which it says once per visit, and
 // the car stays in the driver's hands. The car re-opens the station once it
 // is far enough away, so the next visit is answered again.
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
 #include "game/city/city_feature.h"
 
 namespace city {
@@ -12,6 +14,9 @@ class Wash : public Feature {
   using Feature::Feature;
 
   void RegisterVolumes(VolumeTable& table) override;
+
+  // The panel that tells the player the wash is locked.
+  engine::Ref<engine::SceneObject> carWashLock;
 };
 
 }  // namespace city

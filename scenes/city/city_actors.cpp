@@ -12,6 +12,7 @@
 #include "game/cars/fp_col_detection.h"
 #include "game/city/game_manager.h"
 #include "game/city/tutorial.h"
+#include "game/city/car_entry.h"
 #include "platform/character/character_input.h"
 #include "platform/character/third_person_camera.h"
 #include "platform/character/third_person_character.h"
@@ -264,14 +265,14 @@ void BuildDriver(CityBuild& b) {
   rig->leftHandTarget = leftTarget->transform();
   rig->SetEnabled(false);
   Hide(driver);
-  b.gm.playerInCar = driver;
-  b.gm.playerInCar_RightHand = rightTarget->transform();
-  b.gm.playerInCar_LeftHand = leftTarget->transform();
+  b.gm.carEntry().playerInCar = driver;
+  b.gm.carEntry().playerInCar_RightHand = rightTarget->transform();
+  b.gm.carEntry().playerInCar_LeftHand = leftTarget->transform();
 
   SceneObject* spoilers = b.scene.CreateObject("spoilers");
   Block(spoilers, "Spoiler", {0, 1.7f, -2.1f}, {1.8f, 0.1f, 0.4f}, Color(0.1f, 0.1f, 0.1f), false);
   Hide(spoilers);
-  b.gm.spoilers = spoilers;
+  b.gm.carEntry().spoilers = spoilers;
 }
 
 void BuildTowTruck(CityBuild& b) {

@@ -12,6 +12,10 @@
 #include "game/city/game_manager.h"
 #include "game/city/office.h"
 #include "game/city/haggling.h"
+#include "game/city/fuel.h"
+#include "game/city/travel.h"
+#include "game/city/map_panel.h"
+#include "game/city/car_entry.h"
 #include "game/presentation/floating_text.h"
 #include "game/state/cash_update.h"
 #include "game/state/xp_manager.h"
@@ -103,7 +107,7 @@ void BuildOnFootHud(CityBuild& b) {
   b.gm.office().useComputerButton = ContextButton(canvas, "useComputerButton", "USE COMPUTER", {600, -40});
   b.gm.haggling().buyCarButton = ContextButton(canvas, "buyCarButton", "BUY CAR", {600, -40});
   b.gm.haggling().sellCarButton = ContextButton(canvas, "sellCarButton", "SELL CAR", {600, -40});
-  b.gm.busTravelButton = ContextButton(canvas, "busTravelButton", "TRAVEL", {600, -40}, true);
+  b.gm.travel().busTravelButton = ContextButton(canvas, "busTravelButton", "TRAVEL", {600, -40}, true);
 }
 
 void BuildDrivingHud(CityBuild& b) {
@@ -113,9 +117,9 @@ void BuildDrivingHud(CityBuild& b) {
 
   engine::Button* exit = Button(canvas, "exitCarButton", "EXIT", {-820, 420}, {180, 80}, kButtonBlue);  // 0
   OnClick(exit, b.gm, &GameManager::ExitCarBtn);
-  b.gm.exitCarButton = exit->gameObject();
-  b.gm.callTowTruckBtn = ContextButton(canvas, "callTowTruckBtn", "CALL TOW TRUCK", {0, 250});           // 1
-  b.gm.carResetBtn = ContextButton(canvas, "carResetBtn", "RESET CAR", {0, 150});                         // 2
+  b.gm.carEntry().exitCarButton = exit->gameObject();
+  b.gm.fuel().callTowTruckBtn = ContextButton(canvas, "callTowTruckBtn", "CALL TOW TRUCK", {0, 250});           // 1
+  b.gm.carEntry().carResetBtn = ContextButton(canvas, "carResetBtn", "RESET CAR", {0, 150});                         // 2
   engine::Image* timer = Panel(canvas, "timerImage", {0, 440}, {240, 80}, kBarBack);                      // 3
   Label(timer->gameObject(), "timerTxt", "0Sec", {0, 0}, {240, 80}, 36);
   Hide(timer->gameObject());
@@ -231,7 +235,7 @@ void BuildMapPanel(CityBuild& b) {
   Panel(map, "MapFrame", {0, 0}, {380, 300}, Color(1, 1, 1, 0.15f));                      // 0
   engine::Image* view = Panel(map, "minimapRenderer", {0, 0}, {360, 280}, Color(0.3f, 0.42f, 0.3f, 1.f));  // 1
   view->sprite = "minimap";
-  b.gm.minimapRenderer = view->gameObject();
+  b.gm.mapPanel().minimapRenderer = view->gameObject();
   Button(map, "mapIncreaseBtn", "+", {160, 120}, {50, 50}, kButtonBlue);                   // 2
   Button(map, "ZoomInBtn", "Z+", {160, -60}, {50, 50}, kButtonBlue);                       // 3
   Button(map, "ZoomOutBtn", "Z-", {160, -120}, {50, 50}, kButtonBlue);                     // 4
@@ -246,7 +250,7 @@ void BuildMapPanel(CityBuild& b) {
 
   engine::Image* marker = Panel(hud, "mapMarker", {0, 300}, {60, 60}, Color(1.f, 0.3f, 0.2f));
   Hide(marker->gameObject());
-  b.gm.mapMarker = marker->gameObject();
+  b.gm.mapPanel().mapMarker = marker->gameObject();
   Button(hud, "PauseBtn", "II", {880, 40}, {90, 90}, kButtonBlue);
 }
 
@@ -259,7 +263,7 @@ void BuildMessages(CityBuild& b) {
 
   engine::Text* alert = Label(hud, "alertTxt", "", {0, 200}, {900, 80}, 44, Color(1.f, 0.3f, 0.2f));
   Hide(alert->gameObject());
-  b.gm.alertTxt = alert;
+  b.gm.fuel().alertTxt = alert;
   engine::Text* dec = Label(hud, "decCoins", "", {720, 400}, {300, 60}, 36, Color(1.f, 0.3f, 0.3f));
   dec->gameObject()->AddComponent<FloatingText>();
   Hide(dec->gameObject());

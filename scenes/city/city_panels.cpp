@@ -14,6 +14,13 @@
 #include "game/city/haggling.h"
 #include "game/city/office.h"
 #include "game/city/tutorial.h"
+#include "game/city/fuel.h"
+#include "game/city/parking.h"
+#include "game/city/races.h"
+#include "game/city/travel.h"
+#include "game/city/wash.h"
+#include "game/city/garage_entry.h"
+#include "game/city/pause.h"
 #include "game/state/xp_manager.h"
 #include "scenes/city/city_build.h"
 
@@ -241,10 +248,10 @@ void BuildPanels(CityBuild& b) {
   Button(transport, "WatchAdForTravel", "WATCH AD", {200, -150}, {300, 100}, kButtonGreen);           // 8
   Line(transport, "ChooseHint", {0, 230}, "CHOOSE YOUR DESTINATION", 26);                             // 9
   Button(transport, "TransportPanelBackBtn", "BACK", {-500, 290}, {160, 70}, kButtonRed);             // 10
-  gm.transportPanel = transport;
+  gm.travel().transportPanel = transport;
   (void)hood;
   SceneObject* traveling = Dialog(c, "travelingPanel", "TRAVELLING...", {1920, 1080});
-  gm.travelingPanel = traveling;
+  gm.travel().travelingPanel = traveling;
 
   // Pause: child 0 is the menu; its item 6 is hidden during parking tests.
   engine::Image* pauseBack = FullScreen(c, "pausePanel", Color(0, 0, 0, 0.7f));
@@ -254,36 +261,36 @@ void BuildPanels(CityBuild& b) {
   Button(menu, "ResumeBtn", "RESUME", {0, 200}, {360, 90}, kButtonGreen);                    // 1
   Button(menu, "RestartBtn", "RESTART", {0, 90}, {360, 90}, kButtonBlue);                    // 2
   SceneObject* sound = Widget(menu, "SoundSwitch", {-100, -30}, {120, 120});                 // 3
-  gm.soundOn = Button(sound, "soundOn", "SOUND ON", {0, 0}, {160, 100}, kButtonBlue)->gameObject();
-  gm.soundOff = Button(sound, "soundOff", "SOUND OFF", {0, 0}, {160, 100}, kButtonRed)->gameObject();
-  Hide(gm.soundOff.get());
+  gm.pause().soundOn = Button(sound, "soundOn", "SOUND ON", {0, 0}, {160, 100}, kButtonBlue)->gameObject();
+  gm.pause().soundOff = Button(sound, "soundOff", "SOUND OFF", {0, 0}, {160, 100}, kButtonRed)->gameObject();
+  Hide(gm.pause().soundOff.get());
   SceneObject* music = Widget(menu, "MusicSwitch", {100, -30}, {120, 120});                  // 4
-  gm.musicOn = Button(music, "musicOn", "MUSIC ON", {0, 0}, {160, 100}, kButtonBlue)->gameObject();
-  gm.musicOff = Button(music, "musicOff", "MUSIC OFF", {0, 0}, {160, 100}, kButtonRed)->gameObject();
-  Hide(gm.musicOff.get());
+  gm.pause().musicOn = Button(music, "musicOn", "MUSIC ON", {0, 0}, {160, 100}, kButtonBlue)->gameObject();
+  gm.pause().musicOff = Button(music, "musicOff", "MUSIC OFF", {0, 0}, {160, 100}, kButtonRed)->gameObject();
+  Hide(gm.pause().musicOff.get());
   Panel(menu, "Divider", {0, -130}, {500, 4}, Color(1, 1, 1, 0.3f));                        // 5
   Button(menu, "MainMenuBtn", "MAIN MENU", {0, -230}, {360, 90}, kButtonRed);                // 6
   Hide(pause);
-  gm.pausePanel = pause;
+  gm.pause().pausePanel = pause;
 
   // Fuel and the tow truck.
   SceneObject* refill = Dialog(c, "refillPetrolPanel", "REFILL FUEL", {900, 520});
   Line(refill, "coinsPurchaseRefillTxt", {0, 60}, "120");
   Button(refill, "CoinsPurchaseRefillBtn", "PAY", {-180, -150}, {280, 90}, kButtonGreen);
   Button(refill, "WatchAdForRefillBtn", "WATCH AD", {180, -150}, {280, 90}, kButtonBlue);
-  gm.refillPetrolPanel = refill;
+  gm.fuel().refillPetrolPanel = refill;
   engine::Image* bar = Panel(c, "refillingBarImage", {0, -300}, {700, 60}, Color(0.1f, 0.1f, 0.1f, 0.8f));
   engine::Image* barFill = Panel(bar->gameObject(), "RefillBarFillAmount", {0, 0}, {680, 44}, Color(0.95f, 0.7f, 0.1f));
   barFill->type = engine::ImageType::Filled;
   barFill->fillMethod = engine::FillMethod::Horizontal;
   barFill->fillAmount = 0.f;
   Hide(bar->gameObject());
-  gm.refillingBarImage = bar->gameObject();
-  gm.RefillBarFillAmount = barFill;
+  gm.fuel().refillingBarImage = bar->gameObject();
+  gm.fuel().RefillBarFillAmount = barFill;
   SceneObject* tow = Dialog(c, "callTowTruckPanel", "CALL TOW TRUCK", {900, 520});
   Button(tow, "CoinsPurchaseTowTruckBtn", "PAY $200", {-180, -150}, {280, 90}, kButtonGreen);
   Button(tow, "WatchAdForTowTruckBtn", "WATCH AD", {180, -150}, {280, 90}, kButtonBlue);
-  gm.callTowTruckPanel = tow;
+  gm.fuel().callTowTruckPanel = tow;
 
   // The driving licence form.
   SceneObject* license = Dialog(c, "licensePanel", "DRIVING LICENSE", {1100, 760});
@@ -296,19 +303,19 @@ void BuildPanels(CityBuild& b) {
   Panel(license, "PhotoArea", {-330, 60}, {220, 260}, Color(0.8f, 0.8f, 0.85f));
   Button(license, "TakePhotoBtn", "PHOTO", {-330, -140}, {200, 70}, kButtonBlue);
   Button(license, "LicenseDoneBtn", "DONE", {0, -300}, {260, 90}, kButtonGreen);
-  gm.licensePanel = license;
+  gm.parking().licensePanel = license;
 
   // Challenges started from the city.
   RacePanel(c, "raceSelectionPanel");
   RacePanel(c, "raceSelectionPanel2");
-  gm.raceSelectionPanel = c->Find("raceSelectionPanel");
-  gm.raceSelectionPanel2 = c->Find("raceSelectionPanel2");
+  gm.races().raceSelectionPanel = c->Find("raceSelectionPanel");
+  gm.races().raceSelectionPanel2 = c->Find("raceSelectionPanel2");
   SceneObject* parkingList = Dialog(c, "parkingSelectionPanel", "PARKING LEVELS", {1300, 760});
   for (size_t i = 0; i < b.data.parkingLevels.size(); ++i)
     Button(parkingList, "LoadLevel_" + std::to_string(i + 1), std::to_string(i + 1),
            {-450.f + 180.f * static_cast<float>(i % 6), 120.f - 160.f * static_cast<float>(i / 6)}, {140, 120}, kButtonBlue);
   Button(parkingList, "BackButton", "BACK", {-540, 300}, {180, 80}, kButtonRed);
-  gm.parkingSelectionPanel = parkingList;
+  gm.parking().parkingSelectionPanel = parkingList;
   // Child 2 is the endless course, locked during the stunt lesson.
   engine::Image* stuntFrame = Panel(c, "stuntSelectionPanel", {0, 0}, {1100, 640}, kPanelColor);
   SceneObject* stunt = stuntFrame->gameObject();
@@ -318,7 +325,7 @@ void BuildPanels(CityBuild& b) {
   Button(stunt, "Stunt_BackButton", "BACK", {-450, 250}, {160, 70}, kButtonRed);              // 3
   gm.tutorial().tut_StuntBackBtn = Button(stunt, "tut_StuntBackBtn", "BACK", {-450, 250}, {160, 70}, kButtonRed)->gameObject();
   Hide(stunt);
-  gm.stuntSelectionPanel = stunt;
+  gm.races().stuntSelectionPanel = stunt;
 
   SceneObject* complete = Dialog(c, "parking_LvlComplete", "LEVEL COMPLETE", {1100, 760});
   const char* rewardTexts[] = {"xpEarnedTxt", "BaseRewardsTxt", "CrashCountRewardsTxt", "CrashRewardsTxt",
@@ -327,16 +334,16 @@ void BuildPanels(CityBuild& b) {
   Button(complete, "doubleRewardBtn", "2X REWARD", {-300, -300}, {260, 90}, kButtonGreen);
   Button(complete, "Parking_NextBtn", "NEXT", {0, -300}, {240, 90}, kButtonBlue);
   Button(complete, "QuitParkingLvlBtn", "QUIT", {300, -300}, {240, 90}, kButtonRed);
-  gm.parking_LvlComplete = complete;
+  gm.parking().parking_LvlComplete = complete;
   SceneObject* failed = Dialog(c, "parking_LvlFailed", "LEVEL FAILED", {1000, 620});
   Line(failed, "failReasonTxt", {0, 60});
   Button(failed, "ParkingRetryBtn", "RETRY", {-300, -200}, {240, 90}, kButtonBlue);
   Button(failed, "Parking_ContinueBtn", "CONTINUE", {0, -200}, {240, 90}, kButtonGreen);
   Button(failed, "QuitParkingLvlBtn", "QUIT", {300, -200}, {240, 90}, kButtonRed);
-  gm.parking_LvlFailed = failed;
+  gm.parking().parking_LvlFailed = failed;
   SceneObject* skip = Dialog(c, "parkingSkipLvlPanel", "SKIP THIS LEVEL?", {900, 480});
   Button(skip, "SkipParkingLvlBtn", "WATCH AD TO SKIP", {0, -120}, {360, 90}, kButtonGreen);
-  gm.parkingSkipLvlPanel = skip;
+  gm.parking().parkingSkipLvlPanel = skip;
 
   // Not enough cash, locks, consent.
   InsufficientCash(c, "player_InsufficiantCash");
@@ -347,11 +354,11 @@ void BuildPanels(CityBuild& b) {
   gm.customizationPanel_InsufficiantCash = c->Find("customizationPanel_InsufficiantCash");
   SceneObject* raceCash = Dialog(c, "insuffCoinsForRace", "NOT ENOUGH CASH FOR THIS BET", {900, 480});
   Button(raceCash, "WatchAdForRace", "WATCH AD +$2500", {0, -120}, {340, 90}, kButtonGreen);
-  gm.insuffCoinsForRace = raceCash;
+  gm.races().insuffCoinsForRace = raceCash;
   SceneObject* washLock = Dialog(c, "carWashLock", "CAR WASH LOCKED", {800, 400});
-  gm.carWashLock = washLock;
+  gm.wash().carWashLock = washLock;
   SceneObject* garageLock = Dialog(c, "garageLock", "GARAGE LOCKED", {800, 400});
-  gm.garageLock = garageLock;
+  gm.garageEntry().garageLock = garageLock;
   SceneObject* consent = Dialog(c, "consentPanel", "ADS CONSENT", {1000, 560});
   Line(consent, "Message", {0, 40}, "WE SHOW ADS TO KEEP THE GAME FREE.", 30);
   Button(consent, "Consent_YesButton", "OK", {0, -170}, {240, 90}, kButtonGreen);

@@ -47,13 +47,13 @@ SceneObject* Under(const GameManager::ObjectRef& panel, std::string_view path) {
 void BuildPauseWiring(CityBuild& b) {
   GameManager& gm = b.gm;
   OnTap(b, ButtonAt(b.scene.Find("HUDCanvas/PauseBtn")), "PauseBtn", &Pause::PauseBtn);
-  OnTap(b, ButtonAt(Under(gm.pausePanel, "Menu/ResumeBtn")), "ResumeBtn", &Pause::ResumeBtn);
-  OnTap(b, ButtonAt(Under(gm.pausePanel, "Menu/RestartBtn")), "RestartBtn", &Pause::RestartBtn);
-  OnTap(b, ButtonAt(Under(gm.pausePanel, "Menu/MainMenuBtn")), "MainMenuBtn", &Pause::MainMenuBtn);
-  OnTap(b, ButtonAt(gm.soundOn.get()), "soundOn", &Pause::SoundOnBtn);
-  OnTap(b, ButtonAt(gm.soundOff.get()), "soundOff", &Pause::SoundOffBtn);
-  OnTap(b, ButtonAt(gm.musicOn.get()), "musicOn", &Pause::MusicOnBtn);
-  OnTap(b, ButtonAt(gm.musicOff.get()), "musicOff", &Pause::MusicOffBtn);
+  OnTap(b, ButtonAt(Under(gm.pause().pausePanel, "Menu/ResumeBtn")), "ResumeBtn", &Pause::ResumeBtn);
+  OnTap(b, ButtonAt(Under(gm.pause().pausePanel, "Menu/RestartBtn")), "RestartBtn", &Pause::RestartBtn);
+  OnTap(b, ButtonAt(Under(gm.pause().pausePanel, "Menu/MainMenuBtn")), "MainMenuBtn", &Pause::MainMenuBtn);
+  OnTap(b, ButtonAt(gm.pause().soundOn.get()), "soundOn", &Pause::SoundOnBtn);
+  OnTap(b, ButtonAt(gm.pause().soundOff.get()), "soundOff", &Pause::SoundOffBtn);
+  OnTap(b, ButtonAt(gm.pause().musicOn.get()), "musicOn", &Pause::MusicOnBtn);
+  OnTap(b, ButtonAt(gm.pause().musicOff.get()), "musicOff", &Pause::MusicOffBtn);
   OnTap(b, ButtonAt(Under(gm.dealing().consentPanel, "Consent_YesButton")), "Consent_YesButton", &Pause::Consent_YesButton);
 
   // The panels the city shows when a purchase, a ride or a refuel costs more

@@ -50,7 +50,7 @@ void BuildOnFootPoints(CityBuild& b) {
   BuildCarOnOff(b, root, "JunkyardCars", SellerSpot::Junkyard);
   BuildCarOnOff(b, root, "MarketCars", SellerSpot::Market);
 
-  if (SceneObject* reset = b.gm.carResetBtn.get())
+  if (SceneObject* reset = b.gm.carEntry().carResetBtn.get())
     if (auto* button = reset->GetComponent<engine::Button>()) {
       engine::Ref<GameManager> target(&b.gm);
       button->onClick.AddListener([target] {

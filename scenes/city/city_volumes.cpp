@@ -22,6 +22,7 @@
 #include "game/cars/scrolling_texture.h"
 #include "game/city/fuel.h"
 #include "game/city/game_manager.h"
+#include "game/city/car_entry.h"
 #include "game/city/parking.h"
 #include "platform/tween/tween.h"
 #include "scenes/city/city_build.h"
@@ -80,7 +81,7 @@ void WirePumps(CityBuild& b) {
 // the bay's first child (its floor, the plane) and fourth (the arrows) are
 // hidden once the car is parked.
 void WireParkingBays(CityBuild& b) {
-  for (auto& ref : b.gm.parkingLvls) {
+  for (auto& ref : b.gm.parking().parkingLvls) {
     SceneObject* course = ref.get();
     SceneObject* finish = course ? course->Find("ParkTrigger") : nullptr;
     if (!finish || finish->GetComponent<ParkCollision>()) continue;
@@ -209,7 +210,7 @@ void BuildCarHud(CityBuild& b) {
     Hide(cam);
     parking.rotateAroundCam = cam;
   }
-  if (SceneObject* complete = b.gm.parking_LvlComplete.get()) {
+  if (SceneObject* complete = b.gm.parking().parking_LvlComplete.get()) {
     auto text = [&](const char* name) -> engine::Ref<engine::Text> {
       SceneObject* o = complete->FindDeep(name);
       return o ? o->GetComponent<engine::Text>() : nullptr;
@@ -222,14 +223,14 @@ void BuildCarHud(CityBuild& b) {
     parking.TimerRewardsTxt = text("TimerRewardsTxt");
     parking.TotalRewardsTxt = text("TotalRewardsTxt");
   }
-  if (SceneObject* refill = b.gm.refillPetrolPanel.get())
+  if (SceneObject* refill = b.gm.fuel().refillPetrolPanel.get())
     if (SceneObject* price = refill->FindDeep("coinsPurchaseRefillTxt"))
       b.gm.fuel().coinsPurchaseRefillTxt = price->GetComponent<engine::Text>();
-  if (!b.gm.nitroPick) {
+  if (!b.gm.carEntry().nitroPick) {
     SceneObject* sound = b.scene.CreateObject("nitroPick");
     auto* source = sound->AddComponent<engine::AudioSource>();
     source->clip = "sfx/nitro_pick";
-    b.gm.nitroPick = source;
+    b.gm.carEntry().nitroPick = source;
   }
 }
 

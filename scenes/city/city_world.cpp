@@ -14,6 +14,9 @@
 #include "game/city/game_manager.h"
 #include "game/city/office.h"
 #include "game/city/tutorial.h"
+#include "game/city/parking.h"
+#include "game/city/races.h"
+#include "game/city/map_panel.h"
 #include "platform/minimap/minimap.h"
 #include "platform/minimap/minimap_item.h"
 #include "platform/minimap/minimap_route.h"
@@ -273,7 +276,7 @@ void BuildBusStops(CityBuild& b) {
 void BuildChallenges(CityBuild& b) {
   // The challenge start points; hidden until the tutorial is over.
   SceneObject* points = b.scene.CreateObject("mapPoints");
-  b.gm.mapPoints = points;
+  b.gm.races().mapPoints = points;
   const char* raceTags[] = {"RaceTrack1", "RaceTrack2"};
   for (size_t i = 0; i < b.data.raceStartPoints.size() && i < 2; ++i) {
     SceneObject* p = Point(points, std::string(raceTags[i]) + "Point", b.data.raceStartPoints[i]);
@@ -300,8 +303,8 @@ void BuildChallenges(CityBuild& b) {
   for (size_t i = 0; i < b.data.parkingLevels.size(); ++i) {
     const ParkingLevel& level = b.data.parkingLevels[i];
     const std::string n = std::to_string(i + 1);
-    b.gm.parkingCarStartPoints.push_back(Point(starts, "parkingCarStartPoint_" + n, level.start)->transform());
-    b.gm.parkingLvlsTimer.push_back(level.parkingLvlsTimer);
+    b.gm.parking().parkingCarStartPoints.push_back(Point(starts, "parkingCarStartPoint_" + n, level.start)->transform());
+    b.gm.parking().parkingLvlsTimer.push_back(level.parkingLvlsTimer);
     SceneObject* course = Point(tests, "parkingLvl_" + n, level.bay);
     Flat(course, "ParkBay", {0, 0}, {3.2f, 5.6f}, colors::Bay, 0.05f);
     SceneObject* park = Trigger(course, "ParkTrigger", "Park", {2.2f, 2, 3.5f});
@@ -314,7 +317,7 @@ void BuildChallenges(CityBuild& b) {
       cone->SetTag("Obstacle");
     }
     Hide(course);
-    b.gm.parkingLvls.push_back(course);
+    b.gm.parking().parkingLvls.push_back(course);
   }
 }
 
@@ -342,7 +345,7 @@ void BuildMapIcons(CityBuild& b) {
   minimap->AddComponent<minimap::Minimap>();
   SceneObject* routes = b.scene.CreateObject("minimapRoutes");
   routes->AddComponent<engine::LineRenderer>();
-  b.gm.minimapRoutes = routes->AddComponent<minimap::MinimapRoute>();
+  b.gm.mapPanel().minimapRoutes = routes->AddComponent<minimap::MinimapRoute>();
 
   // The icons of the city's places, hidden during the early lessons.
   SceneObject* icons = b.scene.CreateObject("mapIconsOff");
@@ -351,7 +354,7 @@ void BuildMapIcons(CityBuild& b) {
     auto* item = o->AddComponent<minimap::MinimapItem>();
     item->color = color;
     item->iconName = "map/" + name;
-    b.gm.mapIconsOff.push_back(o);
+    b.gm.mapPanel().mapIconsOff.push_back(o);
   };
   const CityData& d = b.data;
   icon("Office", d.ofc_SpawnPoint.pos, Color(0.2f, 0.5f, 1.f));

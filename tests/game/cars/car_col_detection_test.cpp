@@ -20,6 +20,7 @@
 #include "game/city/fuel.h"
 #include "game/city/game_manager.h"
 #include "game/city/parking.h"
+#include "game/city/races.h"
 #include "game/state/keys.h"
 #include "platform/touch_controls/nitro_button.h"
 #include "platform/tween/tween.h"
@@ -137,7 +138,7 @@ const VolumeCase kVolumes[] = {
      [](CarWorld& w, SceneObject* v) {
        EXPECT_EQ(w.prefs().GetInt(keys::StuntCar), kCar);
        EXPECT_EQ(w.prefs().GetInt(keys::Stunt), 1);
-       EXPECT_TRUE(GameManager::IsShown(w.gm().stuntSelectionPanel));
+       EXPECT_TRUE(GameManager::IsShown(w.gm().races().stuntSelectionPanel));
        EXPECT_FALSE(v->activeSelf());
        EXPECT_EQ(w.World()->parking_Racing_Collider.get(), v);
        EXPECT_LT(Vector3::Distance(w.Car()->transform()->position(), v->GetChild(0)->transform()->position()), kNear);
@@ -145,7 +146,7 @@ const VolumeCase kVolumes[] = {
      }},
     {"ParkingLvl", [](CarWorld& w) { return Under(w, "ParkingPoint", "EntranceTrigger"); },
      [](CarWorld& w, SceneObject* v) {
-       EXPECT_TRUE(GameManager::IsShown(w.gm().parkingSelectionPanel));
+       EXPECT_TRUE(GameManager::IsShown(w.gm().parking().parkingSelectionPanel));
        EXPECT_FALSE(GameManager::IsShown(w.gm().map));
        EXPECT_LT(Vector3::Distance(w.Car()->transform()->position(), v->GetChild(0)->transform()->position()), kNear);
      }},
@@ -178,6 +179,21 @@ TEST(CarVolumeExit, GateAndDoorCloseBehindTheCar) {
   EXPECT_FALSE(door->transform()->parent()->gameObject()->GetComponent<tween::Tween>()->forward());
 }
 
+// The hand-over ends in the garage scene a second after the fade, with the
+// car the player drove in noted for the way back.
+TEST(CarVolumeGarage, TheGarageLoadsASecondAfterTheFade) {
+  CarWorld w;
+  w.AddScene("Garage", [](engine::Scene&) {}, 3);
+  w.gm().car = w.Car();
+  w.DriveInto(w.Deep("GarageTrigger"));
+  w.Tick(0.5);
+  EXPECT_EQ(w.SceneName(), "DADodi");
+  w.Tick(1.0);
+  EXPECT_EQ(w.SceneName(), "Garage");
+  EXPECT_EQ(w.prefs().GetInt(keys::GarageCar), kCar);
+  EXPECT_EQ(w.prefs().GetInt(keys::ComesFromGarage), 1);
+}
+
 // ---- the pump ---------------------------------------------------------------------
 
 struct PumpCase {
@@ -195,11 +211,11 @@ TEST_P(Pump, ServesOnlyATankNotAboveNinety) {
   SceneObject* volume = w.Deep("PumpTrigger");
   SceneObject* area = volume->transform()->parent()->gameObject();
   w.DriveInto(volume);
-  EXPECT_EQ(GameManager::IsShown(w.gm().refillPetrolPanel), GetParam().served);
+  EXPECT_EQ(GameManager::IsShown(w.gm().fuel().refillPetrolPanel), GetParam().served);
   if (GetParam().served) {
     EXPECT_EQ(w.World()->carRefillPrice, GetParam().price);
     EXPECT_EQ(w.gm().fuel().coinsPurchaseRefillTxt->text(), std::to_string(GetParam().price));
-    EXPECT_EQ(w.gm().refillCollider.get(), area);
+    EXPECT_EQ(w.gm().fuel().refillCollider.get(), area);
     EXPECT_FALSE(area->activeSelf());
     EXPECT_TRUE(w.Controller()->isKinematic());
     EXPECT_TRUE(GameManager::IsShown(w.gm().fuel().pumpCam));
@@ -207,11 +223,11 @@ TEST_P(Pump, ServesOnlyATankNotAboveNinety) {
     EXPECT_LT(Vector3::Distance(w.Car()->transform()->position(), area->Find("carPosPoint")->transform()->position()),
               kNear);
   } else {
-    EXPECT_TRUE(w.gm().alertTxt->gameObject()->activeInHierarchy());
-    EXPECT_EQ(w.gm().alertTxt->text(), "YOU'VE ENOUGH FUEL");
+    EXPECT_TRUE(w.gm().fuel().alertTxt->gameObject()->activeInHierarchy());
+    EXPECT_EQ(w.gm().fuel().alertTxt->text(), "YOU'VE ENOUGH FUEL");
     EXPECT_TRUE(area->activeSelf());
     w.Tick(3.1);
-    EXPECT_FALSE(w.gm().alertTxt->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(w.gm().fuel().alertTxt->gameObject()->activeInHierarchy());
   }
 }
 
@@ -230,8 +246,8 @@ struct Bay {
 
 // A bay whose forward test can be failed by a car facing the other way.
 Bay StartLevel(CarWorld& w, int crashes, float secondsLeft) {
-  for (size_t i = 0; i < w.gm().parkingLvls.size(); ++i) {
-    SceneObject* course = w.gm().parkingLvls[i].get();
+  for (size_t i = 0; i < w.gm().parking().parkingLvls.size(); ++i) {
+    SceneObject* course = w.gm().parking().parkingLvls[i].get();
     SceneObject* finish = course->Find("ParkTrigger");
     auto* park = finish->GetComponent<ParkCollision>();
     if (park->rotTarget < 20.f) continue;
@@ -285,7 +301,7 @@ TEST(ParkingFinish, ForwardParkingPaysWithANegativeCrashPart) {
   EXPECT_EQ(p.TotalRewardsTxt->text(), "1283");
   EXPECT_EQ(p.CrashCountRewardsTxt->text(), "4/3");
   EXPECT_EQ(p.TimerCountRewardsTxt->text(), "43");
-  EXPECT_TRUE(GameManager::IsShown(w.gm().parking_LvlComplete));
+  EXPECT_TRUE(GameManager::IsShown(w.gm().parking().parking_LvlComplete));
   EXPECT_EQ(w.prefs().GetInt(keys::UnlockedParkingLevel), p.parkingLvlNo + 1);
   EXPECT_EQ(w.prefs().GetInt(keys::XPLevelCounter), xpBefore + 10);
 }

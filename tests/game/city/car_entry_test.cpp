@@ -57,9 +57,9 @@ TEST(GetInCar, ControlPassesToTheCarWithItsOwnAudioGroup) {
   EXPECT_EQ(c.gm().player->parent(), c.Car(3));
   EXPECT_EQ(c.gm().carSound.get(), c.Car(3)->Find("All Audio Sources"));
   EXPECT_TRUE(c.gm().carSound->activeSelf());
-  EXPECT_FALSE(c.gm().ignoreCarReset);
+  EXPECT_FALSE(c.gm().carEntry().ignoreCarReset);
   // The hands are on this car's wheel.
-  EXPECT_EQ(c.gm().playerInCar_RightHand->parent(), c.Controller(3)->steeringWheel.get());
+  EXPECT_EQ(c.gm().carEntry().playerInCar_RightHand->parent(), c.Controller(3)->steeringWheel.get());
 }
 
 TEST(GetInCar, ACarWithItsOwnSoundRigKeepsTheStoredAudioGroup) {

@@ -22,12 +22,20 @@
 #include "game/ads/ga_manager.h"
 #include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
+#include "game/city/car_entry.h"
 #include "game/city/dealing.h"
+#include "game/city/fuel.h"
 #include "game/city/game_manager.h"
+#include "game/city/garage_entry.h"
 #include "game/city/haggling.h"
-#include "game/city/tutorial.h"
 #include "game/city/map_panel.h"
 #include "game/city/office.h"
+#include "game/city/parking.h"
+#include "game/city/pause.h"
+#include "game/city/races.h"
+#include "game/city/travel.h"
+#include "game/city/tutorial.h"
+#include "game/city/wash.h"
 #include "game/state/keys.h"
 #include "platform/analytics_sdk/analytics_runtime.h"
 #include "platform/minimap/minimap_route.h"
@@ -197,7 +205,7 @@ const LessonCase kLessons[] = {
      }},
     {"GetLicense", 5, [](City& c) { c.prefs().SetInt(keys::ComesFromGarage, 1); },
      [](City& c) {
-       SeatedInCar9At(c, *c.gm().parkingCarStartPoints.front());
+       SeatedInCar9At(c, *c.gm().parking().parkingCarStartPoints.front());
        EXPECT_EQ(c.Pref("ComesFromGarage"), "0");
        EXPECT_FALSE(c.Dirty(9));
        EXPECT_FLOAT_EQ(c.MudCutoff(9), 1.f);
@@ -208,7 +216,7 @@ const LessonCase kLessons[] = {
      [](City& c) {
        // Seated; the car waits frozen at the start point until the message
        // box is confirmed.
-       SeatedInCar9At(c, *c.gm().parkingCarStartPoints.front());
+       SeatedInCar9At(c, *c.gm().parking().parkingCarStartPoints.front());
        EXPECT_TRUE(c.Controller(9)->isKinematic());
        EXPECT_TRUE(c.IsShown("**/tut_instructionBG"));
        EXPECT_TRUE(c.IsShown("**/tut_instructionBG/Icon2"));
@@ -254,7 +262,7 @@ const LessonCase kLessons[] = {
        EXPECT_FALSE(c.IsShown("**/fp_Canvas"));
        EXPECT_FALSE(c.IsShown("**/cashCanvas/CashBar"));
        EXPECT_FALSE(c.IsShown("**/cashCanvas/XpBar"));
-       for (auto& icon : c.gm().mapIconsOff) EXPECT_FALSE(icon->activeSelf());
+       for (auto& icon : c.gm().mapPanel().mapIconsOff) EXPECT_FALSE(icon->activeSelf());
      }},
     {"Stunt", 10, nullptr,
      [](City& c) {
@@ -499,12 +507,12 @@ TEST(CitySettings, StoredSoundAndMusicAreApplied) {
     c.prefs().SetString(keys::Music, s.music);
     c.Enter();
     GameManager& gm = c.gm();
-    EXPECT_EQ(gm.soundOn->activeSelf(), s.soundIconOn);
-    EXPECT_EQ(gm.soundOff->activeSelf(), s.soundIconOff);
+    EXPECT_EQ(gm.pause().soundOn->activeSelf(), s.soundIconOn);
+    EXPECT_EQ(gm.pause().soundOff->activeSelf(), s.soundIconOff);
     EXPECT_EQ(gm.buttonSound->mute, s.sfxMuted);
     EXPECT_EQ(gm.doorOpenSound->mute, s.sfxMuted);
-    EXPECT_EQ(gm.musicOn->activeSelf(), s.musicIconOn);
-    EXPECT_EQ(gm.musicOff->activeSelf(), s.musicIconOff);
+    EXPECT_EQ(gm.pause().musicOn->activeSelf(), s.musicIconOn);
+    EXPECT_EQ(gm.pause().musicOff->activeSelf(), s.musicIconOff);
     EXPECT_EQ(gm.bgMusic->mute, s.musicMuted);
   }
 }
@@ -659,14 +667,14 @@ TEST(CheckUI, AnEnlargedMapHidesTheHudAroundIt) {
   GameManager& gm = c.gm();
   gm.ShowBanner("FOLLOW MAP & PICK UP CAR");
   gm.mapPanel().isMapSizeInc = true;
-  gm.CheckUI();
+  gm.mapPanel().CheckUI();
   EXPECT_FALSE(c.IsShown("**/fp_Canvas"));
   EXPECT_FALSE(c.IsShown("**/instructionPanel"));
   EXPECT_FALSE(c.IsShown("**/cashCanvas"));
 
   // Closing it brings the HUD back, with the objective that was showing.
   gm.mapPanel().isMapSizeInc = false;
-  gm.CheckUI();
+  gm.mapPanel().CheckUI();
   EXPECT_TRUE(c.IsShown("**/fp_Canvas"));
   EXPECT_TRUE(c.IsShown("**/cashCanvas"));
   EXPECT_TRUE(c.IsShown("**/instructionPanel"));
@@ -683,16 +691,16 @@ TEST(CheckUI, WhileDrivingTheDrivingHudIsTheOneSwitched) {
   gm.GetInCarBtn();
   ASSERT_TRUE(c.IsShown("**/car_canvas"));
   gm.mapPanel().isMapSizeInc = true;
-  gm.CheckUI();
+  gm.mapPanel().CheckUI();
   EXPECT_FALSE(c.IsShown("**/car_canvas"));
   gm.mapPanel().isMapSizeInc = false;
-  gm.CheckUI();
+  gm.mapPanel().CheckUI();
   EXPECT_TRUE(c.IsShown("**/car_canvas"));
   EXPECT_FALSE(c.IsShown("**/fp_Canvas"));
   // A blank objective stays hidden.
   EXPECT_FALSE(c.IsShown("**/instructionPanel"));
   gm.instructionText->SetText("   ");
-  gm.CheckUI();
+  gm.mapPanel().CheckUI();
   EXPECT_FALSE(c.IsShown("**/instructionPanel"));
 }
 
@@ -706,7 +714,7 @@ TEST(CheckUI, ClosingTheMapDuringItsLessonFadesOnToTheMapIcons) {
   gm.tutorial().tut_CloseMapHand->SetActive(true);
   gm.cashCanvas->SetActive(false);
   gm.mapPanel().isMapSizeInc = false;
-  gm.CheckUI();
+  gm.mapPanel().CheckUI();
   EXPECT_FALSE(c.IsShown("**/tut_CloseMapPanel"));
   EXPECT_FALSE(c.IsShown("**/tut_CloseMapHand"));
   EXPECT_FALSE(c.IsShown("**/fp_Canvas")) << "the lesson keeps the on-foot HUD away";
@@ -729,13 +737,13 @@ TEST(PumpReArm, APumpServesTheCarAgainOnlyOnceItHasDrivenAway) {
   gm.car = c.Car(2);
   c.Car(2)->transform()->SetPosition(pump->transform()->position() + Vector3{0, 0, 10});
   pump->SetActive(false);
-  gm.refillCollider = pump;
+  gm.fuel().refillCollider = pump;
   c.Frames(2);
   EXPECT_FALSE(pump->activeSelf());
   c.Car(2)->transform()->SetPosition(pump->transform()->position() + Vector3{0, 0, 30});
   c.Frames(1);
   EXPECT_TRUE(pump->activeSelf());
-  EXPECT_FALSE(gm.refillCollider);
+  EXPECT_FALSE(gm.fuel().refillCollider);
 }
 
 // ---- the scene data -------------------------------------------------------------------------
@@ -782,29 +790,16 @@ TEST(CityData, EveryFieldIsWiredToTheObjectNamedAfterIt) {
   using G = GameManager;
   const std::pair<const char*, G::ObjectRef G::*> objects[] = {
       {"player", &G::player}, {"playerCam", &G::playerCam}, {"carCam", &G::carCam},
-      {"playerInCar", &G::playerInCar}, {"towTruck", &G::towTruck}, {"junkYard", &G::junkYard},
-      {"mapPoints", &G::mapPoints}, {"spoilers", &G::spoilers}, {"fp_Canvas", &G::fp_Canvas},
+      {"towTruck", &G::towTruck}, {"junkYard", &G::junkYard},
+      {"fp_Canvas", &G::fp_Canvas},
       {"car_canvas", &G::car_canvas}, {"cashCanvas", &G::cashCanvas}, {"map", &G::map},
       {"instructionPanel", &G::instructionPanel}, {"tut_instructionBG", &G::tut_instructionBG},
-      {"getIncarButton", &G::getIncarButton}, {"exitCarButton", &G::exitCarButton},
-      {"busTravelButton", &G::busTravelButton},
-      {"callTowTruckBtn", &G::callTowTruckBtn}, {"carResetBtn", &G::carResetBtn},
+      {"getIncarButton", &G::getIncarButton},
       {"steeringControls", &G::steeringControls}, {"jostickHat", &G::jostickHat},
-      {"transportPanel", &G::transportPanel},
-      {"travelingPanel", &G::travelingPanel}, {"pausePanel", &G::pausePanel},
-      {"refillPetrolPanel", &G::refillPetrolPanel},
-      {"refillingBarImage", &G::refillingBarImage}, {"callTowTruckPanel", &G::callTowTruckPanel},
-      {"licensePanel", &G::licensePanel}, {"raceSelectionPanel", &G::raceSelectionPanel},
-      {"raceSelectionPanel2", &G::raceSelectionPanel2}, {"parkingSelectionPanel", &G::parkingSelectionPanel},
-      {"stuntSelectionPanel", &G::stuntSelectionPanel}, {"parking_LvlComplete", &G::parking_LvlComplete},
-      {"parking_LvlFailed", &G::parking_LvlFailed}, {"parkingSkipLvlPanel", &G::parkingSkipLvlPanel},
       {"player_InsufficiantCash", &G::player_InsufficiantCash}, {"car_InsufficiantCash", &G::car_InsufficiantCash},
       {"customizationPanel_InsufficiantCash", &G::customizationPanel_InsufficiantCash},
-      {"insuffCoinsForRace", &G::insuffCoinsForRace}, {"carWashLock", &G::carWashLock},
-      {"garageLock", &G::garageLock}, {"fadePanel", &G::fadePanel},
-      {"carCanvas_Fade", &G::carCanvas_Fade}, {"minimapRenderer", &G::minimapRenderer},
-      {"mapMarker", &G::mapMarker}, {"soundOn", &G::soundOn}, {"soundOff", &G::soundOff},
-      {"musicOn", &G::musicOn}, {"musicOff", &G::musicOff},
+      {"fadePanel", &G::fadePanel},
+      {"carCanvas_Fade", &G::carCanvas_Fade},
   };
   auto wired = [&](const char* name, engine::SceneObject* o) {
     ASSERT_TRUE(o) << name << " is not wired";
@@ -831,6 +826,30 @@ TEST(CityData, EveryFieldIsWiredToTheObjectNamedAfterIt) {
   };
   for (const auto& [name, field] : office) wired(name, (gm.office().*field).get());
   wired("consentPanel", gm.dealing().consentPanel.get());
+  const std::pair<const char*, engine::SceneObject*> featureObjects[] = {
+      {"playerInCar", gm.carEntry().playerInCar.get()}, {"exitCarButton", gm.carEntry().exitCarButton.get()},
+      {"carResetBtn", gm.carEntry().carResetBtn.get()}, {"spoilers", gm.carEntry().spoilers.get()},
+      {"refillPetrolPanel", gm.fuel().refillPetrolPanel.get()},
+      {"refillingBarImage", gm.fuel().refillingBarImage.get()},
+      {"callTowTruckPanel", gm.fuel().callTowTruckPanel.get()}, {"callTowTruckBtn", gm.fuel().callTowTruckBtn.get()},
+      {"licensePanel", gm.parking().licensePanel.get()},
+      {"parkingSelectionPanel", gm.parking().parkingSelectionPanel.get()},
+      {"parking_LvlComplete", gm.parking().parking_LvlComplete.get()},
+      {"parking_LvlFailed", gm.parking().parking_LvlFailed.get()},
+      {"parkingSkipLvlPanel", gm.parking().parkingSkipLvlPanel.get()},
+      {"mapPoints", gm.races().mapPoints.get()}, {"raceSelectionPanel", gm.races().raceSelectionPanel.get()},
+      {"raceSelectionPanel2", gm.races().raceSelectionPanel2.get()},
+      {"stuntSelectionPanel", gm.races().stuntSelectionPanel.get()},
+      {"insuffCoinsForRace", gm.races().insuffCoinsForRace.get()},
+      {"busTravelButton", gm.travel().busTravelButton.get()}, {"transportPanel", gm.travel().transportPanel.get()},
+      {"travelingPanel", gm.travel().travelingPanel.get()},
+      {"minimapRenderer", gm.mapPanel().minimapRenderer.get()}, {"mapMarker", gm.mapPanel().mapMarker.get()},
+      {"carWashLock", gm.wash().carWashLock.get()}, {"garageLock", gm.garageEntry().garageLock.get()},
+      {"pausePanel", gm.pause().pausePanel.get()}, {"soundOn", gm.pause().soundOn.get()},
+      {"soundOff", gm.pause().soundOff.get()}, {"musicOn", gm.pause().musicOn.get()},
+      {"musicOff", gm.pause().musicOff.get()},
+  };
+  for (const auto& [name, o] : featureObjects) wired(name, o);
   // The tutorial's objects are wired into the tutorial, under the same names.
   using T = city::Tutorial;
   city::Tutorial& tut = gm.tutorial();
@@ -869,11 +888,15 @@ TEST(CityData, EveryFieldIsWiredToTheObjectNamedAfterIt) {
   const std::pair<const char*, G::PointRef G::*> points[] = {
       {"ofc_SpawnPoint", &G::ofc_SpawnPoint}, {"neigbourHood_SpawnPoint", &G::neigbourHood_SpawnPoint},
       {"junkyard_Point", &G::junkyard_Point},
-      {"playerInCar_RightHand", &G::playerInCar_RightHand}, {"playerInCar_LeftHand", &G::playerInCar_LeftHand},
       {"playerTrigger", &G::playerTrigger},
   };
   for (const auto& [name, field] : points) {
     engine::Transform* t = (gm.*field).get();
+    ASSERT_TRUE(t) << name << " is not wired";
+    EXPECT_EQ(t->gameObject()->name(), name);
+  }
+  for (const auto& [name, t] : {std::pair{"playerInCar_RightHand", gm.carEntry().playerInCar_RightHand.get()},
+                                std::pair{"playerInCar_LeftHand", gm.carEntry().playerInCar_LeftHand.get()}}) {
     ASSERT_TRUE(t) << name << " is not wired";
     EXPECT_EQ(t->gameObject()->name(), name);
   }
@@ -891,7 +914,7 @@ TEST(CityData, EveryFieldIsWiredToTheObjectNamedAfterIt) {
   EXPECT_EQ(gm.office().computerCamTarget->gameObject()->name(), "computerCamTarget");
   const std::pair<const char*, G::TextRef G::*> texts[] = {
       {"instructionText", &G::instructionText}, {"tut_instructionBGText", &G::tut_instructionBGText},
-      {"alertTxt", &G::alertTxt}, {"decCoins", &G::decCoins}, {"incCoins", &G::incCoins},
+      {"decCoins", &G::decCoins}, {"incCoins", &G::incCoins},
   };
   for (const auto& [name, field] : texts) {
     engine::Text* t = (gm.*field).get();
@@ -900,19 +923,21 @@ TEST(CityData, EveryFieldIsWiredToTheObjectNamedAfterIt) {
   }
   ASSERT_TRUE(gm.office().officeNametxt) << "officeNametxt is not wired";
   EXPECT_EQ(gm.office().officeNametxt->gameObject()->name(), "officeNametxt");
+  EXPECT_TRUE(gm.fuel().alertTxt && gm.fuel().alertTxt->gameObject()->name() == "alertTxt");
+  EXPECT_TRUE(gm.carEntry().playerInCar_RightHand && gm.carEntry().playerInCar_LeftHand);
   EXPECT_TRUE(gm.directionalLight && gm.directionalLight->gameObject()->name() == "directionalLight");
-  EXPECT_TRUE(gm.RefillBarFillAmount && gm.RefillBarFillAmount->gameObject()->name() == "RefillBarFillAmount");
-  EXPECT_TRUE(gm.minimapRoutes && gm.minimapRoutes->gameObject()->name() == "minimapRoutes");
+  EXPECT_TRUE(gm.fuel().RefillBarFillAmount && gm.fuel().RefillBarFillAmount->gameObject()->name() == "RefillBarFillAmount");
+  EXPECT_TRUE(gm.mapPanel().minimapRoutes && gm.mapPanel().minimapRoutes->gameObject()->name() == "minimapRoutes");
   for (auto* audio : {gm.bgMusic.get(), gm.buttonSound.get(), gm.doorOpenSound.get(), gm.missionCompleteSound.get()})
     EXPECT_TRUE(audio);
   EXPECT_EQ(gm.market_SpawnPoint.size(), 3u);
-  EXPECT_EQ(gm.parkingCarStartPoints.size(), gm.parkingLvls.size());
-  EXPECT_EQ(gm.parkingLvlsTimer.size(), gm.parkingLvls.size());
+  EXPECT_EQ(gm.parking().parkingCarStartPoints.size(), gm.parking().parkingLvls.size());
+  EXPECT_EQ(gm.parking().parkingLvlsTimer.size(), gm.parking().parkingLvls.size());
   EXPECT_EQ(gm.ringRoads.size(), 2u);
   EXPECT_EQ(gm.arrowControls.size(), 2u);
   EXPECT_EQ(gm.tutorial().tut_CarDirtyWheels.size(), 4u);
-  EXPECT_FALSE(gm.mapIconsOff.empty());
-  EXPECT_EQ(gm.selecetdRaceSceneNames.size(), 3u);
+  EXPECT_FALSE(gm.mapPanel().mapIconsOff.empty());
+  EXPECT_EQ(gm.races().selecetdRaceSceneNames.size(), 3u);
 }
 
 TEST(CityData, ABrokenEntryFailsTheLoadNamingTheFileAndTheEntry) {

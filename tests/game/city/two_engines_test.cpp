@@ -50,7 +50,7 @@ void LaunchToMenu(CityHarness& g) {
 }
 
 // The destination chooser: the panel the travel payout answers.
-GameManager::ObjectRef& TransportPanel(GameManager& gm) { return gm.transportPanel; }
+GameManager::ObjectRef& TransportPanel(GameManager& gm) { return gm.travel().transportPanel; }
 
 TEST(TwoEngines, EachCityIsFoundOnlyThroughItsOwnEngine) {
   auto first = std::make_unique<CityHarness>();

@@ -14,9 +14,11 @@
 #include "game/city/tutorial_lessons.h"
 #include "game/cars/car_customization_process.h"
 #include "game/city/car_entry.h"
+#include "game/city/fuel.h"
 #include "game/city/game_manager.h"
 #include "game/city/haggling.h"
 #include "game/city/parking.h"
+#include "game/city/races.h"
 #include "game/city/travel.h"
 #include "game/state/keys.h"
 #include "game/state/reward_manager.h"
@@ -34,18 +36,23 @@ namespace {
 using TavrenRemoteAds::AdNetworks;
 using ObjectRef = GameManager::ObjectRef;
 
-// A panel the dispatcher checks, wherever its field lives: on the city
-// controller or on the haggling feature.
-struct CityPanel {
-  ObjectRef GameManager::* gm = nullptr;
-  ObjectRef city::Haggling::* haggling = nullptr;
-  CityPanel(std::nullptr_t) {}
-  CityPanel(ObjectRef GameManager::* p) : gm(p) {}
-  CityPanel(ObjectRef city::Haggling::* p) : haggling(p) {}
-  explicit operator bool() const { return gm || haggling; }
-  const ObjectRef& Of(GameManager& g) const { return gm ? g.*gm : g.haggling().*haggling; }
-};
-
+// The panels the dispatcher reads, wherever they live.
+using Panel = ObjectRef& (*)(GameManager&);
+namespace panel {
+ObjectRef& player_InsufficiantCash(GameManager& g) { return g.player_InsufficiantCash; }
+ObjectRef& car_InsufficiantCash(GameManager& g) { return g.car_InsufficiantCash; }
+ObjectRef& refillPetrolPanel(GameManager& g) { return g.fuel().refillPetrolPanel; }
+ObjectRef& callTowTruckPanel(GameManager& g) { return g.fuel().callTowTruckPanel; }
+ObjectRef& insuffCoinsForRace(GameManager& g) { return g.races().insuffCoinsForRace; }
+ObjectRef& transportPanel(GameManager& g) { return g.travel().transportPanel; }
+ObjectRef& purchaseChatPanel(GameManager& g) { return g.haggling().purchaseChatPanel; }
+ObjectRef& sellChatPanel(GameManager& g) { return g.haggling().sellChatPanel; }
+ObjectRef& bargain_free_Purchase_Panel(GameManager& g) { return g.haggling().bargain_free_Purchase_Panel; }
+ObjectRef& parking_LvlComplete(GameManager& g) { return g.parking().parking_LvlComplete; }
+ObjectRef& parking_LvlFailed(GameManager& g) { return g.parking().parking_LvlFailed; }
+ObjectRef& parkingSkipLvlPanel(GameManager& g) { return g.parking().parkingSkipLvlPanel; }
+ObjectRef& carResetBtn(GameManager& g) { return g.carEntry().carResetBtn; }
+}  // namespace panel
 
 // The city in free play with the ad layer and the dispatcher beside it.
 class City : public testing_support::GameHarness {
@@ -75,16 +82,16 @@ class City : public testing_support::GameHarness {
   }
   // Every dispatcher panel, hidden.
   void HideCityPanels() {
-    for (const CityPanel& p : kCityPanels) GameManager::SetShown(p.Of(gm()), false);
+    for (Panel p : kCityPanels) GameManager::SetShown(p(gm()), false);
   }
   // The panels the city's own dispatcher checks.
-  static inline const CityPanel kCityPanels[] = {
-      &GameManager::player_InsufficiantCash, &GameManager::car_InsufficiantCash,
-      &GameManager::refillPetrolPanel,       &GameManager::callTowTruckPanel,
-      &GameManager::insuffCoinsForRace,      &GameManager::transportPanel,
-      &city::Haggling::purchaseChatPanel,    &city::Haggling::sellChatPanel,
-      &GameManager::parking_LvlComplete,     &GameManager::parking_LvlFailed,
-      &GameManager::parkingSkipLvlPanel,     &GameManager::carResetBtn,
+  static inline const Panel kCityPanels[] = {
+      &panel::player_InsufficiantCash, &panel::car_InsufficiantCash,
+      &panel::refillPetrolPanel,       &panel::callTowTruckPanel,
+      &panel::insuffCoinsForRace,      &panel::transportPanel,
+      &panel::purchaseChatPanel,       &panel::sellChatPanel,
+      &panel::parking_LvlComplete,     &panel::parking_LvlFailed,
+      &panel::parkingSkipLvlPanel,     &panel::carResetBtn,
   };
   int travels = 0;
 };
@@ -94,39 +101,37 @@ class City : public testing_support::GameHarness {
 enum class Paid { Cash2500, Refuel, TowTruck, Travel, DoubleParking, ResetCar, SkipLevel, ContinueLevel, Bargain };
 
 TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
-  using G = GameManager;
-  using H = city::Haggling;
   struct Case {
     const char* name;
-    std::vector<CityPanel> shown;
+    std::vector<Panel> shown;
     std::set<Paid> paid;
-    CityPanel closed;  // the panel the reward takes away, or null
+    Panel closed;  // the panel the reward takes away, or null
   };
   const Case cases[] = {
       {"on-foot cash beats everything below",
-       {&G::player_InsufficiantCash, &G::refillPetrolPanel, &G::transportPanel, &H::purchaseChatPanel},
-       {Paid::Cash2500}, &G::player_InsufficiantCash},
-      {"driving cash beats the tow truck", {&G::car_InsufficiantCash, &G::callTowTruckPanel}, {Paid::Cash2500},
-       &G::car_InsufficiantCash},
+       {&panel::player_InsufficiantCash, &panel::refillPetrolPanel, &panel::transportPanel, &panel::purchaseChatPanel},
+       {Paid::Cash2500}, &panel::player_InsufficiantCash},
+      {"driving cash beats the tow truck", {&panel::car_InsufficiantCash, &panel::callTowTruckPanel}, {Paid::Cash2500},
+       &panel::car_InsufficiantCash},
       {"refuel beats the tow truck and race cash",
-       {&G::refillPetrolPanel, &G::callTowTruckPanel, &G::insuffCoinsForRace}, {Paid::Refuel}, &G::refillPetrolPanel},
-      {"tow truck beats race cash and travel", {&G::callTowTruckPanel, &G::insuffCoinsForRace, &G::transportPanel},
-       {Paid::TowTruck}, &G::callTowTruckPanel},
-      {"race cash beats travel and a chat", {&G::insuffCoinsForRace, &G::transportPanel, &H::purchaseChatPanel},
-       {Paid::Cash2500}, &G::insuffCoinsForRace},
-      {"travel beats a chat", {&G::transportPanel, &H::sellChatPanel}, {Paid::Travel}, nullptr},
-      {"a finished parking level doubles before a reset", {&G::parking_LvlComplete, &G::parking_LvlFailed, &G::carResetBtn},
-       {Paid::DoubleParking}, &G::parking_LvlComplete},
-      {"the car reset beats the skip", {&G::carResetBtn, &G::parkingSkipLvlPanel, &G::parking_LvlFailed},
-       {Paid::ResetCar}, &G::carResetBtn},
-      {"the skip offer skips", {&G::parkingSkipLvlPanel, &G::parking_LvlFailed}, {Paid::SkipLevel},
-       &G::parkingSkipLvlPanel},
-      {"a failed level alone continues", {&G::parking_LvlFailed}, {Paid::ContinueLevel}, &G::parking_LvlFailed},
-      {"the reset button on its own", {&G::carResetBtn}, {Paid::ResetCar}, &G::carResetBtn},
+       {&panel::refillPetrolPanel, &panel::callTowTruckPanel, &panel::insuffCoinsForRace}, {Paid::Refuel}, &panel::refillPetrolPanel},
+      {"tow truck beats race cash and travel", {&panel::callTowTruckPanel, &panel::insuffCoinsForRace, &panel::transportPanel},
+       {Paid::TowTruck}, &panel::callTowTruckPanel},
+      {"race cash beats travel and a chat", {&panel::insuffCoinsForRace, &panel::transportPanel, &panel::purchaseChatPanel},
+       {Paid::Cash2500}, &panel::insuffCoinsForRace},
+      {"travel beats a chat", {&panel::transportPanel, &panel::sellChatPanel}, {Paid::Travel}, nullptr},
+      {"a finished parking level doubles before a reset", {&panel::parking_LvlComplete, &panel::parking_LvlFailed, &panel::carResetBtn},
+       {Paid::DoubleParking}, &panel::parking_LvlComplete},
+      {"the car reset beats the skip", {&panel::carResetBtn, &panel::parkingSkipLvlPanel, &panel::parking_LvlFailed},
+       {Paid::ResetCar}, &panel::carResetBtn},
+      {"the skip offer skips", {&panel::parkingSkipLvlPanel, &panel::parking_LvlFailed}, {Paid::SkipLevel},
+       &panel::parkingSkipLvlPanel},
+      {"a failed level alone continues", {&panel::parking_LvlFailed}, {Paid::ContinueLevel}, &panel::parking_LvlFailed},
+      {"the reset button on its own", {&panel::carResetBtn}, {Paid::ResetCar}, &panel::carResetBtn},
       {"nothing shown pays nothing", {}, {}, nullptr},
-      {"a chat haggles, whatever parking shows", {&H::purchaseChatPanel, &G::parking_LvlComplete}, {Paid::Bargain},
-       &H::bargain_free_Purchase_Panel},
-      {"a sale chat haggles with the buyer", {&H::sellChatPanel}, {Paid::Bargain}, &H::bargain_free_Purchase_Panel},
+      {"a chat haggles, whatever parking shows", {&panel::purchaseChatPanel, &panel::parking_LvlComplete}, {Paid::Bargain},
+       &panel::bargain_free_Purchase_Panel},
+      {"a sale chat haggles with the buyer", {&panel::sellChatPanel}, {Paid::Bargain}, &panel::bargain_free_Purchase_Panel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,7 +152,7 @@ TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
     city.HideCityPanels();
     GameManager::SetShown(gm.car_canvas, true);  // where the reset button sits
     GameManager::SetShown(gm.haggling().bargain_free_Purchase_Panel, true);  // the haggle's offer, waiting for its ad
-    for (const CityPanel& p : c.shown) GameManager::SetShown(p.Of(gm), true);
+    for (Panel p : c.shown) GameManager::SetShown(p(gm), true);
     const int cash = city.Cash();
 
     city.AdPaid();
@@ -158,7 +163,7 @@ TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
     if (controller->fuelTank == controller->fuelTankCapacity &&
         city.prefs().GetFloat(keys::CarFuel(record->car_Index)) == 100.f)
       paid.insert(Paid::Refuel);
-    if (gm.isTowTruckCall) paid.insert(Paid::TowTruck);
+    if (gm.fuel().isTowTruckCall) paid.insert(Paid::TowTruck);
     if (city.travels == 1) paid.insert(Paid::Travel);
     // The haggle opens the panel of the chat on screen.
     const bool haggling = GameManager::IsShown(GameManager::IsShown(gm.haggling().purchaseChatPanel) ? gm.haggling().bargainWithSellerPanel
@@ -169,7 +174,7 @@ TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
     if (gm.parking().crashesCount == 0 && gm.parking().isTimerOn) paid.insert(Paid::ContinueLevel);
     EXPECT_EQ(paid, c.paid);
     if (c.closed) {
-      EXPECT_FALSE(GameManager::IsShown(c.closed.Of(gm)));
+      EXPECT_FALSE(GameManager::IsShown(c.closed(gm)));
     }
     if (c.paid.count(Paid::Cash2500)) {
       EXPECT_EQ(gm.incCoins->text(), "+2500");
@@ -186,7 +191,7 @@ TEST(RewardDispatcher, ARefuelAndACashOfferOpenTogetherBothPay) {
   gm.car = car;
   controller->fuelTank = 0.f;
   city.HideCityPanels();
-  GameManager::SetShown(gm.refillPetrolPanel, true);
+  GameManager::SetShown(gm.fuel().refillPetrolPanel, true);
   city.popUps().Cash_4000_Btn();
   EXPECT_EQ(city.engine().time().timeScale(), 0.f) << "an offer panel pauses the game";
   const int cash = city.Cash();
@@ -219,7 +224,7 @@ TEST(RewardDispatcher, ACityEnteredAgainPaysItsAdsOnceThroughItsOwnFeatures) {
   EXPECT_EQ(RewardManager::CityPayoutsOf(city.engine()).count(), payouts) << "the city that was left still pays";
   city.gm().travel().travelWithAd = [&] { ++city.travels; };
   city.HideCityPanels();
-  GameManager::SetShown(city.gm().transportPanel, true);
+  GameManager::SetShown(city.gm().travel().transportPanel, true);
 
   city.AdPaid();
   EXPECT_EQ(city.travels, 1);
@@ -238,10 +243,10 @@ TEST(RewardDispatcher, ThePaidCarResetRunsThroughTheAdLayer) {
   GameManager& gm = *GameManager::Instance(city.engine());
   engine::SceneObject* car = gm.allCars.at(3).get();
   gm.car = car;
-  for (const CityPanel& p : City::kCityPanels) GameManager::SetShown(p.Of(gm), false);
+  for (Panel p : City::kCityPanels) GameManager::SetShown(p(gm), false);
   GameManager::SetShown(gm.car_canvas, true);
   GameManager::SetShown(gm.fp_Canvas, false);
-  GameManager::SetShown(gm.carResetBtn, true);
+  GameManager::SetShown(gm.carEntry().carResetBtn, true);
   car->transform()->SetRotation(engine::Quaternion::Euler(0, 40, 180));
   const int cash = city.Cash();
 
