@@ -107,7 +107,7 @@ class GameManager : public engine::Behaviour {
   PointRef neigbourHood_SpawnPoint, junkyard_Point;
   // (the tutorial's own points, tut_OfcSpawnPoint..., are wired into tutorial())
 
-  // ---- 4. HUD
+  // ---- 3. HUD
   ObjectRef fp_Canvas, car_canvas, cashCanvas, map;
   ObjectRef instructionPanel;
   TextRef instructionText;
@@ -119,17 +119,15 @@ class GameManager : public engine::Behaviour {
   std::vector<ObjectRef> arrowControls;  // two
   ObjectRef jostickHat;
 
-  // ---- 5. panels
+  // ---- 4. panels
   ObjectRef player_InsufficiantCash, car_InsufficiantCash, customizationPanel_InsufficiantCash, fadePanel,
       carCanvas_Fade;
 
-  // ---- 6. values
-  bool isWatchingRewardAd = false;
   // The timed reward offers' pop-ups, hidden whenever a car starts something
   // of its own (a refuel, a race, the garage).
   std::vector<ObjectRef> rewardPopups;
 
-  // ---- 7. audio several features play or mute
+  // ---- 5. audio several features play or mute
   engine::Ref<engine::AudioSource> bgMusic, buttonSound, doorOpenSound, missionCompleteSound;
   // The tutorial's objects (the tut_ hands, arrows, panels, cut scenes and
   // points) are wired into tutorial().
