@@ -81,6 +81,7 @@ void SceneObject::SetParent(SceneObject* np, bool worldPositionStays) {
   std::unique_ptr<SceneObject> self = std::move(*it);
   from.erase(it);
   parent_ = np;
+  transform_->MarkWorldChanged();
   if (np) {
     np->children_.push_back(std::move(self));
     if (np->scene_ != scene_) SetSceneRecursive(np->scene_);

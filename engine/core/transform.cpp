@@ -35,7 +35,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 p) {
   Transform* par = parent();
-  localPosition_ = par ? par->InverseTransformPoint(p) : p;
+  Assign(localPosition_, par ? par->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::rotation() const {
@@ -45,7 +45,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion q) {
   Transform* par = parent();
-  localRotation_ = (par ? par->rotation().Inverse() * q : q).Normalized();
+  Assign(localRotation_, (par ? par->rotation().Inverse() * q : q).Normalized());
 }
 
 Vector3 Transform::lossyScale() const {
@@ -60,7 +60,7 @@ void Transform::Translate(Vector3 d, Space space) {
 void Transform::Rotate(Vector3 e, Space space) {
   Quaternion q = Quaternion::Euler(e);
   if (space == Space::Self)
-    localRotation_ = (localRotation_ * q).Normalized();
+    Assign(localRotation_, (localRotation_ * q).Normalized());
   else
     SetRotation(q * rotation());
 }
@@ -73,6 +73,12 @@ void Transform::LookAt(Vector3 target, Vector3 up) {
 
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
   gameObject()->SetParent(p ? p->gameObject() : nullptr, worldPositionStays);
+}
+
+void Transform::MarkWorldChanged() {
+  ++worldVersion_;
+  if (SceneObject* o = gameObject())
+    for (auto& c : o->children_) c->transform_->MarkWorldChanged();
 }
 
 int Transform::childCount() const { return gameObject()->childCount(); }

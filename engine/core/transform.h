@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -17,11 +19,11 @@ class Transform final : public Component {
   Vector3 localPosition() const { return localPosition_; }
   Quaternion localRotation() const { return localRotation_; }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalPosition(Vector3 p) { Assign(localPosition_, p); }
+  void SetLocalRotation(Quaternion q) { Assign(localRotation_, q.Normalized()); }
+  void SetLocalScale(Vector3 s) { Assign(localScale_, s); }
   Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(Vector3 e) { Assign(localRotation_, Quaternion::Euler(e)); }
 
   Vector3 position() const;
   void SetPosition(Vector3 p);
@@ -55,10 +57,25 @@ class Transform final : public Component {
   // A child by slash-separated relative path of names, or null.
   Transform* Find(std::string_view path) const;
 
+  // Changes whenever the world pose may have changed: a local value of this
+  // transform or of any ancestor was set to something else, or the parent
+  // chain changed. Caches of world poses compare it to skip the work.
+  uint64_t worldVersion() const { return worldVersion_; }
+  // The world pose of this transform and of everything below it moved.
+  void MarkWorldChanged();
+
  private:
+  template <class T>
+  void Assign(T& field, const T& value) {
+    // Bitwise: writing back the very same value is not a move.
+    if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+    field = value;
+    MarkWorldChanged();
+  }
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
+  uint64_t worldVersion_ = 0;
 };
 
 }  // namespace engine

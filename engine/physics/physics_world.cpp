@@ -21,6 +21,7 @@ namespace engine {
 namespace physics_detail {
 
 struct BodyState;
+constexpr uint64_t kUnseen = ~uint64_t{0};
 
 // What a Bullet collision object points back to (its user pointer).
 struct Owner {
@@ -46,6 +47,11 @@ struct ColliderState : Owner {
   Vector3 pos;                                // pose given to the standalone object
   Quaternion rot;
   btTransform local = btTransform::getIdentity();  // pose in its body's frame
+  // The Transform's world version when each cache above was last brought up
+  // to date; equal means the Transform has not moved since and the cache holds.
+  uint64_t refreshSeen = kUnseen;  // ancestors and scale
+  uint64_t poseSeen = kUnseen;     // pos, rot
+  uint64_t localSeen = kUnseen;    // local
 };
 
 struct BodyState : Owner {
@@ -59,6 +65,7 @@ struct BodyState : Owner {
   bool placed = false;  // first pose given
   Vector3 lastPos;      // the Transform pose as last synced
   Quaternion lastRot;
+  uint64_t poseSeen = kUnseen;  // the Transform's world version lastPos was read at
   Vector3 com;  // centre of mass offset in the body's unscaled frame
   Vector3 preVelocity;
   bool teleported = false;
@@ -392,6 +399,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderState* cs) {
   Transform* t = c->transform();
   cs->pos = t->TransformPoint(c->center());
   cs->rot = t->rotation();
+  cs->poseSeen = t->worldVersion();
   obj->setWorldTransform(Pose(cs->pos, cs->rot));
   if (c->isTrigger())
     world.addCollisionObject(obj.get(), kTriggerGroup, 0);
@@ -448,6 +456,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyState* bs) {
   auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(bs->children.size()));
   for (ColliderState* cs : bs->children) {
     cs->local = LocalPose(cs, bs);
+    cs->localSeen = cs->collider->transform()->worldVersion();
     compound->addChildShape(cs->local, cs->shape.get());
   }
   b->setCollisionShape(compound.get());
@@ -524,6 +533,9 @@ void PhysicsWorld::Impl::WakeBodiesIn(const btVector3& mn, const btVector3& mx) 
 void PhysicsWorld::Impl::SyncStandalone(ColliderState* cs) {
   Collider* c = cs->collider;
   Transform* t = c->transform();
+  uint64_t version = t->worldVersion();
+  if (version == cs->poseSeen) return;
+  cs->poseSeen = version;
   Vector3 p = t->TransformPoint(c->center());
   Quaternion q = t->rotation();
   if (p == cs->pos && SameQuat(q, cs->rot)) return;
@@ -547,6 +559,10 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderState* cs) {
 void PhysicsWorld::Impl::Refresh() {
   for (auto& up : colliders) {
     ColliderState* cs = up.get();
+    uint64_t version = cs->collider->transform()->worldVersion();
+    if (version == cs->refreshSeen) continue;
+    // Whatever differs now is mended by EnsureTopology below.
+    cs->refreshSeen = version;
     if (AncestorsChanged(cs)) topologyDirty = true;
     Vector3 scale = cs->collider->transform()->lossyScale();
     if (!(scale == cs->scale)) {
@@ -562,6 +578,9 @@ void PhysicsWorld::Impl::Refresh() {
     bool moved = false;
     for (size_t i = 0; i < bs->children.size(); ++i) {
       ColliderState* cs = bs->children[i];
+      uint64_t version = cs->collider->transform()->worldVersion();
+      if (version == cs->localSeen) continue;
+      cs->localSeen = version;
       btTransform local = LocalPose(cs, bs);
       if (local == cs->local) continue;
       cs->local = local;
@@ -585,9 +604,17 @@ void PhysicsWorld::Impl::SyncBodiesIn(bool forStep) {
     Rigidbody* rb = bs->rb;
     btRigidBody* b = bs->body.get();
     Transform* t = rb->transform();
-    Vector3 p = t->position();
-    Quaternion q = t->rotation();
-    bool teleport = !(p == bs->lastPos) || !SameQuat(q, bs->lastRot);
+    uint64_t version = t->worldVersion();
+    // Unmoved since lastPos was read: it is what the Transform reads now.
+    Vector3 p = bs->lastPos;
+    Quaternion q = bs->lastRot;
+    bool teleport = false;
+    if (version != bs->poseSeen) {
+      p = t->position();
+      q = t->rotation();
+      teleport = !(p == bs->lastPos) || !SameQuat(q, bs->lastRot);
+      if (!teleport) bs->poseSeen = version;
+    }
     bool move = forStep && (rb->hasMovePosition_ || rb->hasMoveRotation_);
     if (forStep && rb->hasMovePosition_) p = rb->movePosition_;
     if (forStep && rb->hasMoveRotation_) q = rb->moveRotation_;
@@ -606,6 +633,7 @@ void PhysicsWorld::Impl::SyncBodiesIn(bool forStep) {
     if (!forStep) {
       bs->lastPos = p;
       bs->lastRot = q;
+      bs->poseSeen = version;
     }
   }
 }
@@ -631,8 +659,11 @@ void PhysicsWorld::Impl::WriteBack() {
       world.updateSingleAabb(b);
     }
     // What the Transform reads now, so the next step can tell a teleport.
-    bs->lastPos = t->position();
-    bs->lastRot = t->rotation();
+    if (uint64_t version = t->worldVersion(); version != bs->poseSeen) {
+      bs->lastPos = t->position();
+      bs->lastRot = t->rotation();
+      bs->poseSeen = version;
+    }
   }
 }
 
@@ -987,6 +1018,7 @@ void PhysicsWorld::RemoveCollider(Collider* c, bool raiseExits) {
 void PhysicsWorld::ReshapeCollider(Collider* c) {
   if (!c->state_) return;
   c->state_->shapeDirty = true;
+  c->state_->poseSeen = c->state_->localSeen = physics_detail::kUnseen;
   impl_->shapesDirty = true;
 }
 
@@ -1003,6 +1035,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
   Transform* t = rb->transform();
   bs->lastPos = t->position();
   bs->lastRot = t->rotation();
+  bs->poseSeen = t->worldVersion();
   rb->state_ = bs.get();
   auto& list = impl_->bodies;
   auto at = std::lower_bound(list.begin(), list.end(), rb->serial(),
