@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/behaviour.h"
@@ -24,10 +26,23 @@ struct BodyState;
 constexpr uint64_t kUnseen = ~uint64_t{0};
 
 // What a Bullet collision object points back to (its user pointer).
+// Also what the trigger search knows of the object's geometry: the pose and
+// shape it last saw, so an unmoved pair keeps its last answer.
 struct Owner {
   enum Kind { kCollider, kBody };
-  explicit Owner(Kind k) : kind(k) {}
+  explicit Owner(Kind k) : kind(k), id(NextId()) {}
   Kind kind;
+  uint64_t id;                 // never reused, unlike the address
+  uint64_t shapeVersion = 0;   // bumped whenever the shape (or a compound child's pose) changes
+  const btCollisionObject* seenObject = nullptr;
+  uint64_t seenShapeVersion = 0;
+  btScalar seenPose[12] = {};
+  uint64_t checkedAt = 0;  // trigger search round of the last look
+  uint64_t changedAt = 0;  // round in which a change was last seen
+  static uint64_t NextId() {
+    static uint64_t next = 0;
+    return ++next;
+  }
 };
 
 // A registered collider. Its shape carries a pointer back to this state, so
@@ -256,6 +271,26 @@ struct PhysicsWorld::Impl {
     PairKey key;
     TriggerPair pair;
   };
+  // The trigger search's last answer for (querying object, candidate): the
+  // collider pairs whose shapes overlapped. Reused while neither moved.
+  struct OverlapRecord {
+    uint64_t testedAt = 0;
+    uint64_t usedAt = 0;
+    std::vector<std::pair<ColliderState*, ColliderState*>> found;
+  };
+  struct PairHash {
+    size_t operator()(const PairKey& k) const { return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second); }
+  };
+  std::unordered_map<PairKey, OverlapRecord, PairHash> overlapRecords;
+  uint64_t overlapRound = 0;
+  struct Found {
+    PairKey key;
+    ColliderState* a;
+    ColliderState* b;
+  };
+  // Kept between steps so a step allocates nothing.
+  std::vector<std::pair<ColliderState*, ColliderState*>> overlapFound;
+  std::vector<Found> overlapNow;
   struct CollisionEvent {
     PairKey key;
     Ref<Collider> a, b;
@@ -281,6 +316,8 @@ struct PhysicsWorld::Impl {
 
   // ---- events ----
   void FindTriggerOverlaps(std::vector<TriggerEvent>& exits, std::vector<TriggerEvent>& enters);
+  uint64_t ChangedAt(Owner* o, const btCollisionObject* obj);
+  void OverlapsOf(btCollisionObject* query, Owner* self, BodyState* selfBody, bool fromTrigger);
   void FindContacts(std::vector<CollisionEvent>& enters);
   void RaiseExit(const TriggerPair& p);
   void RaiseEnter(const PairKey& key);
@@ -371,6 +408,7 @@ void PhysicsWorld::Impl::EnsureTopology() {
       if (cs->shape) retired.push_back(std::move(cs->shape));
       cs->shape = MakeShape(*cs->collider, scale);
       cs->shape->setUserPointer(cs);
+      ++cs->shapeVersion;
       cs->scale = scale;
       cs->shapeDirty = false;
       if (standalone && cs->object) {
@@ -462,6 +500,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyState* bs) {
   b->setCollisionShape(compound.get());
   bs->compound = std::move(compound);
   bs->compoundDirty = false;
+  ++bs->shapeVersion;
 
   if (!bs->placed) {
     bs->placed = true;
@@ -588,6 +627,7 @@ void PhysicsWorld::Impl::Refresh() {
       moved = true;
     }
     if (moved) {
+      ++bs->shapeVersion;
       bs->compound->recalculateLocalAabb();
       bs->body->activate(true);
     }
@@ -669,44 +709,114 @@ void PhysicsWorld::Impl::WriteBack() {
 
 // ---- triggers ---------------------------------------------------------------
 
+uint64_t PhysicsWorld::Impl::ChangedAt(Owner* o, const btCollisionObject* obj) {
+  if (o->checkedAt == overlapRound) return o->changedAt;
+  o->checkedAt = overlapRound;
+  const btTransform& t = obj->getWorldTransform();
+  btScalar pose[12];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) pose[r * 3 + c] = t.getBasis()[r][c];
+  for (int c = 0; c < 3; ++c) pose[9 + c] = t.getOrigin()[c];
+  // Bitwise: the exact test gives the same answer for the same bits.
+  if (o->seenObject != obj || o->seenShapeVersion != o->shapeVersion ||
+      std::memcmp(pose, o->seenPose, sizeof pose) != 0) {
+    o->seenObject = obj;
+    o->seenShapeVersion = o->shapeVersion;
+    std::memcpy(o->seenPose, pose, sizeof pose);
+    o->changedAt = overlapRound;
+  }
+  return o->changedAt;
+}
+
+// The colliders overlapping `query`, as a contact test finds them: every
+// object the broadphase reports around it that the query accepts, tested
+// exactly (yes/no per collider pair) only when either side moved or changed
+// since its last test.
+void PhysicsWorld::Impl::OverlapsOf(btCollisionObject* query, Owner* self, BodyState* selfBody, bool fromTrigger) {
+  struct Candidates : btBroadphaseAabbCallback {
+    Impl* m;
+    btCollisionObject* query;
+    Owner* self;
+    BodyState* selfBody;
+    bool fromTrigger;
+    bool accept(const btCollisionObject* o) const {
+      Owner* owner = ObjectOwner(o);
+      if (!owner) return false;
+      if (!fromTrigger) {
+        // A body's solids meet static triggers only.
+        if (owner->kind != Owner::kCollider) return false;
+        auto* cs = static_cast<ColliderState*>(owner);
+        return cs->collider->isTrigger() && !cs->body;
+      }
+      // A trigger on a body meets everything but its own body.
+      if (owner->kind == Owner::kBody) return static_cast<BodyState*>(owner) != selfBody;
+      auto* cs = static_cast<ColliderState*>(owner);
+      return cs != self && cs->body != selfBody;
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (other == query || !accept(other)) return true;
+      Owner* owner = ObjectOwner(other);
+      OverlapRecord& r = m->overlapRecords[PairKey{self->id, owner->id}];
+      uint64_t a = m->ChangedAt(self, query), b = m->ChangedAt(owner, other);
+      if (r.testedAt == 0 || a > r.testedAt || b > r.testedAt) {
+        r.testedAt = m->overlapRound;
+        r.found.clear();
+        Collect cb(r.found);
+        m->world.contactPairTest(query, other, cb);
+      }
+      r.usedAt = m->overlapRound;
+      m->overlapFound.insert(m->overlapFound.end(), r.found.begin(), r.found.end());
+      return true;
+    }
+    struct Collect : btCollisionWorld::ContactResultCallback {
+      explicit Collect(std::vector<std::pair<ColliderState*, ColliderState*>>& out) : out(out) {}
+      std::vector<std::pair<ColliderState*, ColliderState*>>& out;
+      btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                               const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        ColliderState* a = ShapeOwner(w0);
+        ColliderState* b = ShapeOwner(w1);
+        if (a == b) return 0;
+        for (auto& p : out)
+          if (p.first == a && p.second == b) return 0;
+        out.emplace_back(a, b);
+        return 0;
+      }
+    };
+  } cb;
+  cb.m = this;
+  cb.query = query;
+  cb.self = self;
+  cb.selfBody = selfBody;
+  cb.fromTrigger = fromTrigger;
+  // The same box a contact test of the query would search.
+  btVector3 mn, mx;
+  query->getCollisionShape()->getAabb(query->getWorldTransform(), mn, mx);
+  broadphase.aabbTest(mn, mx, cb);
+}
+
 void PhysicsWorld::Impl::FindTriggerOverlaps(std::vector<TriggerEvent>& exits, std::vector<TriggerEvent>& enters) {
-  std::vector<std::pair<ColliderState*, ColliderState*>> found;
+  ++overlapRound;
+  std::vector<std::pair<ColliderState*, ColliderState*>>& found = overlapFound;
+  found.clear();
   // Solid colliders of bodies against static triggers.
   for (auto& up : bodies) {
     BodyState* bs = up.get();
     if (!bs->inWorld || bs->children.empty()) continue;
-    OverlapCallback cb;
-    cb.accept = [](const btCollisionObject* o) {
-      Owner* owner = ObjectOwner(o);
-      if (!owner || owner->kind != Owner::kCollider) return false;
-      auto* cs = static_cast<ColliderState*>(owner);
-      return cs->collider->isTrigger() && !cs->body;
-    };
-    world.contactTest(bs->body.get(), cb);
-    found.insert(found.end(), cb.found.begin(), cb.found.end());
+    OverlapsOf(bs->body.get(), bs, bs, false);
   }
   // Triggers on bodies against everything but their own body.
   for (auto& up : colliders) {
     ColliderState* self = up.get();
     if (!self->object || !self->body || !self->collider->isTrigger()) continue;
-    OverlapCallback cb;
-    cb.accept = [self](const btCollisionObject* o) {
-      Owner* owner = ObjectOwner(o);
-      if (!owner) return false;
-      if (owner->kind == Owner::kBody) return static_cast<BodyState*>(owner) != self->body;
-      auto* cs = static_cast<ColliderState*>(owner);
-      return cs != self && cs->body != self->body;
-    };
-    world.contactTest(self->object.get(), cb);
-    found.insert(found.end(), cb.found.begin(), cb.found.end());
+    OverlapsOf(self->object.get(), self, self->body, true);
   }
+  // Answers for pairs the broadphase no longer reports go.
+  std::erase_if(overlapRecords, [this](const auto& kv) { return kv.second.usedAt != overlapRound; });
 
-  struct Found {
-    PairKey key;
-    ColliderState* a;
-    ColliderState* b;
-  };
-  std::vector<Found> now;
+  std::vector<Found>& now = overlapNow;
+  now.clear();
   for (auto [x, y] : found) {
     if (!x || !y || x == y) continue;
     bool xt = x->collider->isTrigger(), yt = y->collider->isTrigger();
