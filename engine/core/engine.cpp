@@ -440,7 +440,7 @@ void Engine::Frame(double realDelta) {
   ResumeRoutines();
   RunLoop<1>([](Behaviour* b) { b->LateUpdate(); });
   FlushDestroyed();
-  store_->Commit();
+  store_->CommitFrame(time_.unscaledTime());
   input_.EndFrame();
   inFrame_ = false;
   if (observer_) observer_->AfterFrame(*this);

@@ -134,6 +134,8 @@ Scene* SceneManager::LoadNow(int buildIndex) {
     for (int i = active_->rootCount() - 1; i >= 0; --i) engine_.DestroyNow(active_->GetRoot(i));
     active_.reset();
   }
+  // What the old scene kept in memory (a fuel gauge) is saved as it goes.
+  if (engine_.prefs().Holding()) engine_.prefs().Commit();
   active_ = std::make_unique<Scene>(engine_, e->name, e->buildIndex);
   SceneBuilder builder = e->builder;  // the builder may register more scenes
   engine_.BeginBuild();

@@ -211,7 +211,7 @@ std::string Store::GetString(std::string_view key, std::string_view def) const {
 bool Store::HasKey(std::string_view key) const { return map_.find(key) != map_.end(); }
 
 template <class T, class V>
-void Store::Put(std::string_view key, V&& v) {
+void Store::Put(std::string_view key, V&& v, bool often) {
   auto it = map_.find(key);
   if (it == map_.end()) {
     it = map_.emplace(std::string(key), Entry{StoreValue(std::in_place_type<T>, std::forward<V>(v)), false}).first;
@@ -231,22 +231,37 @@ void Store::Put(std::string_view key, V&& v) {
     }
   }
   ++revision_;
-  if (!it->second.dirty) {
-    it->second.dirty = true;
+  Entry& e = it->second;
+  if (!e.dirty) {
+    e.dirty = true;
+    e.often = often;
+    if (!often) ++urgent_;
     dirty_.push_back(&*it);
+  } else if (e.often && !often) {
+    e.often = false;
+    ++urgent_;
   }
 }
 
 void Store::SetInt(std::string_view key, int v) { Put<int>(key, v); }
 void Store::SetFloat(std::string_view key, float v) { Put<float>(key, v); }
 void Store::SetString(std::string_view key, std::string_view v) { Put<std::string>(key, v); }
+void Store::SetFloatOften(std::string_view key, float v) { Put<float>(key, v, true); }
+
+void Store::CommitFrame(double now) {
+  if (dirty_.empty()) return;
+  if (urgent_ == 0 && now - lastFrameCommit_ < kOftenInterval) return;
+  lastFrameCommit_ = now;
+  Commit();
+}
 
 void Store::Commit() {
   if (dirty_.empty()) return;
   if (backend_->ReadOnly()) {
     // Said once when the store opened; the changes live on in the map.
-    for (Map::value_type* e : dirty_) e->second.dirty = false;
+    for (Map::value_type* e : dirty_) e->second.dirty = e->second.often = false;
     dirty_.clear();
+    urgent_ = 0;
     return;
   }
   rows_.clear();
@@ -263,8 +278,9 @@ void Store::Commit() {
                   dirty_.size(), backend_->Location(), error);
     return;
   }
-  for (Map::value_type* e : dirty_) e->second.dirty = false;
+  for (Map::value_type* e : dirty_) e->second.dirty = e->second.often = false;
   dirty_.clear();
+  urgent_ = 0;
   if (failedCommits_ > 0) {
     log_.Infof("prefs store: saving works again after {} failed attempt(s)", failedCommits_);
     failedCommits_ = 0;

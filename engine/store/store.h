@@ -6,9 +6,17 @@
 // The map in memory is the authority for reads, so a read never touches the
 // disk and never allocates. A set changes the map at once and marks the key
 // dirty; Commit() writes every dirty key in one transaction. The engine calls
-// Commit() at the end of every frame, on quit and when the window loses focus,
-// so a crash loses at most the frame in flight and never keeps half of what one
-// handler wrote (cash paid but car not owned).
+// CommitFrame() at the end of every frame and Commit() on quit, pause, scene
+// change and when the window loses focus, so a crash loses at most the frame
+// in flight and never keeps half of what one handler wrote (cash paid but car
+// not owned). A set of the value already held changes nothing, so a frame
+// that changes nothing commits nothing.
+//
+// A value that changes every frame (a fuel gauge, a timer) is set with
+// SetFloatOften: it is read back at once like any other, but on its own it
+// reaches the disk at most every kOftenInterval seconds (with the next commit
+// that happens anyway, or on the calls above), so it costs no transaction
+// per frame and a kill loses at most that much of it.
 //
 // Keys are typed: a key holds one type at a time. Reading it as another type
 // gives the caller's default, and setting it with another type replaces both
@@ -133,12 +141,21 @@ class Store {
   void SetInt(std::string_view key, int v);
   void SetFloat(std::string_view key, float v);
   void SetString(std::string_view key, std::string_view v);
+  // For a value that changes nearly every frame; see the top of this file.
+  void SetFloatOften(std::string_view key, float v);
+  static constexpr double kOftenInterval = 0.25;
   bool HasKey(std::string_view key) const;
 
   // Writes every key set since the last successful commit, in one
   // transaction. Does nothing at all when nothing is dirty.
   void Commit();
+  // The end of a frame at time `now` (seconds): commits what is dirty unless
+  // all of it was set with SetFloatOften less than kOftenInterval after the
+  // last frame commit.
+  void CommitFrame(double now);
   bool Dirty() const { return !dirty_.empty(); }
+  // Dirty keys wait only on SetFloatOften's interval.
+  bool Holding() const { return !dirty_.empty() && urgent_ == 0; }
   // Counts the sets that changed a value; a commit does not reset it, so a
   // session recorder can tell whether anything changed since it last looked.
   uint64_t revision() const { return revision_; }
@@ -172,11 +189,12 @@ class Store {
   struct Entry {
     StoreValue value;
     bool dirty = false;
+    bool often = false;  // dirty only through SetFloatOften
   };
   using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
   template <class T, class V>
-  void Put(std::string_view key, V&& v);
+  void Put(std::string_view key, V&& v, bool often = false);
   const StoreValue* Find(std::string_view key) const;
 
   std::unique_ptr<StoreBackend> backend_;
@@ -186,6 +204,8 @@ class Store {
   std::vector<Map::value_type*> dirty_;
   std::vector<StoreRow> rows_;  // reused by Commit()
   int failedCommits_ = 0;       // in a row, to log a failure once
+  size_t urgent_ = 0;           // dirty keys not set through SetFloatOften
+  double lastFrameCommit_ = -1e300;
   uint64_t revision_ = 0;
   std::string problem_;
   std::function<void(const Store&)> observer_;

@@ -200,7 +200,7 @@ void CarCustomizationProcess::TagBody(std::string_view tag) {
 
 void CarCustomizationProcess::Update() {
   if (auto* controller = GetComponent<vehicle::CarController>())
-    prefs().SetFloat(keys::CarFuel(car_Index), controller->fuelTank);
+    prefs().SetFloatOften(keys::CarFuel(car_Index), controller->fuelTank);
   CarCity* city = CarCity::Of(engine());
   if (!city) return;
   const bool driving = city->PlayerDriving();

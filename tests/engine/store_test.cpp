@@ -22,7 +22,11 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/behaviour.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
 #include "tests/support/fault_vfs.h"
 
 namespace engine {
@@ -775,6 +779,101 @@ TEST_F(StoreTest, AStoreThatReadsButCannotBeWrittenShowsTheSavedProgressAndSaysS
     auto next = OpenFile();
     ExpectCareer(*next);
   }
+}
+
+
+// A behaviour that writes, every frame, what the game keeps writing while it
+// plays: a setting that does not change, and a gauge that does.
+struct EveryFrameWriter : Behaviour {
+  bool gaugeRuns = false;
+  float gauge = 40.f;
+  void Update() override {
+    prefs().SetInt("QualityLevel", 2);
+    prefs().SetString("OfficeName", "Dealer");
+    if (gaugeRuns) {
+      gauge -= 0.01f;
+      prefs().SetFloatOften("CarFuel0", gauge);
+    }
+  }
+};
+
+struct StoreFramesTest : ::testing::Test {
+  std::shared_ptr<MemoryData> data = std::make_shared<MemoryData>();
+  std::unique_ptr<Engine> e;
+  EveryFrameWriter* writer = nullptr;
+  void SetUp() override {
+    EngineOptions o;
+    o.openStore = [this](Log& log) { return Store::InMemory(log, data); };
+    e = std::make_unique<Engine>(std::move(o));
+    for (int i = 0; i < 2; ++i)
+      e->scenes().Register(i, i == 0 ? "Road" : "Garage",
+                           [this](Scene& s) { writer = s.CreateObject("Writer")->AddComponent<EveryFrameWriter>(); });
+    e->scenes().LoadNow(0);
+  }
+  float OnDisk(const std::string& key) {
+    auto it = data->committed.find(key);
+    return it == data->committed.end() ? -1.f : std::get<float>(it->second);
+  }
+};
+
+TEST_F(StoreFramesTest, FramesThatChangeNothingCommitNothing) {
+  e->RunFrames(1);
+  const int first = data->transactions;
+  EXPECT_EQ(first, 1) << "the first frame saves the two settings";
+  e->RunFrames(300);
+  EXPECT_EQ(data->transactions, first) << "writing back the same values every frame is no change";
+}
+
+TEST_F(StoreFramesTest, AGaugeSetEveryFrameReachesTheDiskAFewTimesASecondAndOnEveryHandOver) {
+  e->RunFrames(1);
+  const int first = data->transactions;
+  writer->gaugeRuns = true;
+  e->RunFrames(600);  // ten seconds at 60 fps
+  const int perTenSeconds = data->transactions - first;
+  EXPECT_GE(perTenSeconds, 30);
+  EXPECT_LE(perTenSeconds, 41) << "at most one commit per quarter second";
+  // Read back at once; on disk never more than a quarter second behind.
+  EXPECT_FLOAT_EQ(e->prefs().GetFloat("CarFuel0"), writer->gauge);
+  EXPECT_LE(OnDisk("CarFuel0") - writer->gauge, 0.01f * 16);
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  } cases[] = {
+      {"pause", [&] { e->application().SetPaused(true); }},
+      {"focus loss", [&] { e->application().SetFocus(false); }},
+      {"scene change", [&] { e->scenes().LoadNow(1); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writer->gaugeRuns = true;
+    writer->Update();
+    ASSERT_TRUE(e->prefs().Holding());
+    const float before = writer->gauge;
+    c.act();
+    EXPECT_EQ(OnDisk("CarFuel0"), before);
+    EXPECT_FALSE(e->prefs().Dirty());
+    e->application().SetPaused(false);
+    e->application().SetFocus(true);
+  }
+  // Quit: the engine's end commits the last value.
+  writer->gaugeRuns = true;
+  writer->Update();
+  const float last = writer->gauge;
+  e.reset();
+  EXPECT_EQ(OnDisk("CarFuel0"), last);
+}
+
+TEST_F(StoreFramesTest, AnOrdinaryChangeTakesTheHeldGaugeAlongInTheSameFrame) {
+  e->RunFrames(1);
+  writer->gaugeRuns = true;
+  e->RunFrames(30);
+  const int before = data->transactions;
+  e->prefs().SetInt("TotalCash", 500);
+  writer->Update();
+  e->Frame(1 / 60.0);
+  EXPECT_EQ(data->transactions, before + 1);
+  EXPECT_EQ(OnDisk("CarFuel0"), writer->gauge);
 }
 
 }  // namespace
