@@ -131,10 +131,21 @@ inline void Append(std::string& out, std::string_view piece) { out += piece; }
 inline void Append(std::string& out, const char* piece) { out += piece; }
 inline void Append(std::string& out, const std::string& piece) { out += piece; }
 inline void Append(std::string& out, int number) { out += std::to_string(number); }
+inline size_t Size(std::string_view piece) { return piece.size(); }
+inline size_t Size(const char* piece) { return std::string_view(piece).size(); }
+inline size_t Size(const std::string& piece) { return piece.size(); }
+inline size_t Size(int number) {
+  size_t digits = number < 0 ? 2 : 1;
+  for (unsigned u = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number); u >= 10; u /= 10)
+    ++digits;
+  return digits;
+}
+// Sized up front: a key of up to 15 characters ("Car3Car_Fuel3") stays in
+// the string itself, so building one allocates nothing.
 template <class... Pieces>
 std::string Join(const Pieces&... pieces) {
   std::string out;
-  out.reserve(32);
+  out.reserve((Size(pieces) + ...));
   (Append(out, pieces), ...);
   return out;
 }
