@@ -38,6 +38,7 @@
 #include "game/ads/analytics_events.h"
 #include "engine/core/event_bus.h"
 #include "game/cars/volume_table.h"
+#include "game/city/road_network.h"
 
 namespace engine {
 class AudioSource;
@@ -151,6 +152,12 @@ class GameManager : public engine::Behaviour {
   // and the on-foot player hand every enter and exit to it.
   const VolumeTable& volumes() const { return volumes_; }
 
+  // The roads' graph: routes on the map and the tow truck's drive follow
+  // it. Shared, so a route display can keep it past a scene change.
+  const city::RoadNetwork& roads() const { return *roads_; }
+  std::shared_ptr<const city::RoadNetwork> sharedRoads() const { return roads_; }
+  void SetRoads(city::RoadNetwork roads) { roads_ = std::make_shared<const city::RoadNetwork>(std::move(roads)); }
+
   // ---- operations
   // Makes the player's body dynamic again after a placement.
   void KinematicOff();
@@ -251,6 +258,7 @@ class GameManager : public engine::Behaviour {
   std::unique_ptr<city::GarageEntry> garageEntry_;
   std::unique_ptr<city::Travel> travel_;
   VolumeTable volumes_;
+  std::shared_ptr<const city::RoadNetwork> roads_ = std::make_shared<const city::RoadNetwork>();
   std::vector<city::Feature*> features_;  // all of the above, for their volumes and payouts
   // What the cars ask of this city (registered with the engine on Awake).
   std::unique_ptr<CarCity> carCity_;

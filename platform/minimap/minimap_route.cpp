@@ -67,7 +67,9 @@ bool MinimapRoute::Calculate() {
   Vector3 from = start_->position();
   std::vector<Vector3> corners;
   ++calculations_;
-  if (!engine().physics().CalculatePath(from, destination(), corners)) return false;
+  const bool found = pathFinder ? pathFinder(from, destination(), corners)
+                                : engine().physics().CalculatePath(from, destination(), corners);
+  if (!found) return false;
   corners_ = std::move(corners);
   calculatedFrom_ = from;
   Draw();

@@ -8,9 +8,11 @@
 //   route->SetDestination(nullptr);              // no destination: route off
 //
 // While showing, the route is recalculated every recalculateInterval
-// seconds once the start has moved more than recalculateDistance. The
+// seconds once the start has moved more than recalculateDistance. The way
+// is found by `pathFinder` when the game sets one. The
 // route's corners go into the LineRenderer on the same object, when there is
 // one, at lineWidth.
+#include <functional>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -30,6 +32,10 @@ class MinimapRoute : public engine::Behaviour {
   float recalculateInterval = 0.5f;
   float recalculateDistance = 2.f;
   engine::Color color{0.2f, 0.6f, 1.f, 1.f};
+  // How a way is found: the game's own graph (its roads) when set, else a
+  // walking search around the physics world's static bodies.
+  std::function<bool(engine::Vector3 from, engine::Vector3 to, std::vector<engine::Vector3>& corners)>
+      pathFinder;
 
   engine::Transform* start() const { return start_.get(); }
   void SetStart(engine::Transform* start);

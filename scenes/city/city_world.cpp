@@ -135,6 +135,13 @@ void BuildRoads(CityBuild& b) {
     for (const GroundRect& r : b.data.ringRoads[i]) Flat(ring, r.name, r.center, r.size, colors::RingAsphalt, 0.021f);
     b.gm.ringRoads.push_back(ring);
   }
+  // The ring roads stay drivable when their surface is hidden on low
+  // graphics, so the graph always has them.
+  std::vector<::city::RoadNetwork::Road> graph;
+  for (const GroundRect& r : b.data.roads) graph.push_back({r.center, r.size});
+  for (const auto& ring : b.data.ringRoads)
+    for (const GroundRect& r : ring) graph.push_back({r.center, r.size});
+  b.gm.SetRoads(::city::RoadNetwork(graph));
 }
 
 void BuildBuildings(CityBuild& b) {
@@ -346,6 +353,10 @@ void BuildMapIcons(CityBuild& b) {
   SceneObject* routes = b.scene.CreateObject("minimapRoutes");
   routes->AddComponent<engine::LineRenderer>();
   b.gm.mapPanel().minimapRoutes = routes->AddComponent<minimap::MinimapRoute>();
+  b.gm.mapPanel().minimapRoutes->pathFinder = [roads = b.gm.sharedRoads()](Vector3 from, Vector3 to,
+                                                                           std::vector<Vector3>& corners) {
+    return roads->Route(from, to, corners);
+  };
 
   // The icons of the city's places, hidden during the early lessons.
   SceneObject* icons = b.scene.CreateObject("mapIconsOff");
