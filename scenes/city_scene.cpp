@@ -81,6 +81,7 @@ void BuildCityScene(engine::Scene& scene) {
   city::BuildPanels(b);
   city::BuildTutorialObjects(b);
   city::BuildPauseWiring(b);
+  city::BuildTravelWiring(b);
   city::BuildRewards(b);
   city::BuildOnFootPoints(b);
   city::BuildCarVolumes(b);

@@ -17,6 +17,7 @@
 #include "game/city/races.h"
 #include "game/city/map_panel.h"
 #include "game/city/parking.h"
+#include "game/city/travel.h"
 #include "game/events/game_events.h"
 #include "game/state/keys.h"
 #include "platform/character/character_input.h"
@@ -414,6 +415,7 @@ void Tutorial::Listen() {
       [this](const game_events::DealChatClosed& e) { OnDealChatClosed(e); }));
   subscriptions_.push_back(bus.Subscribe<game_events::ParkingFinished>(
       [this](const game_events::ParkingFinished& e) { OnParkingFinished(e); }));
+  ListenToTheBus(bus);
 }
 
 void Tutorial::OnDealChatOpened(const game_events::DealChatOpened& e) {
@@ -573,6 +575,71 @@ void Tutorial::OnMapPanelToggled(const game_events::MapPanelToggled& e) {
   GameManager::SetShown(tut_CloseMapPanel, false);
   GameManager::SetShown(tut_CloseMapHand, false);
   gm.Invoke("Tut_FadeOn", kFadeOnDelay);
+}
+
+// ---- the bus lesson -----------------------------------------------------------
+
+namespace {
+// The chooser's hints of the bus lesson: "pay now" shows, "choose" goes.
+constexpr int kTransportPayHint = 7;
+constexpr int kTransportChooseHint = 9;
+// The hand moves to the pay button a moment after the junkyard is chosen.
+constexpr float kGoHandDelay = 0.6f;
+constexpr std::string_view kGoHandCall = "Tut_GoHand";
+}  // namespace
+
+void Tutorial::ListenToTheBus(engine::EventBus& bus) {
+  subscriptions_.push_back(bus.Subscribe<game_events::TransportPanelOpened>(
+      [this](const game_events::TransportPanelOpened& e) { OnTransportPanelOpened(e); }));
+  subscriptions_.push_back(bus.Subscribe<game_events::TravelDestinationChosen>(
+      [this](const game_events::TravelDestinationChosen& e) { OnTravelDestinationChosen(e); }));
+  subscriptions_.push_back(
+      bus.Subscribe<game_events::TravelArrived>([this](const game_events::TravelArrived& e) { OnTravelArrived(e); }));
+  subscriptions_.push_back(bus.Subscribe<game_events::TransportPanelClosed>(
+      [this](const game_events::TransportPanelClosed& e) { OnTransportPanelClosed(e); }));
+}
+
+void Tutorial::OnTransportPanelClosed(const game_events::TransportPanelClosed& e) {
+  // Back at the stop: the arrows point at it again.
+  if (!e.lesson || Done(Lesson::GoToBusStop)) return;
+  gm.CancelInvoke(kGoHandCall);
+  for (const ObjectRef* hint : {&tut_Panel, &tut_JunkyardHand, &tut_GoHand}) GameManager::SetShown(*hint, false);
+  GameManager::SetShown(tut_GoToBusStopArrows, true);
+}
+
+void Tutorial::OnTransportPanelOpened(const game_events::TransportPanelOpened& e) {
+  if (!e.lesson || Done(Lesson::GoToBusStop)) return;
+  GameManager::SetShown(tut_GoToBusStopArrows, false);
+  GameManager::SetShown(tut_Panel, true);
+  GameManager::SetShown(tut_JunkyardHand, true);
+}
+
+void Tutorial::OnTravelDestinationChosen(const game_events::TravelDestinationChosen& e) {
+  if (!e.lesson || e.destination != Travel::kSecond || Done(Lesson::GoToBusStop)) return;
+  GameManager::SetShown(tut_JunkyardHand, false);
+  engine::SetShown(gm.ChildOf(gm.travel().transportPanel, "transportPanel", kTransportPayHint), true);
+  engine::SetShown(gm.ChildOf(gm.travel().transportPanel, "transportPanel", kTransportChooseHint), false);
+  if (engine::SceneObject* car9 = gm.CarAt(kFirstTutorialCar, "the bus lesson")) gm.SetCarDirty(car9, true);
+  gm.Invoke(kGoHandCall, kGoHandDelay, [this] { GameManager::SetShown(tut_GoHand, true); });
+}
+
+void Tutorial::OnTravelArrived(const game_events::TravelArrived& e) {
+  // Only the lesson's ride, to the junkyard, ends it; the flag is written
+  // here, on arrival, so a quit during the ride leaves the lesson open.
+  if (e.destination != Travel::kSecond || Done(Lesson::GoToBusStop)) return;
+  for (int i : {kGetInItem, kSecondItem, kThirdItem}) SetShown(gm.FpActionItem(i), true);
+  gm.CancelInvoke(kGoHandCall);
+  GameManager::SetShown(tut_GoHand, false);
+  GameManager::SetShown(tut_Panel, false);
+  GameManager::SetShown(tut_JunkyardHand, false);
+  Finish(Lesson::GoToBusStop);
+  GameManager::SetShown(tut_PurchaseCarArrows, true);
+  gm.ShowBanner(texts::BuyFirstCar);
+  GameManager::SetShown(gm.map, false);
+  GameManager::SetShown(gm.travel().neighbourhoodBtn, true);
+  GameManager::SetShown(gm.travel().junkyardBtn, false);
+  SendComplete(Lesson::GoToBusStop);
+  SendStart(Lesson::PurchaseCar);
 }
 
 // ---- the map lesson -----------------------------------------------------------

@@ -38,6 +38,10 @@ struct MapPanelToggled;
 struct DealChatOpened;
 struct DealChatClosed;
 struct ParkingFinished;
+struct TransportPanelOpened;
+struct TravelDestinationChosen;
+struct TravelArrived;
+struct TransportPanelClosed;
 }  // namespace game_events
 
 namespace character {
@@ -125,12 +129,18 @@ class Tutorial : public Feature {
   void OnDealChatOpened(const game_events::DealChatOpened& e);
   void OnDealChatClosed(const game_events::DealChatClosed& e);
   void OnParkingFinished(const game_events::ParkingFinished& e);
+  // The bus lesson: the chooser, the junkyard chosen, the ride's arrival.
+  void OnTransportPanelOpened(const game_events::TransportPanelOpened& e);
+  void OnTravelDestinationChosen(const game_events::TravelDestinationChosen& e);
+  void OnTravelArrived(const game_events::TravelArrived& e);
+  void OnTransportPanelClosed(const game_events::TransportPanelClosed& e);
 
   bool ControlsLessonOpen() const;
   void ShowRunHint();
   void ShowLookAroundHint();
   void ShowJumpHint();
   void StartBusLesson();
+  void ListenToTheBus(engine::EventBus& bus);
   void Unhook();
 
   ControlsStep controlsStep_ = ControlsStep::Off;

@@ -78,4 +78,19 @@ struct CarHitObstacle {
   int car;
 };
 
+// The bus: the destination chooser opened at a stop, and a destination
+// chosen on it (1 office, 2 neighbourhood or, in the bus lesson, junkyard,
+// 3 market), or left without a ride; TravelArrived above ends a ride.
+struct TransportPanelOpened {
+  bool lesson;  // the bus lesson's chooser, offering the junkyard
+};
+struct TravelDestinationChosen {
+  int destination;
+  bool lesson;
+};
+// The chooser left by its back button, no ride taken.
+struct TransportPanelClosed {
+  bool lesson;
+};
+
 }  // namespace game_events

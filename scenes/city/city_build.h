@@ -79,6 +79,10 @@ void BuildTutorialObjects(CityBuild& b);
 // panels' buttons (city_pause.cpp)
 void BuildPauseWiring(CityBuild& b);  // after the panels and the HUD
 
+// ---- the bus stop's button and the destination chooser; the map panel's
+// controls (city_map.cpp)
+void BuildTravelWiring(CityBuild& b);  // after the panels and the HUD
+
 // ---- reward pop-ups and their offer panels (city_rewards.cpp)
 void BuildRewards(CityBuild& b);
 

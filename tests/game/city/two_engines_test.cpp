@@ -161,12 +161,11 @@ TEST(TwoEngines, ASecondGameFindsNoneOfTheFirstOnesServicesAndItsAdsPayOnlyItsOw
   EXPECT_EQ(GameManager::lvlFailAttempt(first.engine()), 2);
 
   // Both play on into their cities, each with the destination chooser open.
-  int firstTravels = 0, secondTravels = 0;
-  for (auto [game, travels] : {std::pair<CityHarness*, int*>{&first, &firstTravels}, {&second, &secondTravels}}) {
+  for (CityHarness* game : {&first, &second}) {
     ASSERT_TRUE(game->Load("DADodi"));
     game->Tick(0.5);
     GameManager& gm = game->gm();
-    gm.travel().travelWithAd = [travels] { ++*travels; };
+    gm.travel().travelDestinationNo = city::Travel::kOffice;
     GameManager::SetShown(TransportPanel(gm), true);
   }
   EXPECT_GT(RewardManager::CityPayoutsOf(second.engine()).count(), 0);
@@ -180,8 +179,8 @@ TEST(TwoEngines, ASecondGameFindsNoneOfTheFirstOnesServicesAndItsAdsPayOnlyItsOw
   ASSERT_TRUE(rewarded) << "the simulated ad pays out";
   second.Frames(2);
   first.Frames(2);
-  EXPECT_EQ(secondTravels, 1) << "the second city's travel pays";
-  EXPECT_EQ(firstTravels, 0) << "the first city was paid for the second one's ad";
+  EXPECT_TRUE(second.gm().travel().riding()) << "the second city's travel pays";
+  EXPECT_FALSE(first.gm().travel().riding()) << "the first city was paid for the second one's ad";
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ class City : public testing_support::GameHarness {
     ASSERT_TRUE(Load("DADodi"));
     Tick(0.1);
     ASSERT_NE(RewardPopUps::Instance(engine()), nullptr);
-    gm().travel().travelWithAd = [this] { ++travels; };
+    // A destination chosen, so a paid ride has somewhere to go.
+    gm().travel().travelDestinationNo = city::Travel::kOffice;
   }
   GameManager& gm() { return *GameManager::Instance(engine()); }
   RewardPopUps& popUps() { return *RewardPopUps::Instance(engine()); }
@@ -93,7 +94,8 @@ class City : public testing_support::GameHarness {
       &panel::parking_LvlComplete,     &panel::parking_LvlFailed,
       &panel::parkingSkipLvlPanel,     &panel::carResetBtn,
   };
-  int travels = 0;
+  // The ride a travel payout starts.
+  bool Travelled() { return gm().travel().riding(); }
 };
 
 // ---- the dispatcher's order in the city ------------------------------------------------
@@ -164,7 +166,7 @@ TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
         city.prefs().GetFloat(keys::CarFuel(record->car_Index)) == 100.f)
       paid.insert(Paid::Refuel);
     if (gm.fuel().isTowTruckCall) paid.insert(Paid::TowTruck);
-    if (city.travels == 1) paid.insert(Paid::Travel);
+    if (city.Travelled()) paid.insert(Paid::Travel);
     // The haggle opens the panel of the chat on screen.
     const bool haggling = GameManager::IsShown(GameManager::IsShown(gm.haggling().purchaseChatPanel) ? gm.haggling().bargainWithSellerPanel
                                                                                           : gm.haggling().bargainWithBuyerPanel);
@@ -214,21 +216,18 @@ TEST(RewardDispatcher, ACityEnteredAgainPaysItsAdsOnceThroughItsOwnFeatures) {
   city.Enter();
   const int payouts = RewardManager::CityPayoutsOf(city.engine()).count();
   ASSERT_GT(payouts, 0);
-  int leftBehind = 0;
-  city.gm().travel().travelWithAd = [&] { ++leftBehind; };
 
   ASSERT_TRUE(city.Load("MainMenu"));
   city.Tick(0.1);
   ASSERT_TRUE(city.Load("DADodi"));
   city.Tick(0.1);
   EXPECT_EQ(RewardManager::CityPayoutsOf(city.engine()).count(), payouts) << "the city that was left still pays";
-  city.gm().travel().travelWithAd = [&] { ++city.travels; };
+  city.gm().travel().travelDestinationNo = city::Travel::kOffice;
   city.HideCityPanels();
   GameManager::SetShown(city.gm().travel().transportPanel, true);
 
   city.AdPaid();
-  EXPECT_EQ(city.travels, 1);
-  EXPECT_EQ(leftBehind, 0);
+  EXPECT_TRUE(city.Travelled());
 }
 
 // The whole game from its start-up scene, so the ad layer is configured and
