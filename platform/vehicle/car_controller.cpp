@@ -338,7 +338,8 @@ constexpr const char* kWheelNames[4] = {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Whe
 float CarController::CornerMass() const {
   const engine::Rigidbody* rb = rigidbody();
   float mass = rb ? rb->mass() : 1.f;
-  return mass / static_cast<float>(std::max<size_t>(4, wheels.size()));
+  // Shared by the wheels; four before Awake makes them.
+  return mass / static_cast<float>(wheels.empty() ? 4 : wheels.size());
 }
 
 float CarController::AxleSpring(int axle) const {
