@@ -10,7 +10,8 @@
 
 namespace vehicle_customization {
 
-// The package's wheel set, the same for every car.
+// The package's wheel set, the same for every car; the last is the look
+// the cars are built with.
 const std::vector<vehicle::WheelModel>& ChangeableWheels();
 
 class WheelManager : public engine::Behaviour {
