@@ -138,6 +138,16 @@ class CarCustomizationProcess : public engine::Behaviour {
   // The second model shown while the car is towed.
   engine::Ref<engine::SceneObject> towedCar;
 
+  // The garage shops' item buttons for this car, and the car's own look and
+  // upgrade levels: its paint (of the shops' seventeen), its wheel of the
+  // wheel set and its spoiler (-1: none).
+  std::vector<engine::Ref<engine::SceneObject>> colorBtns, wheelBtns, upgradeBtns, spoilersBtns;
+  int color_Index = 0;
+  int wheel_Index = 0;
+  int spoiler_Index = -1;
+  bool isTyreSizeIncrease = false;
+  int speed = 0, handling = 0, brake = 0;
+
   // The cars the instant-client and premium-buyer offers were last shown
   // for: their rewards go to these cars.
   static engine::Ref<CarCustomizationProcess>& instantClientFor(engine::Engine& engine);

@@ -5,6 +5,10 @@
 
 #include "engine/app/input.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/media/mesh_renderer.h"
+#include "engine/store/store.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/media/audio_source.h"
@@ -218,14 +222,15 @@ void CarController::Suspension(float /*dt*/, engine::Rigidbody& rb) {
   engine::Transform* t = transform();
   Vector3 up = t->up();
   Vector3 down = -up;
-  float length = suspensionDistance + wheelRadius;
-  float cornerMass = rb.mass() / static_cast<float>(wheels.size());
-  float omega = 2.f * engine::kPi * suspensionFrequency;
-  float stiffness = cornerMass * omega * omega;
-  float damping = 2.f * dampingRatio * cornerMass * omega;
   Vector3 linear = rb.velocity(), angular = rb.angularVelocity();
   Vector3 com = t->TransformPoint(rb.centerOfMass());
+  float axleSpring[2] = {AxleSpring(0), AxleSpring(1)};
+  float axleDamper[2] = {AxleDamper(0), AxleDamper(1)};
   for (Wheel& w : wheels) {
+    int axle = Axle(w);
+    float length = AxleDistance(axle) + wheelRadius;
+    float stiffness = axleSpring[axle];
+    float damping = axleDamper[axle];
     Vector3 mount = t->TransformPoint(w.mount);
     float distance = 0.f;
     Vector3 contact;
@@ -317,6 +322,139 @@ void CarController::TrackStuck(float dt) {
   bool upsideDown = transform()->up().y < 0.3f;
   bool pushingInVain = std::fabs(throttleInput) > 0.1f && speed() < 2.f;
   resetTimer_ = upsideDown || pushingInVain ? resetTimer_ + dt : 0.f;
+}
+
+// ---- wheel settings
+
+namespace {
+bool Finite(float v) { return std::isfinite(v); }
+constexpr const char* kStats[8] = {"_FrontCamber",          "_RearCamber",
+                                   "_FrontSuspensionsDistance", "_RearSuspensionsDistance",
+                                   "_FrontSuspensionsSpring",   "_RearSuspensionsSpring",
+                                   "_FrontSuspensionsDamper",   "_RearSuspensionsDamper"};
+constexpr const char* kWheelNames[4] = {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
+}  // namespace
+
+float CarController::CornerMass() const {
+  const engine::Rigidbody* rb = rigidbody();
+  float mass = rb ? rb->mass() : 1.f;
+  // Shared by the wheels; four before Awake makes them.
+  return mass / static_cast<float>(wheels.empty() ? 4 : wheels.size());
+}
+
+float CarController::AxleSpring(int axle) const {
+  if (spring_[axle] > 0.f) return spring_[axle];
+  float omega = 2.f * engine::kPi * suspensionFrequency;
+  return CornerMass() * omega * omega;
+}
+
+float CarController::AxleDamper(int axle) const {
+  if (damperSet_[axle]) return damper_[axle];
+  float omega = 2.f * engine::kPi * suspensionFrequency;
+  return 2.f * dampingRatio * CornerMass() * omega;
+}
+
+void CarController::SetCamber(int axle, float degrees) {
+  if (!Finite(degrees)) return;
+  camber_[axle] = mathf::Clamp(degrees, -kCamberLimit, kCamberLimit);
+  LeanWheels();
+}
+
+void CarController::SetDistance(int axle, float metres) {
+  if (Finite(metres)) distance_[axle] = mathf::Clamp(metres, kDistanceRange[0], kDistanceRange[1]);
+}
+
+void CarController::SetSpring(int axle, float force) {
+  if (Finite(force)) spring_[axle] = mathf::Clamp(force, kSpringRange[0], kSpringRange[1]);
+}
+
+void CarController::SetDamper(int axle, float damper) {
+  if (!Finite(damper)) return;
+  damper_[axle] = mathf::Clamp(damper, kDamperRange[0], kDamperRange[1]);
+  damperSet_[axle] = true;
+}
+
+void CarController::SaveStats() {
+  const std::string& name = gameObject()->name();
+  float values[8] = {frontCamber(),           rearCamber(),           frontSuspensionDistance(),
+                     rearSuspensionDistance(), frontSuspensionSpring(), rearSuspensionSpring(),
+                     frontSuspensionDamper(),  rearSuspensionDamper()};
+  for (int i = 0; i < 8; ++i) prefs().SetFloat(StatsKey(name, kStats[i]), values[i]);
+}
+
+void CarController::LoadStats() {
+  const std::string& name = gameObject()->name();
+  using Setter = void (CarController::*)(int, float);
+  struct Stat {
+    Setter set;
+    int axle;
+    float lo, hi;
+  };
+  const Stat stats[8] = {{&CarController::SetCamber, 0, -kCamberLimit, kCamberLimit},
+                         {&CarController::SetCamber, 1, -kCamberLimit, kCamberLimit},
+                         {&CarController::SetDistance, 0, kDistanceRange[0], kDistanceRange[1]},
+                         {&CarController::SetDistance, 1, kDistanceRange[0], kDistanceRange[1]},
+                         {&CarController::SetSpring, 0, kSpringRange[0], kSpringRange[1]},
+                         {&CarController::SetSpring, 1, kSpringRange[0], kSpringRange[1]},
+                         {&CarController::SetDamper, 0, kDamperRange[0], kDamperRange[1]},
+                         {&CarController::SetDamper, 1, kDamperRange[0], kDamperRange[1]}};
+  for (int i = 0; i < 8; ++i) {
+    std::string key = StatsKey(name, kStats[i]);
+    if (!prefs().HasKey(key)) continue;
+    float v = prefs().GetFloat(key, NAN);
+    if (!Finite(v) || v < stats[i].lo || v > stats[i].hi) {
+      log().Warning("vehicle: stored " + key + " is not a usable value; the car keeps its own");
+      continue;
+    }
+    (this->*stats[i].set)(stats[i].axle, v);
+  }
+}
+
+void CarController::ResolveWheelModels() {
+  if (wheelModels.empty()) {
+    for (const char* n : kWheelNames)
+      if (engine::SceneObject* o = gameObject()->Find(n)) wheelModels.push_back(o->transform());
+  }
+  if (wheelModelRest_.size() != wheelModels.size()) {
+    wheelModelRest_.clear();
+    for (auto& m : wheelModels) wheelModelRest_.push_back(m ? m->localRotation() : Quaternion{});
+  }
+}
+
+void CarController::LeanWheels() {
+  ResolveWheelModels();
+  for (size_t i = 0; i < wheelModels.size(); ++i) {
+    engine::Transform* m = wheelModels[i].get();
+    if (!m) continue;
+    // Front pair first, left before right, as the wheels are made.
+    int axle = i < 2 ? 0 : 1;
+    bool left = i % 2 == 0;
+    float lean = camber_[axle] * (left ? 1.f : -1.f);
+    m->SetLocalRotation(Quaternion::AngleAxis(lean, Vector3::Forward()) * wheelModelRest_[i]);
+  }
+}
+
+void CarController::ChangeWheels(const WheelModel& model) {
+  ResolveWheelModels();
+  for (auto& ref : wheelModels) {
+    engine::Transform* m = ref.get();
+    if (!m) continue;
+    engine::SceneObject* o = m->gameObject();
+    // Unit primitives are 1 across; the cylinder is 2 long along its axis.
+    m->SetLocalScale({model.diameter, model.width * 0.5f, model.diameter});
+    auto* tyre = o->GetComponent<engine::MeshRenderer>();
+    if (!tyre) tyre = o->AddComponent<engine::MeshRenderer>();
+    tyre->shape = model.tyreShape;
+    tyre->SetMaterial(engine::Material::Make(o->name() + "_Tyre", model.tyreColor));
+    engine::SceneObject* rim = o->Find("Rim");
+    if (!rim) rim = o->CreateChild("Rim");
+    rim->transform()->SetLocalScale({model.rimShare, 1.08f, model.rimShare});
+    auto* rimMesh = rim->GetComponent<engine::MeshRenderer>();
+    if (!rimMesh) rimMesh = rim->AddComponent<engine::MeshRenderer>();
+    rimMesh->shape = model.rimShape;
+    rimMesh->SetMaterial(engine::Material::Make(o->name() + "_Rim", model.rimColor));
+  }
+  wheelModelName_ = model.name;
 }
 
 void CarController::Update() {

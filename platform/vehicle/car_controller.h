@@ -48,12 +48,14 @@
 // without moving (below 2 km/h) adds to resetTimer; isStuck() once it
 // reaches stuckTime. ResetTimer() clears it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "platform/vehicle/wheel_model.h"
 
 namespace engine {
 class AudioSource;
@@ -123,6 +125,58 @@ class CarController : public engine::Behaviour {
   float steeringWheelTurn = 120.f;
   // Pitched by the engine speed when set.
   engine::Ref<engine::AudioSource> engineSound;
+
+  // ---- wheel settings per axle (the customization toolkit's camber and
+  // suspension). Until set, an axle uses the car's suspensionDistance and a
+  // spring and damper tuned from the body's mass (suspensionFrequency,
+  // dampingRatio); camber starts at 0. A value that is not a number is
+  // ignored; others are kept within kCamberLimit, kDistanceRange,
+  // kSpringRange and kDamperRange.
+  static constexpr float kCamberLimit = 30.f;                 // degrees either way
+  static constexpr float kDistanceRange[2] = {0.02f, 1.5f};   // metres
+  static constexpr float kSpringRange[2] = {1000.f, 500000.f};  // newtons per metre
+  static constexpr float kDamperRange[2] = {0.f, 100000.f};   // newton-seconds per metre
+  // Degrees the wheels lean in at the top (a positive camber leans them out).
+  void SetFrontCambers(float degrees) { SetCamber(0, degrees); }
+  void SetRearCambers(float degrees) { SetCamber(1, degrees); }
+  void SetFrontSuspensionsDistances(float metres) { SetDistance(0, metres); }
+  void SetRearSuspensionsDistances(float metres) { SetDistance(1, metres); }
+  void SetFrontSuspensionsSpring(float force) { SetSpring(0, force); }
+  void SetRearSuspensionsSpring(float force) { SetSpring(1, force); }
+  void SetFrontSuspensionsDamper(float damper) { SetDamper(0, damper); }
+  void SetRearSuspensionsDamper(float damper) { SetDamper(1, damper); }
+  float frontCamber() const { return camber_[0]; }
+  float rearCamber() const { return camber_[1]; }
+  float frontSuspensionDistance() const { return AxleDistance(0); }
+  float rearSuspensionDistance() const { return AxleDistance(1); }
+  float frontSuspensionSpring() const { return AxleSpring(0); }
+  float rearSuspensionSpring() const { return AxleSpring(1); }
+  float frontSuspensionDamper() const { return AxleDamper(0); }
+  float rearSuspensionDamper() const { return AxleDamper(1); }
+
+  // The stats: the eight axle values stored under the car object's name
+  // followed by "_FrontCamber", "_RearCamber", "_FrontSuspensionsDistance",
+  // "_RearSuspensionsDistance", "_FrontSuspensionsSpring",
+  // "_RearSuspensionsSpring", "_FrontSuspensionsDamper",
+  // "_RearSuspensionsDamper" (floats). LoadStats applies those stored and
+  // leaves the others as they are; a stored value that is not a number, or
+  // outside the ranges above, is left out with one log line.
+  void SaveStats();
+  void LoadStats();
+  static std::string StatsKey(std::string_view carName, std::string_view stat) {
+    std::string key(carName);
+    key += stat;
+    return key;
+  }
+
+  // ---- the wheels' look: the four wheel objects (front left, front right,
+  // rear left, rear right, the order of `wheels`). When not set they are
+  // the car's children named "Wheel_FL", "Wheel_FR", "Wheel_RL",
+  // "Wheel_RR". Camber leans them; ChangeWheels gives them a model's tyre
+  // and rim. The drive model does not depend on the look.
+  std::vector<engine::Ref<engine::Transform>> wheelModels;
+  void ChangeWheels(const WheelModel& model);
+  const std::string& wheelModelName() const { return wheelModelName_; }
 
   // ---- inputs
   float throttleInput = 0.f;
@@ -209,6 +263,27 @@ class CarController : public engine::Behaviour {
   void TrackStuck(float dt);
   bool CastWheel(engine::Vector3 from, engine::Vector3 down, float length, float* distance,
                  engine::Vector3* point) const;
+  static int Axle(const Wheel& w) { return w.steers ? 0 : 1; }
+  void SetCamber(int axle, float degrees);
+  void SetDistance(int axle, float metres);
+  void SetSpring(int axle, float force);
+  void SetDamper(int axle, float damper);
+  float AxleDistance(int axle) const { return distance_[axle] > 0.f ? distance_[axle] : suspensionDistance; }
+  float AxleSpring(int axle) const;
+  float AxleDamper(int axle) const;
+  float CornerMass() const;
+  // The wheel objects, found by name when not wired; the rest rotation of
+  // each is kept the first time so camber leans from it.
+  void ResolveWheelModels();
+  void LeanWheels();
+
+  float camber_[2] = {0.f, 0.f};
+  float distance_[2] = {0.f, 0.f};  // 0: the car's suspensionDistance
+  float spring_[2] = {0.f, 0.f};    // 0: tuned from the mass
+  float damper_[2] = {0.f, 0.f};    // 0 with no spring set: tuned from the mass
+  bool damperSet_[2] = {false, false};
+  std::vector<engine::Quaternion> wheelModelRest_;
+  std::string wheelModelName_;
 
   bool canControl_ = true;
   bool engineRunning_ = true;
