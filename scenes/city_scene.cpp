@@ -85,6 +85,7 @@ void BuildCityScene(engine::Scene& scene) {
   city::BuildRewards(b);
   city::BuildOnFootPoints(b);
   city::BuildCarVolumes(b);
+  city::BuildService(b);
   city::BuildDealing(b);
   city::BuildBuyers(b);
   city::BuildHaggling(b);

@@ -37,6 +37,7 @@ inline std::string SpoilerPurchased(int spoiler, int car) {
   return "Spoiler_" + N(spoiler) + "_Of_Car_" + N(car) + "_Purchased";
 }
 inline constexpr std::string_view kParkingQuit = "Parking_Quit";
+inline constexpr std::string_view kTowTruckActive = "TowTruckActive";
 inline constexpr std::string_view kInGarage = "InGarage";
 inline constexpr std::string_view kStunt2XReward = "Stunt_2XReward";
 inline constexpr std::string_view kRacing2XReward = "Racing_2XReward";

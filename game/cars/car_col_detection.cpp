@@ -63,10 +63,6 @@ void Car_Col_Detection::CarSoundOn() { SetShown(rc2.get(), true); }
 // ---- once per frame ---------------------------------------------------------
 
 void Car_Col_Detection::Update() {
-  if (SceneObject* station = trigger.get(); station && !station->activeSelf()) {
-    const float d = engine::Vector3::Distance(transform()->position(), station->transform()->position());
-    if (d > kWashReArmDistance) station->SetActive(true);
-  }
   if (!inCity()) return;
   const float dt = time().deltaTime();
   Dirt(dt);

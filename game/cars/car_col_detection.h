@@ -41,8 +41,6 @@ class Car_Col_Detection : public engine::Behaviour {
   static constexpr float kDirtPerSecond = 0.0002f;   // collected while driving fast
   static constexpr float kWashPerSecond = 0.1f;      // washed off by the brushes
   static constexpr float kDirtySpeed = 70.f;         // km/h
-  static constexpr float kWashReArmDistance = 30.f;  // the wash station serves again beyond this
-  static constexpr int kRefillPrice = 120;
 
   // Third-person framing of the driving camera for this car.
   float cam_Distance = 6.f;
@@ -51,7 +49,8 @@ class Car_Col_Detection : public engine::Behaviour {
   // The car's controller, found on the car or above it when the car is created.
   engine::Ref<vehicle::CarController> carController;
 
-  // The wash-station volume the car last entered.
+  // The wash-station volume the car last entered (the wash re-opens it once
+  // the car is far enough away).
   engine::Ref<engine::SceneObject> trigger;
 
   engine::Ref<engine::SceneObject> mudBody;
@@ -64,7 +63,8 @@ class Car_Col_Detection : public engine::Behaviour {
   bool isCar_OnRoad = false;
   bool isCar_OnMud = false;
 
-  int carRefillPrice = kRefillPrice;
+  // The pending refuel's price, set by the pump the car stopped at.
+  int carRefillPrice = 0;
   engine::Ref<engine::SceneObject> parkedCollider;
   engine::Ref<engine::SceneObject> parking_Racing_Collider;
   engine::Ref<engine::SceneObject> parkingSlot;

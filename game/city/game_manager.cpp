@@ -119,6 +119,11 @@ void GameManager::Awake() {
   RegisterMethod("Tut_TrafficCarPos", [this] { Tut_TrafficCarPos(); });
   RegisterMethod("Tut_FadeOn", [this] { tutorial_->Tut_FadeOn(); });
   RegisterMethod("FuelAlertTxtOff", [this] { fuel_->FuelAlertTxtOff(); });
+  RegisterMethod("PetrolRefilled", [this] { fuel_->PetrolRefilled(); });
+  RegisterMethod("Tut_GasStationDestinationON", [this] { fuel_->Tut_GasStationDestinationON(); });
+  RegisterMethod("Tut_CarWashCutSceneOn", [this] { tutorial_->Tut_CarWashCutSceneOn(); });
+  RegisterMethod("Tut_CarWashCutSceneOff", [this] { tutorial_->Tut_CarWashCutSceneOff(); });
+  RegisterMethod("Tut_LetsCustomiseCar", [this] { tutorial_->Tut_LetsCustomiseCar(); });
 
   ReportUnwired();
   pause_->ApplySoundSettings();
@@ -230,7 +235,21 @@ void GameManager::OnApplicationQuit() { pause_->OnApplicationQuit(); }
 void GameManager::Update() {
   const float dt = time().deltaTime();
   CameraGlides(dt);
+  CarChecks();
+  fuel_->RefillBar(dt);
   fuel_->PumpReArm();
+  wash_->StationReArm();
+}
+
+void GameManager::CarChecks() {
+  // While the player drives a city car: during a parking test its checks,
+  // otherwise the fuel alerts.
+  engine::SceneObject* current = car.get();
+  if (!current || !IsShown(car_canvas)) return;
+  const bool parkingTest = parking_->isParkingLevelStart;
+  engine::Transform* parent = current->transform()->parent();
+  if (!(parkingTest || !parent || parent->gameObject()->activeInHierarchy())) return;
+  if (!parkingTest) fuel_->FuelAlerts();
 }
 
 void GameManager::CameraGlides(float dt) {

@@ -242,6 +242,7 @@ class GameManager : public engine::Behaviour {
   void StartAdTimers();
   // Per frame.
   void CameraGlides(float dt);
+  void CarChecks();
 
   std::unique_ptr<city::CarEntry> carEntry_;
   std::unique_ptr<city::Fuel> fuel_;

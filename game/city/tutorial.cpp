@@ -18,6 +18,8 @@
 #include "game/city/map_panel.h"
 #include "game/city/parking.h"
 #include "game/city/travel.h"
+#include "game/city/wash.h"
+#include "game/frontend/rate_us_ui_controller.h"
 #include "game/events/game_events.h"
 #include "game/state/keys.h"
 #include "platform/character/character_input.h"
@@ -416,6 +418,7 @@ void Tutorial::Listen() {
   subscriptions_.push_back(bus.Subscribe<game_events::ParkingFinished>(
       [this](const game_events::ParkingFinished& e) { OnParkingFinished(e); }));
   ListenToTheBus(bus);
+  ListenServiceLessons();
 }
 
 void Tutorial::OnDealChatOpened(const game_events::DealChatOpened& e) {
@@ -664,6 +667,108 @@ void Tutorial::RegisterVolumes(VolumeTable& table) {
     GameManager::SetShown(tut_BrakeHand, true);
     isTutBrake = true;
   });
+}
+
+
+// ---- the service lessons: the wash, the tow truck ---------------------------------
+//
+// The wash lesson: the message box's OK plays the cut scene of the car
+// driving to the wash (7.25 s), which ends with the car in the station's
+// volume; the wash then runs as for anyone, and its end writes the flag and
+// leaves the car without driver control for the customization lesson. The
+// tow lesson runs only when the truck is called before its flag is set: the
+// refuel it ends on writes the flag.
+
+namespace {
+constexpr float kWashCutSceneDelay = 1.5f;
+constexpr float kWashCutSceneLength = 7.25f;
+constexpr float kLetsCustomiseDelay = 1.f;
+constexpr int kMapTowHint = 11;  // the map's child that hints at the tow truck
+constexpr std::string_view kTowLessonDone = "GREAT. NOW LET'S DO SOME STUNTS";
+}  // namespace
+
+void Tutorial::ListenServiceLessons() {
+  engine::EventBus& bus = gm.engine().events();
+  subscriptions_.push_back(
+      bus.Subscribe<game_events::CarWashed>([this](const game_events::CarWashed& e) { OnCarWashed(e); }));
+  subscriptions_.push_back(
+      bus.Subscribe<game_events::CarRefuelled>([this](const game_events::CarRefuelled& e) { OnCarRefuelled(e); }));
+  subscriptions_.push_back(bus.Subscribe<game_events::TowTruckCalled>(
+      [this](const game_events::TowTruckCalled& e) { OnTowTruckCalled(e); }));
+}
+
+void Tutorial::Tut_InstructionOkBtn() {
+  GameManager::SetShown(gm.tut_instructionBG, false);
+  if (!Done(Lesson::CarWash)) {
+    if (engine::SceneObject* first = gm.CarAt(kFirstTutorialCar, "the tutorial")) gm.SetCarDirty(first, true);
+    GameManager::SetShown(tut_FadePanel, true);
+    gm.SetMessageBoxIcons(false, engine::IsShown(gm.ChildOf(gm.tut_instructionBG, "tut_instructionBG", kMessageBoxIcon3)));
+    SendStart(Lesson::CarWash);
+    gm.Invoke("Tut_CarWashCutSceneOn", kWashCutSceneDelay);
+  }
+}
+
+void Tutorial::Tut_CarWashCutSceneOn() {
+  GameManager::SetShown(gm.carCam, false);
+  GameManager::SetShown(tut_CarWashCutSceneCam, true);
+  GameManager::SetShown(tut_CarWashCutScene, true);
+  tut_Car = gm.car;
+  engine::SceneObject* car = tut_Car.get();
+  if (vehicle::CarController* c = GameManager::ControllerOf(car)) c->SetKinematic(true);
+  if (CarCustomizationProcess* r = GameManager::RecordOf(car); r && tut_CarWashPoint) r->PlaceAt(*tut_CarWashPoint);
+  GameManager::SetShown(tut_Car, false);
+  GameManager::SetShown(gm.junkYard, false);
+  gm.Invoke("Tut_CarWashCutSceneOff", kWashCutSceneLength);
+}
+
+void Tutorial::Tut_CarWashCutSceneOff() {
+  GameManager::SetShown(tut_FadePanel, false);
+  GameManager::SetShown(tut_CarWashCutScene, false);
+  // The car reappears in the station's volume: the wash takes it in.
+  GameManager::SetShown(tut_Car, true);
+  GameManager::SetShown(gm.ChildOf(gm.car_canvas, "car_canvas", kCarCanvasGaugeGroup), false);
+  GameManager::SetShown(gm.ChildOf(gm.car_canvas, "car_canvas", kCarCanvasControlGroup), false);
+  GameManager::SetShown(gm.car_canvas, true);
+}
+
+void Tutorial::OnCarWashed(const game_events::CarWashed&) {
+  if (Done(Lesson::Customize)) return;
+  if (!Done(Lesson::CarWash)) {
+    Finish(Lesson::CarWash);
+    if (gm.wash().washButton) SetShown(gm.wash().washButton->GetChild(2), false);
+    GameManager::SetShown(gm.cashCanvas, true);
+    SetShown(gm.CashChild(kCashChildCash), false);
+    for (auto& wheel : tut_CarDirtyWheels) GameManager::SetShown(wheel, false);
+    if (!keys::FeedbackSaved(gm.prefs()))
+      if (auto* rate = RateUsUIController::Instance(gm.engine())) rate->ToggleRateUsPanal(true);
+    SendComplete(Lesson::CarWash);
+  }
+  gm.Invoke("Tut_LetsCustomiseCar", kLetsCustomiseDelay);
+}
+
+void Tutorial::Tut_LetsCustomiseCar() {
+  gm.PlayMissionComplete();
+  gm.ShowMessageBox(texts::Customize, false, true);
+}
+
+void Tutorial::OnTowTruckCalled(const game_events::TowTruckCalled&) {
+  if (Done(Lesson::TowTruck)) return;
+  GameManager::SetShown(tut_TouchIconHand, false);
+  GameManager::SetShown(tut_TouchIconTxt, false);
+  GameManager::SetShown(tut_TurnOffTxt, false);
+  if (gm.map) SetShown(gm.map->GetChild(kMapTowHint), false);
+  for (auto& icon : gm.mapPanel().mapIconsOff) GameManager::SetShown(icon, false);
+}
+
+void Tutorial::OnCarRefuelled(const game_events::CarRefuelled&) {
+  if (Done(Lesson::TowTruck)) return;
+  SetShown(gm.GaugeItem(kGaugeSpeedometer), true);
+  GameManager::SetShown(gm.car_canvas, false);
+  gm.ShowMessageBox(kTowLessonDone, false, true);
+  gm.PlayMissionComplete();
+  GameManager::SetShown(gm.mapPanel().mapMarker, true);
+  Finish(Lesson::TowTruck);
+  SendComplete(Lesson::TowTruck);
 }
 
 }  // namespace city

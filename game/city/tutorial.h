@@ -42,6 +42,9 @@ struct TransportPanelOpened;
 struct TravelDestinationChosen;
 struct TravelArrived;
 struct TransportPanelClosed;
+struct CarWashed;
+struct CarRefuelled;
+struct TowTruckCalled;
 }  // namespace game_events
 
 namespace character {
@@ -73,6 +76,8 @@ class Tutorial : public Feature {
       tut_ZoomOutHand, tut_TouchIconHand, tut_TouchIconTxt, tut_TurnOffTxt, tut_CloseMapPanel, tut_CloseMapHand,
       tut_MoveJoystickHand, tut_MoveJoystickTxt, tut_MoveJoystickFastHand, tut_MoveJoystickFastTxt,
       tut_LookAroundHand, tut_LookAroundTxt, tut_JumpHand, tut_JumpTxt, tut_AfterOfcNameCutScene, tut_FadePanel;
+  // The car the wash lesson's cut scene takes to the wash.
+  ObjectRef tut_Car;
   // The driving lesson has reached its brake marker.
   bool isTutBrake = false;
 
@@ -109,6 +114,15 @@ class Tutorial : public Feature {
   void OnLookInput();
   void OnJumpInput();
 
+  // The message box's OK: closes it and goes on with the lesson it ends.
+  void Tut_InstructionOkBtn();
+  // The wash lesson's cut scene of the car driving to the wash, and its end
+  // with the car in the station's volume.
+  void Tut_CarWashCutSceneOn();
+  void Tut_CarWashCutSceneOff();
+  // After the first wash: on to customization.
+  void Tut_LetsCustomiseCar();
+
   // The map lesson's sequence of the map icons.
   void MapIconsTutorial();
   // Closing the map during its lesson: the map goes, the wallet bar comes
@@ -134,6 +148,11 @@ class Tutorial : public Feature {
   void OnTravelDestinationChosen(const game_events::TravelDestinationChosen& e);
   void OnTravelArrived(const game_events::TravelArrived& e);
   void OnTransportPanelClosed(const game_events::TransportPanelClosed& e);
+  // The wash and tow-truck lessons' steps.
+  void ListenServiceLessons();
+  void OnCarWashed(const game_events::CarWashed& e);
+  void OnCarRefuelled(const game_events::CarRefuelled& e);
+  void OnTowTruckCalled(const game_events::TowTruckCalled& e);
 
   bool ControlsLessonOpen() const;
   void ShowRunHint();

@@ -182,9 +182,7 @@ void BuildCar(CityBuild& b, SceneObject* parent, SceneObject* pointsRoot, const 
   controller->engineSound = engineSound;
   Hide(audio);
 
-  SceneObject* towed = Block(car, "towedCar", {0, 0.5f, 0}, {1.9f, 1.2f, 4.4f}, c.color, false);
-  Hide(towed);
-  record->towedCar = towed;
+  // (its tow replica, towedCar, is the tow truck's: city_service.cpp)
 
   auto* item = car->AddComponent<minimap::MinimapItem>();
   item->color = c.color;

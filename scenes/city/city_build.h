@@ -63,6 +63,10 @@ void BuildCars(CityBuild& b);
 // slots, gates, nitro pickups, the office back door, trees
 void BuildCarVolumes(CityBuild& b);
 
+// ---- the wash station's machine and panel, the fuel and tow buttons, the
+// tow truck's rig and the cars' tow replicas (city_service.cpp)
+void BuildService(CityBuild& b);  // after the cars, the truck, the panels and the HUD
+
 // ---- on-foot interaction points of the cars (city_points.cpp)
 void BuildOnFootPoints(CityBuild& b);  // after the cars and the HUD
 

@@ -305,15 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "drive-to -84,0,-81 30\ndrive-to -80,0,-70 30\ndrive-to -80,0,-4 40\n"
                          "drive-to -60,0,0 30\ndrive-to -42,0,4 30\ndrive-to -40,0,20 30\n"
                          "drive-to **/GarageGate 30\n",
-                         "**/GarageTrigger", "the garage scene is not in this build"},
-        // Out of the junkyard, east along the south street, up the avenue,
-        // east to the wash station and up to its bay.
-        ClosedVolumeCase{"WashStation",
-                         "drive-to -112,0,-93 30\ndrive-to -101,0,-90 30\ndrive-to -94,0,-86.5 30\n"
-                         "drive-to -84,0,-81 30\ndrive-to -70,0,-80 30\ndrive-to 0,0,-80 40\n"
-                         "drive-to 0,0,0 40\ndrive-to 100,0,0 40\ndrive-to 114,0,4 30\n"
-                         "drive-to 116,0,20 30\ndrive-to **/WashStation 30\n",
-                         "**/WashTrigger", "the car wash does not serve cars yet"}),
+                         "**/GarageTrigger", "the garage scene is not in this build"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -162,9 +162,8 @@ TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
     std::set<Paid> paid;
     if (city.Cash() == cash + 2500) paid.insert(Paid::Cash2500);
     if (city.Cash() == cash + 700) paid.insert(Paid::DoubleParking);
-    if (controller->fuelTank == controller->fuelTankCapacity &&
-        city.prefs().GetFloat(keys::CarFuel(record->car_Index)) == 100.f)
-      paid.insert(Paid::Refuel);
+    // A refuel starts the refuelling bar from empty; the tank fills when it is full.
+    if (GameManager::IsShown(gm.fuel().refillingBarImage) && controller->fuelTank == 5.f) paid.insert(Paid::Refuel);
     if (gm.fuel().isTowTruckCall) paid.insert(Paid::TowTruck);
     if (city.Travelled()) paid.insert(Paid::Travel);
     // The haggle opens the panel of the chat on screen.
@@ -200,13 +199,18 @@ TEST(RewardDispatcher, ARefuelAndACashOfferOpenTogetherBothPay) {
 
   city.AdPaid();
 
-  EXPECT_EQ(controller->fuelTank, controller->fuelTankCapacity);
+  EXPECT_TRUE(city.IsShown("**/refillingBarImage"));
   EXPECT_FALSE(city.IsShown("**/refillPetrolPanel"));
   EXPECT_EQ(city.Cash(), cash + 4000);
   EXPECT_FALSE(city.IsShown("**/Cash_4000_Panel"));
   EXPECT_TRUE(city.IsShown("**/rewarded_4000_Panel"));
   EXPECT_EQ(gm.incCoins->text(), "+4000");
   EXPECT_EQ(city.engine().time().timeScale(), 1.f);
+  // An empty tank's bar takes 12.5 s; only then is the tank full.
+  city.Tick(12.0);
+  EXPECT_EQ(controller->fuelTank, 0.f);
+  city.Tick(1.0);
+  EXPECT_EQ(controller->fuelTank, controller->fuelTankCapacity);
 }
 
 // The features' payouts go with their city: back from the menu, an ad pays
