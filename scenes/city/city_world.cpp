@@ -259,7 +259,8 @@ void BuildServices(CityBuild& b) {
       Block(pump, "PumpMachine", {0, 0, 2.2f}, {0.8f, 1.8f, 0.6f}, colors::Pump);
       SceneObject* area = pump->CreateChild("PumpArea");
       Trigger(area, "PumpTrigger", "Pump", {3, 2, 5});
-      Node(area, "carPosPoint");
+      // Beside the pump, so the car drives on past it once full.
+      Node(area, "carPosPoint", {-1.6f, 0, 0});
       SceneObject* cam = Node(area, "PumpCam", {4, 3, -4}, -45);
       cam->AddComponent<engine::Camera>();
       Hide(cam);
