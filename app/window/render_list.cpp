@@ -6,6 +6,7 @@
 #include "engine/media/camera.h"
 #include "engine/media/light.h"
 #include "engine/media/mesh_renderer.h"
+#include "engine/media/particle_system.h"
 
 namespace window {
 
@@ -110,6 +111,27 @@ RenderList CollectRenderList(engine::Engine& engine, float aspect) {
         item.pass = RenderPass::Transparent;
         item.castShadows = false;
       }
+      list.items.push_back(item);
+    }
+  }
+  // Particles: each live one a small blended ball of its system's colour.
+  std::vector<engine::ParticleSystem*> systems;
+  if (engine::Scene* s = engine.scenes().activeScene())
+    for (int i = 0; i < s->rootCount(); ++i) s->GetRoot(i)->GetComponentsInChildren<engine::ParticleSystem>(systems, false);
+  for (engine::ParticleSystem* ps : systems) {
+    if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+    const float size = ps->startSize;
+    for (const engine::ParticleSystem::Particle& p : ps->particles()) {
+      RenderItem item;
+      item.shape = MeshShape::Sphere;
+      item.position = p.position;
+      item.scale = {size, size, size};
+      item.model = TRS(p.position, engine::Quaternion::Identity(), item.scale);
+      item.color = ps->startColor;
+      item.castShadows = false;
+      item.receiveShadows = false;
+      item.layer = ps->gameObject()->layer();
+      item.pass = item.color.a < 1.f ? RenderPass::Transparent : RenderPass::Opaque;
       list.items.push_back(item);
     }
   }

@@ -3,12 +3,17 @@
 #include "engine/core/engine.h"
 #include "engine/script/script_runner.h"
 #include "game/city/game_manager.h"
+#include "platform/vehicle/car_controller.h"
 
 void AttachScriptActors(engine::ScriptRunner& runner, engine::Engine& e) {
   runner.SetCarLocator([&e]() -> engine::SceneObject* {
     GameManager* gm = GameManager::Instance(e);
     // Only while the player sits in it: the driving HUD shows.
     if (!gm || !GameManager::IsShown(gm->car_canvas)) return nullptr;
+    // The tow truck while the player drives it for a stranded car.
+    if (vehicle::CarController* active = vehicle::CarController::ActivePlayerVehicle(e))
+      if (active->gameObject()->activeInHierarchy() && active->gameObject() == gm->towTruck.get())
+        return active->gameObject();
     return gm->car.get();
   });
   runner.SetWalkerLocator([&e]() -> engine::SceneObject* {

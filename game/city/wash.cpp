@@ -14,6 +14,7 @@
 #include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
 #include "game/cars/volume_table.h"
+#include "game/city/car_entry.h"
 #include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
 #include "game/city/tutorial.h"
@@ -92,6 +93,8 @@ CarWashShop* Wash::Shop() const { return station_ ? station_->GetComponent<CarWa
 
 void Wash::TakeControl(Car_Col_Detection& car, bool driver) {
   gm.DrivingHud(driver);
+  // Nobody gets out in the middle of the bay.
+  GameManager::SetShown(gm.carEntry().exitCarButton, driver);
   if (vehicle::CarController* c = car.carController.get()) c->SetCanControl(driver);
 }
 

@@ -118,7 +118,7 @@ void BuildDrivingHud(CityBuild& b) {
   engine::Button* exit = Button(canvas, "exitCarButton", "EXIT", {-820, 420}, {180, 80}, kButtonBlue);  // 0
   OnClick(exit, b.gm, &GameManager::ExitCarBtn);
   b.gm.carEntry().exitCarButton = exit->gameObject();
-  b.gm.fuel().callTowTruckBtn = ContextButton(canvas, "callTowTruckBtn", "CALL TOW TRUCK", {0, 250});           // 1
+  b.gm.fuel().callTowTruckBtn = ContextButton(canvas, "callTowTruckBtn", "CALL TOW TRUCK", {0, 330});           // 1
   b.gm.carEntry().carResetBtn = ContextButton(canvas, "carResetBtn", "RESET CAR", {0, 150});                         // 2
   engine::Image* timer = Panel(canvas, "timerImage", {0, 440}, {240, 80}, kBarBack);                      // 3
   Label(timer->gameObject(), "timerTxt", "0Sec", {0, 0}, {240, 80}, 36);

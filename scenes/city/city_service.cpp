@@ -90,10 +90,10 @@ void BuildWashMachine(CityBuild& b) {
   SceneObject* wash = volume->transform()->parent()->gameObject();
   auto* shop = volume->AddComponent<::city::CarWashShop>();
 
-  // The camera that films the bay, from the front corner.
+  // The camera that films the bay, from outside its open front.
   SceneObject* cam = wash->CreateChild("CarWashCam");
-  cam->transform()->SetPosition(bay + Vector3{4.5f, 3.2f, 7.5f});
-  cam->transform()->SetRotation(engine::Quaternion::Euler(18, 211, 0));
+  cam->transform()->SetPosition(bay + Vector3{3.f, 3.4f, 12.5f});
+  cam->transform()->SetRotation(engine::Quaternion::Euler(14, 194, 0));
   cam->AddComponent<engine::Camera>()->depth = 4;
   Hide(cam);
   shop->camera = cam;
