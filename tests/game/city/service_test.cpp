@@ -18,6 +18,7 @@
 #include "engine/media/particle_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/ads/ad_networks.h"
 #include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
 #include "game/city/fuel.h"
@@ -26,6 +27,7 @@
 #include "game/city/tow_truck.h"
 #include "game/city/wash.h"
 #include "game/state/keys.h"
+#include "game/state/reward_manager.h"
 #include "platform/minimap/minimap.h"
 #include "platform/minimap/minimap_item.h"
 #include "platform/minimap/minimap_route.h"
@@ -62,7 +64,12 @@ class Service : public testing_support::CityHarness {
     prefs().SetInt(keys::TotalCoins, cash);
     prefs().SetFloat(keys::CarFuel(kSedan), fuel);
     prefs().SetInt(keys::CarFuelSet(kSedan), 1);
-    Enter();
+    // The dispatcher of rewarded ads beside the ad layer, as at a launch.
+    AddScene("Dispatcher", [](engine::Scene& sc) { sc.CreateObject("RewardManager")->AddComponent<RewardManager>(); });
+    EXPECT_TRUE(Load("Services"));
+    EXPECT_TRUE(Load("Dispatcher"));
+    EXPECT_TRUE(Load("DADodi"));
+    Tick(0.1);
     // The sedan, bought and entered by its door.
     Record(kSedan)->isCarPurchased = true;
     WalkUpTo(kSedan);
@@ -410,6 +417,7 @@ TEST(Fuel, ATankBurntDryOffersTheTowTruckOnceOnly) {
 struct TowCase {
   const char* name;
   bool lesson;
+  bool byAd;  // the offer's ad instead of its $200
 };
 
 class TowTruckRun : public ::testing::TestWithParam<TowCase> {};
@@ -431,8 +439,15 @@ TEST_P(TowTruckRun, FromTheDryCarToThePumpAndBack) {
   s.engine().input().SetButton("Brake", false);
   ASSERT_EQ(s.Sedan().fuelTank, 0.f);
   ASSERT_TRUE(s.Click("**/callTowTruckBtn"));
-  if (!c.lesson) ASSERT_TRUE(s.Click("**/callTowTruckPanel/CoinsPurchaseTowTruckBtn"));
-  EXPECT_EQ(s.Cash(), 15000 - 200) << "paid, in the lesson too";
+  if (c.byAd) {
+    ASSERT_TRUE(s.Click("**/callTowTruckPanel/WatchAdForTowTruckBtn"));
+    TavrenRemoteAds::AdNetworks::OnRewardGiven(s.engine()).Invoke();
+    EXPECT_EQ(s.Cash(), 15000);
+  } else {
+    if (!c.lesson) ASSERT_TRUE(s.Click("**/callTowTruckPanel/CoinsPurchaseTowTruckBtn"));
+    EXPECT_EQ(s.Cash(), 15000 - 200) << "paid, in the lesson too";
+  }
+  EXPECT_FALSE(s.IsShown("**/callTowTruckPanel"));
   s.Frames(2);
   auto* truckCar = gm.towTruck->GetComponent<vehicle::CarController>();
   EXPECT_EQ(vehicle::CarController::ActivePlayerVehicle(s.engine()), truckCar);
@@ -506,7 +521,73 @@ TEST_P(TowTruckRun, FromTheDryCarToThePumpAndBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Service, TowTruckRun,
-                         ::testing::Values(TowCase{"FreePlay", false}, TowCase{"TheTowLesson", true}),
+                         ::testing::Values(TowCase{"FreePlay", false, false}, TowCase{"ByAnAd", false, true},
+                                           TowCase{"TheTowLesson", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Refused for lack of cash, the player watches the panel's ad instead of
+// pressing OK: the panel goes with the cash paid, and the car still leaves
+// the bay, never stuck in it without a button.
+TEST(CarWash, AnAdTakenOnTheRefusalStillLetsTheCarOut) {
+  Service s(500);
+  s.DriveToTheWash();
+  ASSERT_TRUE(s.Click("**/carWashPanel/washButton"));
+  ASSERT_TRUE(s.IsShown("**/car_InsufficiantCash"));
+  ASSERT_TRUE(s.Click("**/car_InsufficiantCash/WatchAdForCash"));
+  // The ad network pays out.
+  TavrenRemoteAds::AdNetworks::OnRewardGiven(s.engine()).Invoke();
+  s.Tick(0.5);
+  ASSERT_FALSE(s.IsShown("**/car_InsufficiantCash"));
+  EXPECT_EQ(s.Cash(), 3000);
+  s.Tick(3.0);
+  EXPECT_FALSE(s.IsShown("**/carWashPanel"));
+  EXPECT_TRUE(s.Controllable());
+  EXPECT_TRUE(s.IsShown("**/car_InsufficiantCash/CloseBtn") || !s.IsShown("**/car_InsufficiantCash"));
+  EXPECT_TRUE(s.Find("**/car_InsufficiantCash/CloseBtn")->activeSelf()) << "the panel's own way out is back";
+}
+
+// The tow lesson calls the truck at once and pays for it; with less than
+// $200 the insufficient-cash panel shows, and once it is closed the empty
+// tank offers the truck again rather than leaving the player stranded.
+TEST(Fuel, TheLessonsTowCallWithoutTheCashOffersTheTruckAgain) {
+  Service s(150, 3.f);
+  s.prefs().SetInt(keys::Tut_TowTruck, 0);
+  ASSERT_TRUE(s.Drive(kOutOfTheYard));
+  s.engine().input().SetAxis("Vertical", 1.f);
+  for (int i = 0; i < 60 * 30 && s.Sedan().fuelTank > 0.f; ++i) s.Frames(1);
+  s.engine().input().SetAxis("Vertical", 0.f);
+  s.engine().input().SetButton("Brake", true);
+  s.Tick(4.0);
+  s.engine().input().SetButton("Brake", false);
+  ASSERT_TRUE(s.Click("**/callTowTruckBtn"));
+  EXPECT_FALSE(s.IsShown("**/callTowTruckPanel")) << "the lesson has no offer panel";
+  EXPECT_TRUE(s.IsShown("**/car_InsufficiantCash"));
+  EXPECT_FALSE(s.IsShown("**/towTruck"));
+  EXPECT_EQ(s.Cash(), 150);
+  ASSERT_TRUE(s.Click("**/car_InsufficiantCash/CloseBtn"));
+  s.Frames(2);
+  EXPECT_TRUE(s.IsShown("**/callTowTruckBtn"));
+  EXPECT_EQ(s.TextOf("**/alertTxt"), "NO FUEL");
+}
+
+// The refuelling lesson's destination: the tank at 20 and the map's route
+// to the second gas station, along the roads.
+TEST(Fuel, TheRefuellingLessonRoutesTheMapToTheSecondStation) {
+  Service s;
+  GameManager& gm = s.gm();
+  gm.Invoke("Tut_GasStationDestinationON", 0.f);
+  s.Frames(2);
+  EXPECT_FLOAT_EQ(s.Sedan().fuelTank, 20.f);
+  minimap::MinimapRoute* route = gm.mapPanel().minimapRoutes.get();
+  ASSERT_TRUE(route->showing());
+  EXPECT_EQ(route->destination(), s.Find("**/GasStations/GasStation_West")->transform()->position());
+  EXPECT_GE(route->corners().size(), 3u) << "along the roads, not straight across";
+  s.Frames(2);
+  EXPECT_EQ(s.TextOf("**/alertTxt"), "LOW FUEL");
+}
 
 }  // namespace
