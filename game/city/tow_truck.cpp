@@ -13,6 +13,7 @@
 #include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
 #include "game/cars/pump_collider.h"
+#include "game/city/car_entry.h"
 #include "game/city/city_layout.h"
 #include "game/city/fuel.h"
 #include "game/city/game_manager.h"
@@ -143,6 +144,8 @@ void TowTruck::Dispatch(SceneObject& car) {
   }
   gm.DrivingHud(true);
   SetShown(gm.ControlItem(layout::kControlItemDrive), false);
+  // The player stays at the truck's wheel until the car is delivered.
+  GameManager::SetShown(gm.carEntry().exitCarButton, false);
   GameManager::SetShown(gm.map, true);
   GameManager::SetShown(gm.mapPanel().mapMarker, false);
 
@@ -388,6 +391,7 @@ engine::Routine TowTruck::StopOnPump(Ref<SceneObject>) {
     vehicle::CarController::SetActivePlayerVehicle(gm->engine(), c);
   }
   if (auto* controller = GetComponent<vehicle::CarController>()) controller->SetKinematic(false);
+  GameManager::SetShown(gm->carEntry().exitCarButton, true);
   run_ = Run::Idle;
   car_.reset();
   particleObj.reset();

@@ -453,6 +453,7 @@ TEST_P(TowTruckRun, FromTheDryCarToThePumpAndBack) {
   EXPECT_EQ(vehicle::CarController::ActivePlayerVehicle(s.engine()), truckCar);
   EXPECT_LT(Vector3::Distance(gm.towTruck->transform()->position(), start), 0.5f) << "from its start point";
   EXPECT_FALSE(s.Car(kSedan)->activeSelf());
+  EXPECT_FALSE(s.IsShown("**/exitCarButton")) << "nobody steps out of the truck halfway";
   SceneObject* replica = s.Record(kSedan)->towedCar.get();
   ASSERT_TRUE(replica && replica->activeInHierarchy());
 
@@ -512,6 +513,7 @@ TEST_P(TowTruckRun, FromTheDryCarToThePumpAndBack) {
     EXPECT_EQ(s.TextOf("**/tut_instructionBGText"), "GREAT. NOW LET'S DO SOME STUNTS");
   } else {
     EXPECT_TRUE(s.Controllable());
+    EXPECT_TRUE(s.IsShown("**/exitCarButton"));
     // And it drives.
     s.engine().input().SetAxis("Vertical", 1.f);
     s.Tick(1.0);
