@@ -26,6 +26,7 @@
 #include "platform/minimap/minimap_camera.h"
 #include "platform/minimap/minimap_item.h"
 #include "platform/tween/tween.h"
+#include "platform/vehicle/car_controller.h"
 #include "scenes/city/city_build.h"
 
 namespace scenes::city {
@@ -225,6 +226,8 @@ void BuildTowRig(CityBuild& b) {
   SceneObject* truck = gm.towTruck.get();
   if (!truck) return;
   auto* tow = truck->AddComponent<::city::TowTruck>();
+  // The truck is the city's, always fuelled: only the towed car's tank counts.
+  if (auto* engine = truck->GetComponent<vehicle::CarController>()) engine->useFuelConsumption = false;
   SceneObject* start = RootPoint(b.scene, "towTruckStartPoint", b.data.towTruckStart);
   tow->StartPoints.push_back(start->transform());
 
