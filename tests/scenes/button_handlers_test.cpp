@@ -22,15 +22,9 @@
 
 namespace {
 
-// Buttons still waiting for the map panel's controls: enlarging, the two
-// zooms and closing the enlarged map. This list only shrinks; a button that
-// gets its handler must leave it.
-const std::set<std::string> kWaitingForTheirFeature = {
-    "DADodi:HUDCanvas/map/mapIncreaseBtn",
-    "DADodi:HUDCanvas/map/ZoomInBtn",
-    "DADodi:HUDCanvas/map/ZoomOutBtn",
-    "DADodi:HUDCanvas/map/CloseMapBtn",
-};
+// Buttons still waiting for their feature. This list only shrinks; a button
+// that gets its handler must leave it.
+const std::set<std::string> kWaitingForTheirFeature = {};
 
 void FinishTutorial(engine::Store& prefs) {
   for (std::string_view k : testing_support::CityHarness::kLessons) prefs.SetInt(k, 1);
