@@ -239,6 +239,9 @@ void MapPanel::Tut_ZoomInHandOn() {
 
 void MapPanel::Tut_ZoomOutHandOn() {
   gm.prefs().SetInt(keys::ZoomIn, 1);
+  // The zoom-out step comes next; a lesson resumed with it marked done
+  // would otherwise never get past its hand.
+  gm.prefs().SetInt(keys::ZoomOut, 0);
   GameManager::SetShown(gm.tutorial().tut_ZoomOutHand, true);
   if (PinchScrollDetection* pinch = PinchScroll()) pinch->speed = kMap.lessonZoomSpeed;
 }

@@ -574,6 +574,10 @@ void Tutorial::OnMapPanelToggled(const game_events::MapPanelToggled& e) {
   if (e.enlarged || Done(Lesson::Map)) return;
   GameManager::SetShown(tut_CloseMapPanel, false);
   GameManager::SetShown(tut_CloseMapHand, false);
+  // Hints of the enlarged map do not outlive it.
+  for (const ObjectRef* hint : {&tut_MoveMapHand, &tut_SwipeTxt, &tut_ZoomInHand, &tut_ZoomOutHand, &tut_TouchIconHand,
+                                &tut_TouchIconTxt, &tut_TurnOffTxt})
+    GameManager::SetShown(*hint, false);
   gm.Invoke("Tut_FadeOn", kFadeOnDelay);
 }
 

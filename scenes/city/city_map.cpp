@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/media/line_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/city/game_manager.h"
@@ -197,6 +198,13 @@ void BuildMapWiring(CityBuild& b) {
     OnTap(b, zoom, in ? "ZoomInBtn" : "ZoomOutBtn", [in](GameManager& g) {
       if (PinchScrollDetection* pinch = g.mapPanel().PinchScroll()) pinch->ZoomStep(in);
     });
+  }
+  // The frames, the legend and the name lines lie over the picture and the
+  // buttons: they let the finger through.
+  for (int i = 0; i < map->childCount(); ++i) {
+    SceneObject* c = map->GetChild(i);
+    if (c == picture0 || c->GetComponent<engine::Button>()) continue;
+    for (auto* g : c->GetComponentsInChildren<engine::Graphic>(true)) g->raycastTarget = false;
   }
   // The small map shows only itself and its enlarge button.
   for (int i : {kZoomInButton, kZoomOutButton, kPlaceNameLabel, kCloseButton})

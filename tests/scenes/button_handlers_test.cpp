@@ -16,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "game/city/game_manager.h"
 #include "game/city/dealing.h"
+#include "game/city/travel.h"
 #include "game/state/keys.h"
 #include "tests/support/city_harness.h"
 #include "tests/support/game_harness.h"
@@ -71,6 +72,18 @@ const State kStates[] = {
        FinishTutorial(h.prefs());
        City(h);
        ASSERT_TRUE(h.Click("**/PauseBtn"));
+     }},
+    {"CityMapEnlarged",
+     [](testing_support::GameHarness& h) {
+       FinishTutorial(h.prefs());
+       City(h);
+       ASSERT_TRUE(h.Click("**/map/mapIncreaseBtn"));
+     }},
+    {"CityBusChooser",
+     [](testing_support::GameHarness& h) {
+       FinishTutorial(h.prefs());
+       City(h);
+       GameManager::Instance(h.engine())->travel().TravelButton();
      }},
     // The panels below are opened the way the game opens them when the cash
     // falls short or before the first ad.
