@@ -101,8 +101,8 @@ constexpr const char* kCarOnSaleName = "CAR ON SALE";
 
 // The map view's scale: world units from the top of the map to the bottom
 // per degree of the map camera's field of view, and the marker size.
-constexpr float kViewUnitsPerDegree = 2.f;
-constexpr float kMarkerSize = 1.5f;
+constexpr float kViewUnitsPerDegree = 3.f;
+constexpr float kMarkerSize = 1.f;
 
 // The map panel's children by position.
 constexpr int kIncreaseButton = 2;
