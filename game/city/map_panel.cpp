@@ -13,6 +13,7 @@
 #include "game/city/game_manager.h"
 #include "game/city/tutorial.h"
 #include "game/events/game_events.h"
+#include "game/map/map_touch_area.h"
 #include "game/map/pinch_scroll_detection.h"
 #include "game/state/keys.h"
 #include "platform/character/third_person_camera.h"
@@ -129,6 +130,9 @@ void MapPanel::Layout(bool enlarged) {
   engine::SetShown(Child(gm.map, kMap.zoomOutButton), enlarged);
   engine::SetShown(Child(gm.map, kMap.closeButton), enlarged);
   engine::SetShown(Child(gm.map, kMap.placeName), enlarged);
+  // Only the enlarged map takes the finger.
+  if (minimapRenderer)
+    if (auto* touch = minimapRenderer->GetComponent<MapTouchArea>()) touch->SetEnabled(enlarged);
 }
 
 void MapPanel::CameraControl(bool on) {

@@ -177,7 +177,7 @@ void BuildMapWiring(CityBuild& b) {
 
   // The picture: drags pan, taps route, the wheel and two fingers zoom.
   SceneObject* picture0 = panel.minimapRenderer.get();
-  picture0->AddComponent<MapTouchArea>();
+  picture0->AddComponent<MapTouchArea>()->SetEnabled(false);
   picture0->AddComponent<PinchScrollDetection>()->SetEnabled(false);
   if (minimap) minimap->onDrag.AddListener([city = engine::Ref<GameManager>(&gm)](engine::Vector3 a, engine::Vector3 c) {
     if (GameManager* g = city.get()) g->mapPanel().OnDragInMinimapRendererArea(a, c);
@@ -206,6 +206,16 @@ void BuildMapWiring(CityBuild& b) {
     if (c == picture0 || c->GetComponent<engine::Button>()) continue;
     for (auto* g : c->GetComponentsInChildren<engine::Graphic>(true)) g->raycastTarget = false;
   }
+  // Enlarged, the zoom buttons and the way out stand beside the picture and
+  // the place's name under it, clear of the finger's map.
+  struct Beside {
+    int child;
+    engine::Vector2 at;
+  };
+  for (const Beside& place : {Beside{kCloseButton, {215, 115}}, Beside{kZoomInButton, {215, -40}},
+                              Beside{kZoomOutButton, {215, -100}}, Beside{kPlaceNameLabel, {0, -168}}})
+    if (SceneObject* c = child(place.child))
+      if (auto* rect = c->GetComponent<engine::RectTransform>()) rect->anchoredPosition = place.at;
   // The small map shows only itself and its enlarge button.
   for (int i : {kZoomInButton, kZoomOutButton, kPlaceNameLabel, kCloseButton})
     if (SceneObject* c = child(i)) c->SetActive(false);

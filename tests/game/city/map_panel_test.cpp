@@ -218,6 +218,19 @@ TEST(MapPanel, ADragPansTheMapAndClosingReturnsTheCameraOverThePlayer) {
   EXPECT_EQ(h.panel().lastMapCamPos, Vector3{});
 }
 
+TEST(MapPanel, TheCarsOnSaleHaveTheirIconsOnTheMap) {
+  Map h;
+  // The sedan bought, parked on the lot and listed.
+  h.prefs().SetInt(keys::CarMine(1), 1);
+  h.StoreParkedPose(1, {56, 0, 30}, 180);
+  h.prefs().SetString(keys::CarOnSale(1), keys::kTrue);
+  h.FreePlay();
+  ASSERT_TRUE(h.Click(kPlus));
+  ASSERT_TRUE(h.Car(1)->activeInHierarchy());
+  EXPECT_TRUE(h.Car(1)->GetComponent<minimap::MinimapItem>()->visible()) << "listed";
+  EXPECT_FALSE(h.Car(5)->GetComponent<minimap::MinimapItem>()->visible()) << "not for sale";
+}
+
 // ---- routes -------------------------------------------------------------------------------
 
 // Whether the segment a-b passes through a building's footprint (shrunk a
