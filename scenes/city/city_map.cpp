@@ -13,6 +13,7 @@
 #include "game/city/game_manager.h"
 #include "game/city/map_panel.h"
 #include "game/city/travel.h"
+#include "game/city/tutorial.h"
 #include "game/map/map_marker.h"
 #include "game/map/map_touch_area.h"
 #include "game/map/marker_txt.h"
@@ -70,6 +71,9 @@ void BuildTravelWiring(CityBuild& b) {
     const int no = d.no;
     OnTap(b, Under(panel, d.button), d.button, [no](GameManager& g) { g.travel().TravelLocationNo(no); });
   }
+  // The bus lesson's banner stands above the chooser, clear of its title.
+  if (SceneObject* hint = b.gm.tutorial().tut_Panel.get())
+    if (auto* rect = hint->GetComponent<engine::RectTransform>()) rect->anchoredPosition = {0, 425};
   OnTap(b, Under(panel, "TransportBtn"), "TransportBtn", [](GameManager& g) { g.travel().TransportBtn(); });
   OnTap(b, Under(panel, "WatchAdForTravel"), "WatchAdForTravel",
         [](GameManager& g) { g.travel().WatchAdForTravel(); });
@@ -207,13 +211,13 @@ void BuildMapWiring(CityBuild& b) {
     for (auto* g : c->GetComponentsInChildren<engine::Graphic>(true)) g->raycastTarget = false;
   }
   // Enlarged, the zoom buttons and the way out stand beside the picture and
-  // the place's name under it, clear of the finger's map.
+  // the place's name above it, clear of the finger's map.
   struct Beside {
     int child;
     engine::Vector2 at;
   };
   for (const Beside& place : {Beside{kCloseButton, {215, 115}}, Beside{kZoomInButton, {215, -40}},
-                              Beside{kZoomOutButton, {215, -100}}, Beside{kPlaceNameLabel, {0, -168}}})
+                              Beside{kZoomOutButton, {215, -100}}, Beside{kPlaceNameLabel, {0, 168}}})
     if (SceneObject* c = child(place.child))
       if (auto* rect = c->GetComponent<engine::RectTransform>()) rect->anchoredPosition = place.at;
   // The small map shows only itself and its enlarge button.
