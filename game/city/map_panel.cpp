@@ -290,7 +290,11 @@ void MapPanel::Listen() {
   subscriptions_.push_back(bus.Subscribe<game_events::CarListed>(refresh));
   subscriptions_.push_back(bus.Subscribe<game_events::CarWithdrawn>(refresh));
   subscriptions_.push_back(bus.Subscribe<game_events::CarSold>(refresh));
-  subscriptions_.push_back(bus.Subscribe<game_events::CarExited>(refresh));
+  subscriptions_.push_back(bus.Subscribe<game_events::CarExited>([this](const game_events::CarExited&) {
+    // On foot again: the route runs from the player, not the car left behind.
+    if (minimapRoutes && gm.player) minimapRoutes->SetStart(gm.player->transform());
+    ShowCarsOnSale();
+  }));
   ShowCarsOnSale();
 }
 

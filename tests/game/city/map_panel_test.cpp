@@ -398,4 +398,17 @@ TEST(MapLesson, TheSwipeHintsShowOnceAVisitHoweverOftenTheMapIsOpened) {
   EXPECT_TRUE(h.IsShown("**/tut_SwipeTxt"));
 }
 
+TEST(MapLesson, AQuitDuringTheCutSceneStartsItOverOnTheNextVisit) {
+  MapLesson h;
+  h.Start();
+  h.Tick(30);  // half way
+  h.Restart();
+  EXPECT_NE(h.Pref(keys::Tut_Map), "1");
+  h.Enter();
+  h.Tick(40);
+  EXPECT_NE(h.Pref(keys::Tut_Map), "1") << "the sequence starts from its beginning";
+  h.Tick(21);
+  EXPECT_EQ(h.Pref(keys::Tut_Map), "1");
+}
+
 }  // namespace
