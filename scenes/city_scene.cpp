@@ -82,6 +82,7 @@ void BuildCityScene(engine::Scene& scene) {
   city::BuildTutorialObjects(b);
   city::BuildPauseWiring(b);
   city::BuildTravelWiring(b);
+  city::BuildMapWiring(b);
   city::BuildRewards(b);
   city::BuildOnFootPoints(b);
   city::BuildCarVolumes(b);

@@ -32,8 +32,10 @@ class GameWindow::WidgetBridge : public engine::WidgetPointer {
 };
 
 GameWindow::GameWindow(WindowHost& host, engine::Engine& engine)
-    : host_(host), engine_(engine), widgets_(engine), bridge_(std::make_unique<WidgetBridge>(widgets_)) {
+    : host_(host), engine_(engine), widgets_(engine), map_(engine), bridge_(std::make_unique<WidgetBridge>(widgets_)) {
   engine_.pointer().SetWidgetPointer(bridge_.get());
+  widgets_.SetLivePicture(MapView::kSprite,
+                          [this](ImDrawList* d, const engine::Rect& r, float alpha) { map_.Paint(d, r, alpha); });
 }
 
 GameWindow::~GameWindow() {
@@ -421,7 +423,9 @@ void GameWindow::Draw() {
     DrawWorldLabels(ImGui::GetBackgroundDrawList(), host_.fonts(),
                     CollectWorldLabels(engine_, list.cameras.front(), width_, height_), screen,
                     ControlRects(CollectUi(engine_, screen)));
+  map_.Prepare(&renderer_, &list, width_, height_);
   widgets_.Draw(ImGui::GetBackgroundDrawList(), host_.fonts(), clock_);
+  map_.Prepare(nullptr, nullptr, width_, height_);
   if (!help_) DrawHelpHint(host_.fonts(), screen);
   if (help_) DrawHelp(host_.fonts(), static_cast<float>(width_), static_cast<float>(height_));
   ImGui::Render();

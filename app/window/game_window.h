@@ -13,6 +13,7 @@
 
 #include "app/window/controls.h"
 #include "app/window/gl_util.h"
+#include "app/window/map_view.h"
 #include "app/window/png_writer.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/widget_view.h"
@@ -82,6 +83,7 @@ class GameWindow {
   engine::Engine& engine_;
   SceneRenderer renderer_;
   WidgetView widgets_;
+  MapView map_;
   std::unique_ptr<WidgetBridge> bridge_;
   std::vector<std::pair<SDL_FingerID, int>> touchFingers_;
   RenderTarget scene_;  // multisampled 3D view

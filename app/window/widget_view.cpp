@@ -26,6 +26,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "game/map/pinch_scroll_detection.h"
 #include "platform/touch_controls/touch_control.h"
 
 namespace window {
@@ -322,6 +323,11 @@ bool WidgetView::Wheel(Vector2 p, float notches) {
     sr->Wheel(notches);
     return true;
   }
+  // The map zooms under the wheel.
+  if (auto* zoom = hit->object->GetComponent<PinchScrollDetection>()) {
+    zoom->Scroll(notches);
+    return true;
+  }
   return false;
 }
 
@@ -519,6 +525,10 @@ void WidgetView::DrawNode(ImDrawList* d, const FontSet& fonts, const UiNode& n, 
     if (auto* img = dynamic_cast<engine::Image*>(g)) {
       Color c = Multiply(img->color, tint);
       if (c.a <= 0.001f) continue;
+      if (auto live = img->sprite.empty() ? live_.end() : live_.find(img->sprite); live != live_.end()) {
+        live->second(d, r, c.a);
+        continue;
+      }
       const ImU32 col = ToImColor(c);
       const Drawing* picture = img->sprite.empty() ? nullptr : GameDrawings().Find(img->sprite);
       const bool filled = img->type == engine::ImageType::Filled;

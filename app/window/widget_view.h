@@ -7,6 +7,7 @@
 // model's own player actions (Button::Click, Toggle::Press, Slider::Slide,
 // InputField::Type, Dropdown::Choose, ScrollRect::Scroll) -- so the window
 // can do nothing a test could not.
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -106,6 +107,12 @@ class WidgetView {
   // Paints every canvas (and an open drop-down list) into `draw`.
   void Draw(ImDrawList* draw, const FontSet& fonts, double time);
 
+  // A picture drawn live rather than from a drawing (the map camera's view):
+  // an image naming `sprite` is painted by `paint` at its screen rectangle,
+  // with the image's opacity, in its place among the widgets.
+  using LivePicture = std::function<void(ImDrawList*, const engine::Rect&, float alpha)>;
+  void SetLivePicture(std::string sprite, LivePicture paint) { live_[std::move(sprite)] = std::move(paint); }
+
   // Once a frame: drops an edit or an open list whose widget went away.
   void Tidy();
 
@@ -128,6 +135,7 @@ class WidgetView {
   engine::Rect ScreenRectOf(const engine::SceneObject* o) const;
 
   engine::Engine& engine_;
+  std::unordered_map<std::string, LivePicture> live_;
   engine::Vector2 screen_{1280, 720};
   std::vector<UiNode> nodes_;
   std::unordered_map<const engine::Graphic*, const engine::Selectable*> tinted_;

@@ -44,6 +44,7 @@ void GameManager::Start() {
   if (auto* minimap = minimap::Minimap::Main(engine())) mapPanel_->currentMapItemMultiplier = minimap->globalMarkerSize;
   tutorial_->HookCharacterInput();
   tutorial_->Listen();
+  mapPanel_->Listen();
   Arrive();
   StartAdTimers();
 }

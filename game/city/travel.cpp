@@ -85,7 +85,9 @@ void Travel::RegisterPayouts(CityPayouts& payouts) {
 // ---- the chooser --------------------------------------------------------------
 
 void Travel::TravelButton() {
-  if (riding_) return;
+  // Pressed again with the chooser open (the button stays beside it), it
+  // would take what the chooser hid for the street's own state.
+  if (riding_ || GameManager::IsShown(transportPanel)) return;
   if (engine::AudioSource* click = gm.buttonSound.get()) click->Play();
   hidden_.banner = GameManager::IsShown(gm.instructionPanel);
   hidden_.map = GameManager::IsShown(gm.map);

@@ -577,6 +577,10 @@ void Tutorial::OnMapPanelToggled(const game_events::MapPanelToggled& e) {
   if (e.enlarged || Done(Lesson::Map)) return;
   GameManager::SetShown(tut_CloseMapPanel, false);
   GameManager::SetShown(tut_CloseMapHand, false);
+  // Hints of the enlarged map do not outlive it.
+  for (const ObjectRef* hint : {&tut_MoveMapHand, &tut_SwipeTxt, &tut_ZoomInHand, &tut_ZoomOutHand, &tut_TouchIconHand,
+                                &tut_TouchIconTxt, &tut_TurnOffTxt})
+    GameManager::SetShown(*hint, false);
   gm.Invoke("Tut_FadeOn", kFadeOnDelay);
 }
 
@@ -647,7 +651,82 @@ void Tutorial::OnTravelArrived(const game_events::TravelArrived& e) {
 
 // ---- the map lesson -----------------------------------------------------------
 
-void Tutorial::MapIconsTutorial() {}
+namespace {
+// The map-icons sequence: a frame, the fade, a second later the cut scene;
+// it invites the player to open the map a second into it (once a visit) and
+// ends the lesson 59 s after it began.
+constexpr float kMapFadeDelay = 1.f;
+constexpr float kMapOpenInvitation = 1.f;
+constexpr float kMapCutScene = 59.f;
+constexpr float kMapKinematicOff = 0.05f;
+constexpr std::string_view kMapFadeCall = "Tut_MapIconsFade";
+constexpr std::string_view kMapCutSceneCall = "Tut_MapIconsCutScene";
+constexpr std::string_view kMapInvitationCall = "Tut_OpenMapInvitation";
+constexpr std::string_view kMapDoneCall = "Tut_MapIconsDone";
+constexpr std::string_view kNowGetInCar = "NOW GET IN CAR.";
+}  // namespace
+
+void Tutorial::MapIconsTutorial() {
+  // A sequence started again (the map closed during it) starts over.
+  for (std::string_view call : {kMapFadeCall, kMapCutSceneCall, kMapInvitationCall, kMapDoneCall})
+    gm.CancelInvoke(call);
+  gm.Invoke(kMapFadeCall, 0.f, [this] {
+    GameManager::SetShown(tut_FadePanel, true);
+    gm.Invoke(kMapCutSceneCall, kMapFadeDelay, [this] { MapIconsCutScene(); });
+  });
+}
+
+void Tutorial::PrepareStuntTutorialCar() {
+  engine::SceneObject* car0 = gm.CarAt(kStuntTutorialCar, "the map lesson");
+  if (!car0) return;
+  car0->SetActive(true);
+  if (CarCustomizationProcess* record = GameManager::RecordOf(car0); record && record->tut_AfterBuyGaragePoint)
+    record->PlaceAt(*record->tut_AfterBuyGaragePoint);
+  if (vehicle::CarController* controller = GameManager::ControllerOf(car0)) controller->SetKinematic(true);
+}
+
+void Tutorial::MapIconsCutScene() {
+  GameManager::SetShown(tut_MapIconsCutScene, true);
+  GameManager::SetShown(tut_FadePanel, false);
+  if (gm.player)
+    if (auto* character = gm.player->GetComponent<character::ThirdPersonCharacter>()) character->SetKinematic(true);
+  gm.PlacePlayer(gm.ofc_SpawnPoint);
+  PrepareStuntTutorialCar();
+  gm.Invoke("KinematicOff", kMapKinematicOff);
+  // The map's own hints run once the player opens it; they are offered
+  // once a visit.
+  if (!gm.mapPanel().OnetimeSwipeTxt)
+    gm.Invoke(kMapInvitationCall, kMapOpenInvitation, [this] {
+      if (Done(Lesson::Map) || gm.mapPanel().isMapSizeInc) return;
+      GameManager::SetShown(gm.map, true);
+      GameManager::SetShown(tut_OpenMapPanel, true);
+      GameManager::SetShown(tut_OpenMapHand, true);
+    });
+  gm.Invoke(kMapDoneCall, kMapCutScene, [this] { EndMapLesson(); });
+}
+
+void Tutorial::EndMapLesson() {
+  GameManager::SetShown(gm.getIncarButton, false);
+  GameManager::SetShown(tut_MapIconsCutScene, false);
+  GameManager::SetShown(tut_FadePanel, false);
+  Finish(Lesson::Map);
+  SendComplete(Lesson::Map);
+  // Whatever hint of the map was still up goes, and an enlarged map closes.
+  for (const ObjectRef* hint :
+       {&tut_ZoomInHand, &tut_ZoomOutHand, &tut_OpenMapPanel, &tut_OpenMapHand, &tut_MoveMapHand, &tut_SwipeTxt,
+        &tut_TouchIconHand, &tut_TouchIconTxt, &tut_TurnOffTxt, &tut_CloseMapPanel, &tut_CloseMapHand})
+    GameManager::SetShown(*hint, false);
+  if (gm.mapPanel().isMapSizeInc) gm.mapPanel().MapBtn();
+  GameManager::SetShown(gm.instructionPanel, false);
+  gm.PlayMissionComplete();
+  gm.ShowMessageBox(kNowGetInCar, false, true);
+  GameManager::SetShown(tut_GetInCarArrowsAfterAnotherPurchase, true);
+  GameManager::SetShown(sellCarArrows, false);
+  PrepareStuntTutorialCar();
+  for (int i : {kGetInItem, kThirdItem}) SetShown(gm.FpActionItem(i), true);
+  gm.mapPanel().isMapMoving = true;
+  for (auto& icon : gm.mapPanel().mapIconsOff) GameManager::SetShown(icon, true);
+}
 
 void Tutorial::Tut_FadeOn() {
   GameManager::SetShown(gm.map, false);

@@ -160,6 +160,10 @@ class Tutorial : public Feature {
   void ShowJumpHint();
   void StartBusLesson();
   void ListenToTheBus(engine::EventBus& bus);
+  // The map lesson: its cut scene, its end, and car 0 ready at its point.
+  void MapIconsCutScene();
+  void EndMapLesson();
+  void PrepareStuntTutorialCar();
   void Unhook();
 
   ControlsStep controlsStep_ = ControlsStep::Off;

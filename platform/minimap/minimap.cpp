@@ -67,10 +67,20 @@ std::vector<MinimapItem*> Minimap::Items() const { return LiveInScenes<MinimapIt
 bool Minimap::ViewportToWorld(engine::Vector2 viewport, Vector3* world) const {
   MinimapCamera* cam = mapCamera_.get();
   if (!cam) return false;
-  // The view is square and north up: x runs east, y runs north.
+  // North up: x runs east, y runs north; the view is `aspect` times as
+  // wide as it is high.
   Vector3 c = cam->center();
   float h = cam->viewHeight();
-  *world = {c.x + (viewport.x - 0.5f) * h, groundHeight, c.z + (viewport.y - 0.5f) * h};
+  *world = {c.x + (viewport.x - 0.5f) * h * cam->aspect, groundHeight, c.z + (viewport.y - 0.5f) * h};
+  return true;
+}
+
+bool Minimap::WorldToViewport(Vector3 world, engine::Vector2* viewport) const {
+  MinimapCamera* cam = mapCamera_.get();
+  if (!cam || cam->viewHeight() <= 0.f || cam->aspect <= 0.f) return false;
+  Vector3 c = cam->center();
+  float h = cam->viewHeight();
+  *viewport = {0.5f + (world.x - c.x) / (h * cam->aspect), 0.5f + (world.z - c.z) / h};
   return true;
 }
 

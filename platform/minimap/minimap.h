@@ -29,6 +29,10 @@ class MinimapCamera;
 class MinimapItem;
 
 inline constexpr int kHighlightSlots = 16;
+// The one slot that marks where the route on the map leads: the tapped
+// place, or the tow truck on its way. Whoever sets a route puts its target
+// here (replacing the last one), and whoever turns a route off empties it.
+inline constexpr int kRouteHighlightSlot = 15;
 
 class Minimap : public engine::Behaviour {
  public:
@@ -56,8 +60,9 @@ class Minimap : public engine::Behaviour {
   std::vector<MinimapItem*> Items() const;
 
   // Where a point of the map view (0..1 from the lower-left corner) lies on
-  // the ground; false without a map camera.
+  // the ground, and back; false without a map camera.
   bool ViewportToWorld(engine::Vector2 viewport, engine::Vector3* world) const;
+  bool WorldToViewport(engine::Vector3 world, engine::Vector2* viewport) const;
 
   // A tap on the map: raises onClick with the ground point and the item
   // whose icon covers it (the nearest such, or null on empty map).

@@ -24,6 +24,8 @@ class MinimapCamera : public engine::Behaviour {
   float fieldOfView = 60.f;
   float viewUnitsPerDegree = 1.f;
   engine::Vector3 panOffset{};
+  // The view's width over its height (the map picture's shape).
+  float aspect = 1.f;
 
   void Pan(engine::Vector3 delta) { panOffset += delta; }
   void ResetPan() { panOffset = {}; }

@@ -86,6 +86,7 @@ void BuildPauseWiring(CityBuild& b);  // after the panels and the HUD
 // ---- the bus stop's button and the destination chooser; the map panel's
 // controls (city_map.cpp)
 void BuildTravelWiring(CityBuild& b);  // after the panels and the HUD
+void BuildMapWiring(CityBuild& b);     // after the map icons, the cars, the cameras and the HUD
 
 // ---- reward pop-ups and their offer panels (city_rewards.cpp)
 void BuildRewards(CityBuild& b);

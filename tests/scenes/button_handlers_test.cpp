@@ -16,21 +16,16 @@
 #include "engine/ui/button.h"
 #include "game/city/game_manager.h"
 #include "game/city/dealing.h"
+#include "game/city/travel.h"
 #include "game/state/keys.h"
 #include "tests/support/city_harness.h"
 #include "tests/support/game_harness.h"
 
 namespace {
 
-// Buttons still waiting for the map panel's controls: enlarging, the two
-// zooms and closing the enlarged map. This list only shrinks; a button that
-// gets its handler must leave it.
-const std::set<std::string> kWaitingForTheirFeature = {
-    "DADodi:HUDCanvas/map/mapIncreaseBtn",
-    "DADodi:HUDCanvas/map/ZoomInBtn",
-    "DADodi:HUDCanvas/map/ZoomOutBtn",
-    "DADodi:HUDCanvas/map/CloseMapBtn",
-};
+// Buttons still waiting for their feature. This list only shrinks; a button
+// that gets its handler must leave it.
+const std::set<std::string> kWaitingForTheirFeature = {};
 
 void FinishTutorial(engine::Store& prefs) {
   for (std::string_view k : testing_support::CityHarness::kLessons) prefs.SetInt(k, 1);
@@ -77,6 +72,18 @@ const State kStates[] = {
        FinishTutorial(h.prefs());
        City(h);
        ASSERT_TRUE(h.Click("**/PauseBtn"));
+     }},
+    {"CityMapEnlarged",
+     [](testing_support::GameHarness& h) {
+       FinishTutorial(h.prefs());
+       City(h);
+       ASSERT_TRUE(h.Click("**/map/mapIncreaseBtn"));
+     }},
+    {"CityBusChooser",
+     [](testing_support::GameHarness& h) {
+       FinishTutorial(h.prefs());
+       City(h);
+       GameManager::Instance(h.engine())->travel().TravelButton();
      }},
     // The panels below are opened the way the game opens them when the cash
     // falls short or before the first ad.

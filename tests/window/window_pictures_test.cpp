@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +23,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/city/game_manager.h"
+#include "game/city/map_panel.h"
+#include "platform/minimap/minimap.h"
+#include "platform/minimap/minimap_camera.h"
+#include "platform/minimap/minimap_item.h"
+#include "platform/minimap/minimap_route.h"
 #include "tests/window/window_test_support.h"
 
 namespace {
@@ -265,6 +272,110 @@ TEST(XvfbPictures, TheCityShowsItsGroundACarForSaleAndTheHud) {
 
   // The widgets over the view, where the model lays them out.
   ExpectWidgetDrawn(pic, model.Find("HUDCanvas/PauseBtn"));
+}
+
+// ---- the city map --------------------------------------------------------------
+
+// The window's mouse lines of a script as a finger's taps the model plays:
+// "mouse-down X Y" / "mouse-up X Y" (window pixels) become a tap at the same
+// place of the model's 1920x1080 screen.
+std::string AsFingerTaps(const std::string& script) {
+  std::istringstream in(script);
+  std::ostringstream out;
+  std::string line;
+  while (std::getline(in, line)) {
+    float x = 0, y = 0;
+    if (std::sscanf(line.c_str(), "mouse-down %f %f", &x, &y) == 2) {
+      out << "drag " << x * 1920.f / kWidth << "," << y * 1080.f / kHeight << " 0 0 0\n";
+      continue;
+    }
+    if (line.rfind("mouse-up", 0) == 0) continue;
+    out << line << "\n";
+  }
+  return out.str();
+}
+
+TEST(XvfbPictures, TheEnlargedMapShowsTheTappedMarkerAndItsRouteAlongTheRoadsWhereTheModelPutsThem) {
+  const std::string script = ReadFile(ScriptFile("map.txt"));
+  ASSERT_FALSE(script.empty());
+  Shot shot = TakePicture(script);
+  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  const Picture& pic = shot.picture;
+  ASSERT_EQ(pic.width, kWidth);
+
+  Model model(AsFingerTaps(script));
+  ASSERT_EQ(model.game->scenes().activeScene()->name(), "DADodi");
+  auto* minimap = minimap::Minimap::Main(*model.game);
+  ASSERT_NE(minimap, nullptr);
+  GameManager* gm = GameManager::Instance(*model.game);
+  ASSERT_NE(gm, nullptr);
+  ASSERT_TRUE(gm->mapPanel().isMapSizeInc);
+  const Rect picture = Model::ScreenRect(model.Find("**/map/minimapRenderer"));
+  ASSERT_GT(picture.width, kWidth / 2.f) << "the map is enlarged";
+  auto onScreen = [&](Vector3 world) {
+    engine::Vector2 v;
+    EXPECT_TRUE(minimap->WorldToViewport(world, &v));
+    return engine::Vector2{picture.x + v.x * picture.width, picture.y + (1.f - v.y) * picture.height};
+  };
+
+  // The tapped marker: the junkyard's, highlighted, in the highlight's
+  // colour where the model puts it; the office's in its own.
+  minimap::MinimapItem* tapped = minimap->highlight(minimap::kRouteHighlightSlot);
+  ASSERT_NE(tapped, nullptr) << "the tap found an icon";
+  ASSERT_EQ(tapped->gameObject()->name(), "MapIcon_Junkyard");
+  auto disc = [&](minimap::MinimapItem* item, Color colour) {
+    const engine::Vector2 c = onScreen(item->position());
+    const float r = item->DrawnSize().x * picture.height / minimap->mapCamera()->viewHeight() * 0.5f;
+    SCOPED_TRACE(item->gameObject()->name() + " at " + std::to_string(int(c.x)) + "," + std::to_string(int(c.y)));
+    ASSERT_GT(r, 10.f);
+    const Rect inner{c.x - r * 0.5f, c.y - r * 0.5f, r, r};
+    EXPECT_GT(Share(pic, Rect::Intersect(inner, picture), [&](Px p) { return Near(p, ToPx(colour), 12); }), 0.8);
+    // ...and not beyond it.
+    const Rect beyond{c.x + r * 1.3f, c.y - 3, 6, 6};
+    if (Rect::Intersect(beyond, picture) == beyond)
+      EXPECT_LT(Share(pic, beyond, [&](Px p) { return Near(p, ToPx(colour), 12); }), 0.5);
+  };
+  disc(tapped, tapped->highlightColor);
+  minimap::MinimapItem* office = model.Find("**/mapIconsOff/MapIcon_Office")->GetComponent<minimap::MinimapItem>();
+  disc(office, office->color);
+
+  // The route: its colour along every leg the model's route has, between
+  // the icons, and not on the straight line it does not take.
+  const minimap::MinimapRoute& route = *gm->mapPanel().minimapRoutes;
+  ASSERT_TRUE(route.showing());
+  ASSERT_GE(route.corners().size(), 3u);
+  const Px lineColour = ToPx(route.color);
+  auto lineNear = [&](engine::Vector2 at) {
+    return pic.CountNear({at.x - 2, at.y - 2, 5, 5}, lineColour, 24) > 0;
+  };
+  auto underAnIcon = [&](Vector3 world) {
+    for (minimap::MinimapItem* item : minimap->Items())
+      if (item->visible() && item->Covers(world)) return true;
+    return false;
+  };
+  int judged = 0, drawn = 0;
+  for (size_t i = 1; i < route.corners().size(); ++i)
+    for (float t = 0.1f; t < 0.95f; t += 0.1f) {
+      const Vector3 w = route.corners()[i - 1] + (route.corners()[i] - route.corners()[i - 1]) * t;
+      const engine::Vector2 at = onScreen(w);
+      if (underAnIcon(w) || !picture.Contains(at)) continue;
+      ++judged;
+      drawn += lineNear(at);
+    }
+  EXPECT_GE(judged, 10);
+  EXPECT_GE(drawn, judged * 9 / 10) << drawn << " of " << judged << " points of the route drawn";
+  int straight = 0, straightJudged = 0;
+  for (float t = 0.2f; t < 0.85f; t += 0.05f) {
+    const Vector3 w = office->position() + (tapped->position() - office->position()) * t;
+    const engine::Vector2 at = onScreen(w);
+    if (underAnIcon(w) || !picture.Contains(at)) continue;
+    ++straightJudged;
+    straight += lineNear(at);
+  }
+  EXPECT_GE(straightJudged, 5);
+  EXPECT_LE(straight, 1) << "the route is not the straight line";
+  // The place's name on the map.
+  EXPECT_GT(pic.CountNear(Model::ScreenRect(model.Find("**/map/PlaceNameTxt")), {255, 255, 255}, 40), 80);
 }
 
 // ---- the main menu -------------------------------------------------------------

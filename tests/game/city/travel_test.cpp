@@ -137,9 +137,11 @@ TEST(BusRide, TheChooserWithNoDestinationChosenTakesNothingAndItsBackButtonGives
   ASSERT_TRUE(h.Click("**/transportPanel/TransportBtn"));
   EXPECT_EQ(h.Cash(), 5000) << "no destination, nothing to pay for";
   EXPECT_FALSE(h.IsShown(kRide));
+  // The stop's button, pressed again beside the open chooser, changes nothing.
+  ASSERT_TRUE(h.Click(kTravelButton));
   ASSERT_TRUE(h.Click("**/transportPanel/TransportPanelBackBtn"));
   EXPECT_FALSE(h.IsShown(kChooser));
-  EXPECT_TRUE(h.IsShown("**/map"));
+  EXPECT_TRUE(h.IsShown("**/map")) << "the map the chooser hid comes back";
   EXPECT_TRUE(h.IsShown(kTravelButton)) << "still at the stop";
 }
 
