@@ -93,6 +93,10 @@ void Travel::TravelButton() {
   hidden_.map = GameManager::IsShown(gm.map);
   engine::SceneObject* experience = gm.CashChild(layout::kCashChildExperience);
   hidden_.experience = experience && experience->activeSelf();
+  hidden_.controls = GameManager::IsShown(gm.fp_Canvas);
+  // The chooser takes the middle of the screen: the walking controls make
+  // way, as they do for a chat.
+  GameManager::SetShown(gm.fp_Canvas, false);
   GameManager::SetShown(gm.instructionPanel, false);
   GameManager::SetShown(gm.map, false);
   if (experience) experience->SetActive(false);
@@ -181,6 +185,7 @@ void Travel::TransportPanelBackBtn() {
   if (hidden_.banner) GameManager::SetShown(gm.instructionPanel, true);
   if (hidden_.map) GameManager::SetShown(gm.map, true);
   if (hidden_.experience) engine::SetShown(gm.CashChild(layout::kCashChildExperience), true);
+  if (hidden_.controls) GameManager::SetShown(gm.fp_Canvas, true);
   hidden_ = {};
   gm.engine().events().Publish(game_events::TransportPanelClosed{InLesson()});
 }
@@ -230,6 +235,7 @@ void Travel::Arrive(int destination) {
   GameManager::SetShown(gm.map, true);
   GameManager::SetShown(gm.cashCanvas, true);
   engine::SetShown(gm.CashChild(layout::kCashChildExperience), true);
+  GameManager::SetShown(gm.fp_Canvas, true);
   gm.engine().events().Publish(game_events::TravelArrived{destination});
 }
 

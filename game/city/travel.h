@@ -83,7 +83,7 @@ class Travel : public Feature {
   void Arrive(int destination);
   // What the chooser hid when it opened, given back by its way out.
   struct Hidden {
-    bool banner = false, map = false, experience = false;
+    bool banner = false, map = false, experience = false, controls = false;
   } hidden_;
   bool riding_ = false;
 };

@@ -116,6 +116,19 @@ const Screen kScreens[] = {
        g.Tick(0.5);
        ASSERT_TRUE(g.IsShown("**/car_canvas"));
      }},
+    {"the enlarged map", [](CityHarness& g) {
+       City(g);
+       ASSERT_TRUE(g.Click("**/map/mapIncreaseBtn"));
+       ASSERT_TRUE(g.IsShown("**/map/CloseMapBtn"));
+     }},
+    {"the bus's destination chooser", [](CityHarness& g) {
+       City(g);
+       const engine::Vector3 stop = g.Find("**/BusStops/BusStop_Office")->transform()->position();
+       ASSERT_TRUE(g.Place("**/player", stop.x, stop.y, stop.z));
+       g.Tick(0.3);
+       ASSERT_TRUE(g.Click("**/busTravelButton"));
+       ASSERT_TRUE(g.IsShown("**/transportPanel"));
+     }},
 };
 
 // The haggle panels open over a conversation and have a way back to it:

@@ -137,9 +137,9 @@ TEST(BusRide, TheChooserWithNoDestinationChosenTakesNothingAndItsBackButtonGives
   ASSERT_TRUE(h.Click("**/transportPanel/TransportBtn"));
   EXPECT_EQ(h.Cash(), 5000) << "no destination, nothing to pay for";
   EXPECT_FALSE(h.IsShown(kRide));
-  // The stop's button, pressed again beside the open chooser, changes nothing.
-  ASSERT_TRUE(h.Click(kTravelButton));
+  EXPECT_FALSE(h.IsShown("**/fp_Canvas")) << "the walking controls make way";
   ASSERT_TRUE(h.Click("**/transportPanel/TransportPanelBackBtn"));
+  EXPECT_TRUE(h.IsShown("**/fp_Canvas"));
   EXPECT_FALSE(h.IsShown(kChooser));
   EXPECT_TRUE(h.IsShown("**/map")) << "the map the chooser hid comes back";
   EXPECT_TRUE(h.IsShown(kTravelButton)) << "still at the stop";
@@ -173,6 +173,7 @@ TEST(BusRide, TheRideTakesThreeSecondsMovesAfterOneAndHoldsThePlayerStillThrough
     EXPECT_EQ(h.IsShown(kRide), m.riding);
     EXPECT_EQ(h.Frozen(), m.riding) << "held still while riding, free after";
     EXPECT_EQ(h.IsShown("**/cashCanvas"), !m.riding);
+    EXPECT_EQ(h.IsShown("**/fp_Canvas"), !m.riding);
     if (!m.moved) {
       EXPECT_LT(Vector3::Distance(h.PlayerAt(), boarded), 0.01f) << "not a step at the stop";
     } else if (m.riding) {
