@@ -87,6 +87,7 @@ void BuildCityScene(engine::Scene& scene) {
   city::BuildOnFootPoints(b);
   city::BuildCarVolumes(b);
   city::BuildService(b);
+  city::BuildParking(b);
   city::BuildDealing(b);
   city::BuildBuyers(b);
   city::BuildHaggling(b);

@@ -41,6 +41,7 @@ inline constexpr std::string_view kTowTruckActive = "TowTruckActive";
 inline constexpr std::string_view kInGarage = "InGarage";
 inline constexpr std::string_view kStunt2XReward = "Stunt_2XReward";
 inline constexpr std::string_view kRacing2XReward = "Racing_2XReward";
+inline constexpr std::string_view kParking2XReward = "Parking_2XReward";
 }  // namespace design
 
 // The three performance upgrades; their item type doubles as the name part.

@@ -127,8 +127,14 @@ void Car_Col_Detection::OnCollisionEnter(const engine::Collision& collision) {
   SceneObject* other = collision.gameObject;
   if (!other) return;
   if (other->tag() == "Obstacle") {
+    // Contacts of one obstacle closer together than this are one hit.
+    constexpr double kSameContact = 1.0;
+    const double now = time().time();
+    auto [it, first] = obstacleTouched_.try_emplace(collision.collider, now);
+    const bool fresh = first || now - it->second > kSameContact;
+    it->second = now;
     // The parking test counts it, if one runs.
-    engine().events().Publish(game_events::CarHitObstacle{carIndex()});
+    if (fresh) engine().events().Publish(game_events::CarHitObstacle{carIndex()});
   } else if (other->tag() == "Tree") {
     engine::Rigidbody* body = collision.rigidbody;
     if (!body || !body->isKinematic()) return;

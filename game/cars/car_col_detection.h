@@ -102,4 +102,7 @@ class Car_Col_Detection : public engine::Behaviour {
 
   // Overlapping collider pairs per world volume.
   std::unordered_map<engine::Collider*, int> overlaps_;
+  // When each obstacle last touched this car: a push that jitters on and
+  // off its contact is one crash, not one a step.
+  std::unordered_map<const engine::Collider*, double> obstacleTouched_;
 };

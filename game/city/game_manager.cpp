@@ -124,6 +124,7 @@ void GameManager::Awake() {
   RegisterMethod("Tut_CarWashCutSceneOn", [this] { tutorial_->Tut_CarWashCutSceneOn(); });
   RegisterMethod("Tut_CarWashCutSceneOff", [this] { tutorial_->Tut_CarWashCutSceneOff(); });
   RegisterMethod("Tut_LetsCustomiseCar", [this] { tutorial_->Tut_LetsCustomiseCar(); });
+  parking_->RegisterMethods();
 
   ReportUnwired();
   pause_->ApplySoundSettings();
@@ -249,7 +250,10 @@ void GameManager::CarChecks() {
   const bool parkingTest = parking_->isParkingLevelStart;
   engine::Transform* parent = current->transform()->parent();
   if (!(parkingTest || !parent || parent->gameObject()->activeInHierarchy())) return;
-  if (!parkingTest) fuel_->FuelAlerts();
+  if (parkingTest)
+    parking_->CarChecks(time().deltaTime());
+  else
+    fuel_->FuelAlerts();
 }
 
 void GameManager::CameraGlides(float dt) {

@@ -100,13 +100,18 @@ void Pause::MainMenuBtn() {
 }
 
 void Pause::RestartBtn() {
+  gm.time().SetTimeScale(1.f);
   if (gm.parking().isParkingLevelStart) {
     // A parking test restarts its own level in the city, never the whole
-    // city under it; the test stays paused as it is.
-    gm.log().Warning("Pause: a parking test is not restarted from the pause menu; the test stays paused");
+    // city under it: the menu goes and the level starts again.
+    GameManager::SetShown(pausePanel, false);
+    if (gm.prefs().GetString(keys::Music) != keys::kOff) Mute(gm.bgMusic, false);
+    engine::SetShown(silencedSound_, true);
+    silencedSound_.reset();
+    if (auto* ads = Ads(gm.engine())) ads->ShowBannerRectAd(false);
+    gm.parking().RestartFromPause();
     return;
   }
-  gm.time().SetTimeScale(1.f);
   LoadScene(frontend::kCityScene);
 }
 

@@ -419,6 +419,7 @@ void Tutorial::Listen() {
       [this](const game_events::ParkingFinished& e) { OnParkingFinished(e); }));
   ListenToTheBus(bus);
   ListenServiceLessons();
+  ListenLicence();
 }
 
 void Tutorial::OnDealChatOpened(const game_events::DealChatOpened& e) {
@@ -848,6 +849,34 @@ void Tutorial::OnCarRefuelled(const game_events::CarRefuelled&) {
   GameManager::SetShown(gm.mapPanel().mapMarker, true);
   Finish(Lesson::TowTruck);
   SendComplete(Lesson::TowTruck);
+}
+
+// ---- the licence lesson ------------------------------------------------------
+
+void Tutorial::ListenLicence() {
+  // Seated in car 9 after the garage (the arrival's placement at the first
+  // parking start point): the first parking level runs as the licence test,
+  // without timer or crash limit.
+  subscriptions_.push_back(gm.engine().events().Subscribe<game_events::CarEntered>([this](const game_events::CarEntered& e) {
+    if (!Done(Lesson::Customize) || Done(Lesson::GetLicense) || e.car != kFirstTutorialCar) return;
+    if (gm.parking().isParkingLevelStart) return;
+    gm.prefs().SetInt(keys::ParkingLevels, 1);
+    gm.parking().Accept_Parking_Challenge_Btn();
+  }));
+}
+
+void Tutorial::LicenseDoneBtn() {
+  if (Done(Lesson::GetLicense)) return;
+  Finish(Lesson::GetLicense);
+  GameManager::SetShown(gm.parking().licensePanel, false);
+  GameManager::SetShown(tut_ChangeCameraAngles, false);
+  // The test's hints are done with.
+  for (ObjectRef* hint : {&tut_RaceHand, &tut_BrakeHand, &tut_BrakeCollider}) GameManager::SetShown(*hint, false);
+  gm.ShowMessageBox(texts::Licensed, true, false);
+  gm.PlayMissionComplete();
+  GameManager::SetShown(gm.cashCanvas, true);
+  for (int i : {kCashChildCash, kCashChildExperience}) SetShown(gm.CashChild(i), false);
+  SendComplete(Lesson::GetLicense);
 }
 
 }  // namespace city

@@ -122,6 +122,9 @@ class Tutorial : public Feature {
   void Tut_CarWashCutSceneOff();
   // After the first wash: on to customization.
   void Tut_LetsCustomiseCar();
+  // The licence lesson: the licence form's DONE (and the end of the
+  // licence test) grants the licence and points at the race.
+  void LicenseDoneBtn();
 
   // The map lesson's sequence of the map icons.
   void MapIconsTutorial();
@@ -153,6 +156,8 @@ class Tutorial : public Feature {
   void OnCarWashed(const game_events::CarWashed& e);
   void OnCarRefuelled(const game_events::CarRefuelled& e);
   void OnTowTruckCalled(const game_events::TowTruckCalled& e);
+  // The licence lesson's own listener: getting into car 9 starts the test.
+  void ListenLicence();
 
   bool ControlsLessonOpen() const;
   void ShowRunHint();

@@ -100,6 +100,10 @@ void BuildOffice(CityBuild& b);  // after the panels and the dealing views
 // ---- the buyer figures of every car and their paths (city_buyers.cpp)
 void BuildBuyers(CityBuild& b);  // after the cars
 
+// ---- the parking tests (city_parking.cpp)
+void BuildParkingCourses(CityBuild& b);  // from BuildChallenges
+void BuildParking(CityBuild& b);         // HUD, level list, panels' buttons; after BuildCarVolumes
+
 // ---- shared helpers (city_build.cpp)
 namespace build {
 

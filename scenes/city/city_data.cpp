@@ -28,6 +28,7 @@ constexpr size_t kMaxCars = 100;
 constexpr size_t kMaxPoints = 32;    // spawn points, slots, pumps, stops, waypoints
 constexpr size_t kMaxPlaces = 1000;  // roads and buildings
 constexpr size_t kMaxLevels = 200;   // experience levels, parking levels
+constexpr size_t kMaxObstacles = 200;  // of one parking course
 
 // The city's own readers beside the checked ones every scene data file
 // shares: places and sizes within the city's reach, and poses.
@@ -45,6 +46,13 @@ class Reader : public DataReader {
     return {n[0], n[1]};
   }
 
+  // A place on the ground given as [x, z].
+  engine::Vector2 Vec2At(const json& v, const std::string& path) {
+    const json* n = ArrayAt(v, path, 2, 2);
+    if (!n || !ok()) return {};
+    return {NumberAt((*n)[0], Index(path, 0), -kWorldLimit, kWorldLimit),
+            NumberAt((*n)[1], Index(path, 1), -kWorldLimit, kWorldLimit)};
+  }
   Pose PoseAt(const json& v, const std::string& path) {
     Pose p;
     if (!ok()) return p;
@@ -249,6 +257,23 @@ void ReadChallenges(Reader& r, const json& doc, CityData& d) {
       l.bay = r.PoseField((*levels)[i], "bay", path);
       l.parkingLvlsTimer = r.Int((*levels)[i], "parkingLvlsTimer", path, 1, 3600);
       if (r.ok() && l.parkingLvlsTimer <= 0) r.Fail(Reader::Join(path, "parkingLvlsTimer"), "must be above 0");
+      if (const json* cones = r.Array((*levels)[i], "cones", path, 0, kMaxObstacles)) {
+        const std::string p = Reader::Join(path, "cones");
+        for (size_t k = 0; k < cones->size() && r.ok(); ++k) {
+          l.cones.push_back(r.Vec2At((*cones)[k], Reader::Index(p, k)));
+        }
+      }
+      if (const json* walls = r.Array((*levels)[i], "barriers", path, 0, kMaxObstacles)) {
+        const std::string p = Reader::Join(path, "barriers");
+        for (size_t k = 0; k < walls->size() && r.ok(); ++k) {
+          const std::string at = Reader::Index(p, k);
+          ParkingBarrier w;
+          w.pos = r.Vec2((*walls)[k], "pos", at);
+          w.yaw = r.Number((*walls)[k], "yaw", at, -720, 720);
+          w.length = r.Number((*walls)[k], "length", at, 0.5, 100);
+          l.barriers.push_back(w);
+        }
+      }
       d.parkingLevels.push_back(l);
     }
   }

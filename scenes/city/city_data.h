@@ -79,10 +79,20 @@ struct BusStop {
   Pose pose;
 };
 
+// A wall of a parking course: its middle on the ground, its heading and
+// its length.
+struct ParkingBarrier {
+  engine::Vector2 pos;
+  float yaw = 0;
+  float length = 4;
+};
 struct ParkingLevel {
   Pose start;  // where the car is put when the level starts
   Pose bay;    // the bay to park in
   int parkingLvlsTimer = 60;
+  // The course's obstacles, in world (x, z).
+  std::vector<engine::Vector2> cones;
+  std::vector<ParkingBarrier> barriers;
 };
 
 // One buyer figure of every car, in the car's own frame (a listed car stands

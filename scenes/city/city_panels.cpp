@@ -311,9 +311,7 @@ void BuildPanels(CityBuild& b) {
   gm.races().raceSelectionPanel = c->Find("raceSelectionPanel");
   gm.races().raceSelectionPanel2 = c->Find("raceSelectionPanel2");
   SceneObject* parkingList = Dialog(c, "parkingSelectionPanel", "PARKING LEVELS", {1300, 760});
-  for (size_t i = 0; i < b.data.parkingLevels.size(); ++i)
-    Button(parkingList, "LoadLevel_" + std::to_string(i + 1), std::to_string(i + 1),
-           {-450.f + 180.f * static_cast<float>(i % 6), 120.f - 160.f * static_cast<float>(i / 6)}, {140, 120}, kButtonBlue);
+  // Its level buttons are added with the parking tests.
   Button(parkingList, "BackButton", "BACK", {-540, 300}, {180, 80}, kButtonRed);
   gm.parking().parkingSelectionPanel = parkingList;
   // Child 2 is the endless course, locked during the stunt lesson.

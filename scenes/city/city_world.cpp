@@ -306,27 +306,7 @@ void BuildChallenges(CityBuild& b) {
   Hide(points);
 
   // The parking-test courses, one per level, each shown only while played.
-  SceneObject* tests = b.world->CreateChild("ParkingTests");
-  SceneObject* starts = tests->CreateChild("parkingCarStartPoints");
-  for (size_t i = 0; i < b.data.parkingLevels.size(); ++i) {
-    const ParkingLevel& level = b.data.parkingLevels[i];
-    const std::string n = std::to_string(i + 1);
-    b.gm.parking().parkingCarStartPoints.push_back(Point(starts, "parkingCarStartPoint_" + n, level.start)->transform());
-    b.gm.parking().parkingLvlsTimer.push_back(level.parkingLvlsTimer);
-    SceneObject* course = Point(tests, "parkingLvl_" + n, level.bay);
-    Flat(course, "ParkBay", {0, 0}, {3.2f, 5.6f}, colors::Bay, 0.05f);
-    SceneObject* park = Trigger(course, "ParkTrigger", "Park", {2.2f, 2, 3.5f});
-    Node(park, "carParkedPoint");
-    Node(park, "camPoint", {5, 3, -5}, -45);
-    for (int c = 0; c < 6; ++c) {
-      const float side = c < 3 ? -2.4f : 2.4f;
-      SceneObject* cone = Block(course, "Cone_" + std::to_string(c), {side, 0, -3.f + 3.f * (c % 3)},
-                                {0.4f, 0.8f, 0.4f}, colors::Cone);
-      cone->SetTag("Obstacle");
-    }
-    Hide(course);
-    b.gm.parking().parkingLvls.push_back(course);
-  }
+  BuildParkingCourses(b);
 }
 
 void BuildSpawnPoints(CityBuild& b) {

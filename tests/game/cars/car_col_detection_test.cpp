@@ -411,7 +411,8 @@ TEST(Crashes, EachObstacleHitCountsAndTheSecondPulsesTheCount) {
   CarWorld w;
   Bay bay = StartLevel(w, 0, 60);
   ASSERT_NE(bay.course, nullptr);
-  SceneObject* cone = bay.course->Find("Cone_0");
+  // A cone of the lane, clear of the others.
+  SceneObject* cone = bay.course->Find("Obstacles/Cone_9");
   auto& p = w.gm().parking();
   Ram(w, cone);
   EXPECT_EQ(p.crashesCount, 1);

@@ -205,7 +205,11 @@ const LessonCase kLessons[] = {
      }},
     {"GetLicense", 5, [](City& c) { c.prefs().SetInt(keys::ComesFromGarage, 1); },
      [](City& c) {
-       SeatedInCar9At(c, *c.gm().parking().parkingCarStartPoints.front());
+       // Seated, the licence test starts: the car held at the start while it fades in.
+       EXPECT_TRUE(c.IsShown("**/playerInCar"));
+       EXPECT_EQ(c.gm().car.get(), c.Car(9));
+       EXPECT_TRUE(c.CarAt(9, *c.gm().parking().parkingCarStartPoints.front()));
+       EXPECT_TRUE(c.gm().parking().isParkingLevelStart);
        EXPECT_EQ(c.Pref("ComesFromGarage"), "0");
        EXPECT_FALSE(c.Dirty(9));
        EXPECT_FLOAT_EQ(c.MudCutoff(9), 1.f);
@@ -290,7 +294,8 @@ TEST_P(TutorialArrival, ResumesAtTheFirstLessonNotDone) {
 
   // Every lesson: the tutorial cars are out, the map and the challenge
   // points stay hidden, and once washed car 9 stays clean.
-  EXPECT_TRUE(c.Car(0)->activeInHierarchy());
+  // (The licence test shows car 9 alone.)
+  if (std::string_view(lesson.name) != "GetLicense") EXPECT_TRUE(c.Car(0)->activeInHierarchy());
   EXPECT_TRUE(c.Car(9)->activeInHierarchy());
   EXPECT_FALSE(c.IsShown("**/map"));
   EXPECT_FALSE(c.IsShown("**/mapPoints"));

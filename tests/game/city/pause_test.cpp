@@ -99,7 +99,7 @@ TEST(Pause, TheCarGoesQuietWhilePausedAndAPlayerPausedOnFootComesBackToNoEngineN
   EXPECT_FALSE(h.gm().carSound->activeInHierarchy());
 }
 
-TEST(Pause, DuringAParkingTestTheMenuOffersNoWayToTheMainMenuAndRestartLeavesTheTestAsItIs) {
+TEST(Pause, DuringAParkingTestTheMenuOffersNoWayToTheMainMenuAndRestartKeepsThePlayerInTheCity) {
   City h;
   h.FinishTutorial();
   h.Enter();
@@ -110,8 +110,8 @@ TEST(Pause, DuringAParkingTestTheMenuOffersNoWayToTheMainMenuAndRestartLeavesThe
   ASSERT_TRUE(h.Click("**/pausePanel/Menu/RestartBtn"));
   h.Tick(0.5);
   EXPECT_EQ(&h.gm(), before) << "the city is not reloaded under the test";
-  EXPECT_TRUE(h.IsShown("**/pausePanel"));
-  ASSERT_TRUE(h.Click("**/ResumeBtn"));
+  EXPECT_FALSE(h.IsShown("**/pausePanel")) << "the level starts again, the game runs";
+  EXPECT_EQ(h.engine().time().timeScale(), 1.f);
 
   // Outside a test the way to the main menu is back.
   h.gm().parking().isParkingLevelStart = false;

@@ -123,7 +123,7 @@ TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
        {Paid::Cash2500}, &panel::insuffCoinsForRace},
       {"travel beats a chat", {&panel::transportPanel, &panel::sellChatPanel}, {Paid::Travel}, nullptr},
       {"a finished parking level doubles before a reset", {&panel::parking_LvlComplete, &panel::parking_LvlFailed, &panel::carResetBtn},
-       {Paid::DoubleParking}, &panel::parking_LvlComplete},
+       {Paid::DoubleParking}, nullptr},
       {"the car reset beats the skip", {&panel::carResetBtn, &panel::parkingSkipLvlPanel, &panel::parking_LvlFailed},
        {Paid::ResetCar}, &panel::carResetBtn},
       {"the skip offer skips", {&panel::parkingSkipLvlPanel, &panel::parking_LvlFailed}, {Paid::SkipLevel},
@@ -161,7 +161,8 @@ TEST(RewardDispatcher, TheFirstPanelInTheCityOrderGetsTheReward) {
 
     std::set<Paid> paid;
     if (city.Cash() == cash + 2500) paid.insert(Paid::Cash2500);
-    if (city.Cash() == cash + 700) paid.insert(Paid::DoubleParking);
+    // The doubled reward is paid by the panel's NEXT; the panel stays.
+    if (gm.parking().currentTotalRewards == 1400) paid.insert(Paid::DoubleParking);
     // A refuel starts the refuelling bar from empty; the tank fills when it is full.
     if (GameManager::IsShown(gm.fuel().refillingBarImage) && controller->fuelTank == 5.f) paid.insert(Paid::Refuel);
     if (gm.fuel().isTowTruckCall) paid.insert(Paid::TowTruck);
