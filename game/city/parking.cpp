@@ -9,6 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/shown.h"
 #include "engine/core/transform.h"
+#include "engine/media/camera.h"
 #include "engine/media/mesh_renderer.h"
 #include "engine/media/particle_system.h"
 #include "engine/physics/collider.h"
@@ -37,6 +38,7 @@
 #include "game/state/reward_pop_ups.h"
 #include "game/state/wallet.h"
 #include "game/state/xp_manager.h"
+#include "platform/markers/hud_navigation.h"
 #include "platform/tween/tween.h"
 #include "platform/vehicle/car_camera.h"
 #include "platform/vehicle/car_controller.h"
@@ -261,6 +263,11 @@ engine::Routine Parking::StartSequence() {
   isParkingLevelStart = true;
   GameManager::SetShown(hudCanvas, true);
   GameManager::SetShown(hudMarkers, true);
+  if (SceneObject* m = hudMarkers.get())
+    if (auto* system = m->GetComponent<markers::HudNavigationSystem>()) {
+      if (gm.carCam) system->camera = gm.carCam->GetComponent<engine::Camera>();
+      if (SceneObject* c = gm.car.get()) system->player = c->transform();
+    }
   if (SceneObject* c = gm.car.get(); c && BeforeParkingCarPoint)
     BeforeParkingCarPoint->SetPositionAndRotation(c->transform()->position(), c->transform()->rotation());
   GameManager::SetShown(gm.carCanvas_Fade, true);

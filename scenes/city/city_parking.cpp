@@ -146,10 +146,10 @@ void WireHud(CityBuild& b) {
   parking.parking_LvlNoTxt = TextIn(hud, "parking_LvlNoTxt");
   // The level card stands beside the timer for the whole test.
   if (engine::RectTransform* card = RectOf(parking.parking_LvlNoImage.get())) {
-    card->anchoredPosition = {-330, 440};
-    card->sizeDelta = {340, 80};
+    card->anchoredPosition = {-290, 440};
+    card->sizeDelta = {300, 80};
     if (engine::RectTransform* text = RectOf(parking.parking_LvlNoTxt ? parking.parking_LvlNoTxt->gameObject() : nullptr))
-      text->sizeDelta = {340, 80};
+      text->sizeDelta = {300, 80};
     if (parking.parking_LvlNoTxt) parking.parking_LvlNoTxt->fontSize = 40;
   }
 
