@@ -11,12 +11,15 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "game/ads/ad_networks.h"
+#include "game/ads/ga_manager.h"
 #include "game/cars/car_col_detection.h"
 #include "game/city/game_manager.h"
 #include "game/city/parking.h"
 #include "game/state/keys.h"
 #include "game/state/reward_manager.h"
 #include "game/state/session_state.h"
+#include "platform/analytics_sdk/analytics_runtime.h"
+#include "platform/tween/tween.h"
 #include "tests/support/city_harness.h"
 #include "tests/support/parking_drive.h"
 
@@ -34,7 +37,11 @@ class ParkingCity : public testing_support::CityHarness {
  public:
   // The ad layer's dispatcher comes up with the services.
   ParkingCity() {
-    AddScene("Dispatcher", [](engine::Scene& s) { s.CreateObject("RewardManager")->AddComponent<RewardManager>(); });
+    // The start-up scene's dispatcher and analytics, kept across loads.
+    AddScene("Dispatcher", [](engine::Scene& s) {
+      s.CreateObject("RewardManager")->AddComponent<RewardManager>();
+      s.CreateObject("GAManager")->AddComponent<GAManager>();
+    });
   }
   void Enter() {
     ASSERT_TRUE(Load("Services"));
@@ -91,12 +98,21 @@ class ParkingCity : public testing_support::CityHarness {
   }
   bool Parked() { return World()->parkedCollider.get() != nullptr; }
 
-  // Forward into the bay: lined up in front of it, then in.
+  // Forward into the bay: lined up in front of it, then in. A car that
+  // starts facing away turns round to the left first.
   bool ParkForward(int level) {
     const Vector3 bay = BayAt(level), f = BayForward(level);
-    return testing_support::DriveLegs(
-        *this, Car(), {{bay - f * 15.f, false, 2.f}, {bay - f * 7.f, false, 1.2f}, {bay + f * 1.5f, false, 0.6f}},
-        {12.f, 30.0, [&] { return Parked(); }});
+    std::vector<Leg> legs;
+    const engine::Transform* car = Car().transform();
+    if (engine::Vector3::Dot(car->forward(), f) < 0.f) {
+      const Vector3 at = car->position(), ahead = car->forward(), left = ahead * 0.f - car->right();
+      legs.push_back({at + ahead * 8.f + left * 6.f, false, 2.f});
+      legs.push_back({at + ahead * 2.f + left * 12.f, false, 2.f});
+      legs.push_back({at - ahead * 8.f + left * 8.f, false, 2.f});
+    }
+    for (const Leg& l : std::vector<Leg>{{bay - f * 15.f, false, 2.f}, {bay - f * 7.f, false, 1.2f}, {bay + f * 1.5f, false, 0.6f}})
+      legs.push_back(l);
+    return testing_support::DriveLegs(*this, Car(), legs, {12.f, 30.0, [&] { return Parked(); }});
   }
   // A cone of the course, driven into; the car backs off again.
   engine::SceneObject* Cone(int level, int k) {
@@ -114,6 +130,15 @@ class ParkingCity : public testing_support::CityHarness {
     engine().input().SetAxis("Vertical", 0.f);
     EXPECT_EQ(parking().crashesCount, before + 1) << "one contact, one crash";
     if (!IsShown(kFailed)) testing_support::DriveLegs(*this, Car(), {{at, true, 1.5f}}, {10.f, 10.0, {}});
+  }
+  // Whether the analytics saw the progression `status` of "Parking_Lvl_" + level.
+  bool SentProgression(const std::string& status, int level) {
+    for (auto& e : analytics_sdk::AnalyticsRuntime::Of(engine()).Events(analytics_sdk::kGameAnalyticsLibrary,
+                                                                       "progression"))
+      if (e.fields.value("status", "") == status && e.fields.value("progression01", "") == "Parking_Lvl_" &&
+          e.fields.value("progression02", "") == std::to_string(level))
+        return true;
+    return false;
   }
   void AdPays() {
     TavrenRemoteAds::AdNetworks::OnRewardGiven(engine()).Invoke();
@@ -155,6 +180,9 @@ TEST_P(Passing, DrivenForwardIntoTheBayTheLevelPaysAndNextStartsTheNextLevel) {
   ParkingCity h;
   h.StartLevel(c.level, c.unlocked);
   EXPECT_TRUE(h.IsShown("**/timerImage"));
+  // A minute or more shows as minutes and seconds ("1:29").
+  const std::string clock = h.TextOf("**/timerTxt");
+  EXPECT_TRUE(clock.size() == 4 && clock[1] == ':') << clock;
   EXPECT_EQ(h.TextOf("**/parking_LvlNoTxt"), "LEVEL : " + std::to_string(c.level));
   EXPECT_TRUE(h.IsShown("**/parking_LvlNoImage"));
   const int xp = h.prefs().GetInt(keys::XPLevelCounter);
@@ -195,6 +223,24 @@ INSTANTIATE_TEST_SUITE_P(
                       PassCase{"LevelFifteenPaysOneFiftyForNoCrash", 15, 15, 16, "150"},
                       PassCase{"LevelSixteenPaysFiftyForNoCrash", 16, 20, 20, "50"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every course can be driven with the coupe, by the controls, without a
+// crash, and in its time.
+class EveryLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryLevel, IsDrivenIntoItsBayWithoutACrashInTime) {
+  const int level = GetParam();
+  ParkingCity h;
+  h.StartLevel(level);
+  ASSERT_TRUE(h.ParkForward(level));
+  EXPECT_EQ(h.parking().crashesCount, 0);
+  EXPECT_GT(h.parking().Timer, 0.f);
+  h.Tick(3.0);
+  EXPECT_TRUE(h.IsShown(kComplete));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parking, EveryLevel, ::testing::Range(1, 51),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 TEST(ParkingFinish, ReversedIntoTheBayOnlyAsksForAForwardParking) {
   ParkingCity h;
@@ -327,6 +373,39 @@ TEST(ParkingFailures, TheThirdFailureOffersTheSkipAcrossACityRestartAndTheSixthO
   h.Tick(2.5);
   EXPECT_EQ(h.parking().parkingLvlNo, 17);
   EXPECT_EQ(h.prefs().GetInt(keys::UnlockedParkingLevel), unlocked) << "level 16 was not the highest unlocked";
+}
+
+TEST(ParkingFailures, TheClockCountsDownInMinutesThenSecondsAndTimeUpFailsOnceThenAnAdGivesTheTimeAgain) {
+  ParkingCity h;
+  h.StartLevel(50);
+  const float full = static_cast<float>(h.parking().parkingLvlsTimer.at(49));
+  ASSERT_GE(full, 30.f);
+  EXPECT_TRUE(h.SentProgression("Start", 50));
+  // Standing still in front of the course while the time runs.
+  h.Tick(full - 20.5);
+  EXPECT_EQ(h.TextOf("**/timerTxt"), "20Sec");
+  h.Tick(12.0);
+  EXPECT_EQ(h.TextOf("**/timerTxt"), "8Sec");
+  EXPECT_TRUE(h.Find("**/timerTxt")->GetComponent<tween::Tween>()->isPlaying()) << "the last ten seconds pulse";
+  h.Tick(9.0);
+  ASSERT_TRUE(h.IsShown(kFailed));
+  EXPECT_EQ(h.TextOf("**/failReasonTxt"), "TIME'S UP");
+  EXPECT_FALSE(h.Car().enabled()) << "the car waits under the panel";
+  EXPECT_EQ(GameManager::lvlFailAttempt(h.engine()), 1) << "one failure, however long the panel stays";
+  h.Tick(3.0);
+  EXPECT_EQ(GameManager::lvlFailAttempt(h.engine()), 1);
+  EXPECT_TRUE(h.SentProgression("Fail", 50));
+
+  ASSERT_TRUE(h.Click("**/parking_LvlFailed/Parking_ContinueBtn"));
+  h.AdPays();
+  EXPECT_FALSE(h.IsShown(kFailed));
+  EXPECT_NEAR(h.parking().Timer, full, 0.1f);
+  EXPECT_TRUE(h.parking().isTimerOn);
+  EXPECT_TRUE(h.Car().enabled());
+  ASSERT_TRUE(h.ParkForward(50));
+  h.Tick(3.0);
+  EXPECT_TRUE(h.IsShown(kComplete));
+  EXPECT_TRUE(h.SentProgression("Complete", 50));
 }
 
 TEST(ParkingFailures, ContinueWithAnAdClearsTheCrashesAndTheLevelGoesOn) {
