@@ -237,6 +237,8 @@ void Parking::Accept_Parking_Challenge_Btn() {
     return;
   }
   controller->useFuelConsumption = false;
+  // The reward offers wait until the test is over (quitting restarts them).
+  if (RewardPopUps* popUps = RewardPopUps::Instance(gm.engine())) popUps->HideAllPopUps();
   gm.DrivingHud(false);
   SetShown(gm.ControlItem(kControlItemDrive), false);
   SetShown(gm.ControlItem(kControlItemParking), true);
@@ -408,6 +410,7 @@ void Parking::EnterPark(Car_Col_Detection& car, SceneObject& v) {
   Paint(park->plane, kPlaneDone);
 
   car.parkedCollider = &v;
+  GameManager::SetShown(hudMarkers, false);  // the car is there
   if (auto* box = v.GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
 
   if (SceneObject* cam = rotateAroundCam.get()) {
@@ -473,7 +476,8 @@ engine::Routine Parking::FinishCutScene(engine::Ref<GameManager> city_, Car_Col_
     SetShown(gm->CashChild(kCashChildCash), true);
     SetShown(gm->CashChild(kCashChildExperience), false);
     const int level = prefs.GetInt(keys::ParkingLevels);
-    if (prefs.GetInt(keys::UnlockedParkingLevel) == level)
+    // The last level opens nothing beyond it.
+    if (prefs.GetInt(keys::UnlockedParkingLevel) == level && level < parking.LevelCount())
       prefs.SetInt(keys::UnlockedParkingLevel, prefs.GetInt(keys::UnlockedParkingLevel) + 1);
     if (level % kParking.rateUsEveryLevels == 0 && !keys::FeedbackSaved(prefs))
       if (auto* rate = RateUsUIController::Instance(gm->engine())) rate->ToggleRateUsPanal(true);
@@ -567,6 +571,7 @@ void Parking::StopAttempt() {
 
 void Parking::RunLevel(float seconds) {
   isParkingLevelStart = true;
+  GameManager::SetShown(hudMarkers, true);
   parked_ = false;
   timedOut_ = false;
   FreezeAtStart();

@@ -140,7 +140,10 @@ void WireHud(CityBuild& b) {
   if (!hud) return;
   parking.timerImage = hud->FindDeep("timerImage");
   parking.timerTxt = TextIn(hud, "timerTxt");
-  if (parking.timerTxt) Pulse(parking.timerTxt->gameObject());
+  if (parking.timerTxt) {
+    Pulse(parking.timerTxt->gameObject());
+    parking.timerTxt->color = Color(0.90588236f, 0.73333335f, 0.0627451f, 1.f);
+  }
   parking.crashesImage = hud->FindDeep("crashesImage");
   parking.parking_LvlNoImage = hud->FindDeep("parking_LvlNoImage");
   parking.parking_LvlNoTxt = TextIn(hud, "parking_LvlNoTxt");
@@ -202,7 +205,11 @@ void WirePanels(CityBuild& b) {
   OnTap(b, parking.parkingSkipLvlPanel, "SkipParkingLvlBtn", &P::SkipParkingLvlBtn);
   // The skip offer can be turned down: back to the failure panel's buttons.
   if (SceneObject* skip = parking.parkingSkipLvlPanel.get()) {
-    engine::Button* no = Button(skip, "SkipCloseBtn", "NO THANKS", {0, -220}, {300, 80}, colors::ButtonGrey);
+    // Over the whole failure panel, its two buttons one above the other.
+    if (engine::RectTransform* r = RectOf(skip)) r->sizeDelta = {1000, 620};
+    if (engine::RectTransform* r = RectOf(skip->Find("Title"))) r->anchoredPosition = {0, 250};
+    if (engine::RectTransform* r = RectOf(skip->Find("SkipParkingLvlBtn"))) r->anchoredPosition = {0, -20};
+    engine::Button* no = Button(skip, "SkipCloseBtn", "NO THANKS", {0, -150}, {300, 80}, colors::ButtonGrey);
     engine::Ref<SceneObject> panel(skip);
     no->onClick.AddListener([panel] { engine::SetShown(panel.get(), false); });
   }

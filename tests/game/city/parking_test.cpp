@@ -261,6 +261,25 @@ TEST(ParkingFinish, ReversedIntoTheBayOnlyAsksForAForwardParking) {
   EXPECT_LT(h.parking().Timer, before);
 }
 
+TEST(ParkingFinish, AfterTheLastLevelNextPaysAndBringsThePlayerBackToTheCity) {
+  ParkingCity h;
+  h.StartLevel(50, 50);
+  ASSERT_TRUE(h.ParkForward(50));
+  h.Tick(3.0);
+  ASSERT_TRUE(h.IsShown(kComplete));
+  EXPECT_EQ(h.prefs().GetInt(keys::UnlockedParkingLevel), 50) << "no level beyond the last";
+  const int cash = h.Cash(), total = h.parking().currentTotalRewards;
+  ASSERT_TRUE(h.Click("**/parking_LvlComplete/Parking_NextBtn"));
+  h.Tick(10.0);
+  EXPECT_EQ(h.Cash(), cash + total);
+  EXPECT_FALSE(h.parking().isParkingLevelStart);
+  EXPECT_EQ(h.prefs().GetInt(keys::ParkingLevels), 50);
+  EXPECT_FALSE(h.IsShown("**/parkingLvl_50"));
+  EXPECT_TRUE(h.IsShown("**/map"));
+  EXPECT_FALSE(h.Car().isKinematic());
+  EXPECT_TRUE(h.Car().enabled());
+}
+
 TEST(ParkingFinish, TwelvePointSevenSecondsLeftEarnSixtyThree) {
   ParkingCity h;
   h.StartLevel(1);
