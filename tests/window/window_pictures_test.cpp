@@ -516,4 +516,57 @@ TEST(XvfbPictures, AFirstLaunchReachesTheMainMenuAndItsButtonsAnswerTheMouse) {
   EXPECT_GE(shot.picture.DistinctColours(), 12);
 }
 
+// ---- a parking test -------------------------------------------------------------
+
+TEST(XvfbPictures, AParkingTestShowsItsClockCrashesLevelAndTheConesOfItsCourse) {
+  const std::string script = ReadFile(ScriptFile("parking_level.txt"));
+  ASSERT_FALSE(script.empty());
+  Shot shot = TakePicture(script);
+  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  const Picture& pic = shot.picture;
+  ASSERT_EQ(pic.width, kWidth);
+
+  Model model(script);
+  // The HUD's three cards, each with its text drawn in it (light glyphs on
+  // the dark card).
+  struct Card {
+    const char* path;
+    const char* text;
+  };
+  for (const Card& c : {Card{"**/parking_LvlNoImage", "LEVEL : 16"}, Card{"**/crashesImage", "0/1"},
+                        Card{"**/timerImage", nullptr}}) {
+    SCOPED_TRACE(c.path);
+    engine::SceneObject* card = model.Find(c.path);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->activeInHierarchy());
+    if (c.text) {
+      EXPECT_EQ(engine::ScriptRunner::TextOf(*card->GetChild(0)).value_or(""), c.text);
+    }
+    const Rect r = Model::ScreenRect(card);
+    auto light = [](Px p) { return p.r + p.g > 300; };
+    const double glyphs = Share(pic, Inset(r, 4), light);
+    EXPECT_GT(glyphs, 0.02) << "its text is drawn";
+    EXPECT_LT(glyphs, 0.6) << "on its dark card";
+  }
+  // The course ahead: its cones, in their orange, where the camera puts them.
+  const window::Mat4 vp = model.ViewProjection();
+  int seen = 0, inView = 0;
+  engine::SceneObject* obstacles = model.Find("**/parkingLvl_16/Obstacles");
+  ASSERT_NE(obstacles, nullptr);
+  for (int i = 0; i < obstacles->childCount(); ++i) {
+    engine::SceneObject* cone = obstacles->GetChild(i);
+    const Color colour = cone->GetComponent<engine::MeshRenderer>()->material->color;
+    window::ScreenPoint p = window::WorldToScreen(vp, cone->transform()->position(), kWidth, kHeight);
+    if (!p.visible || p.x < 2 || p.y < 2 || p.x > kWidth - 3 || p.y > kHeight - 3) continue;
+    ++inView;
+    // The cone's middle, or a pixel beside it (a far cone is a few pixels).
+    bool orange = false;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) orange |= SameHue(pic.at(int(p.x) + dx, int(p.y) + dy), colour, 0.08f);
+    seen += orange;
+  }
+  EXPECT_GE(inView, 4) << "the course lies ahead";
+  EXPECT_GE(seen * 10, inView * 6) << seen << " of " << inView << " cones in view drawn in their colour";
+}
+
 }  // namespace
