@@ -1,8 +1,11 @@
 #include "game/city/parking_lvl_selection.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/engine.h"
+#include "engine/core/routine.h"
+#include "engine/core/transform.h"
 #include "engine/core/shown.h"
 #include "engine/ui/button.h"
 #include "game/cars/car_col_detection.h"
@@ -17,6 +20,13 @@ namespace {
 constexpr int kMostButtons = 50;
 constexpr float kLoadingTime = 2.f;
 constexpr int kLockOverlay = 1;  // each level button's second child
+// Beyond the entrance volume's reach.
+constexpr float kRearmDistance = 8.f;
+
+engine::Routine RearmWhenAway(engine::Ref<engine::SceneObject> entrance, std::function<bool()> away) {
+  co_await engine::WaitUntil(away);
+  engine::SetShown(entrance.get(), true);
+}
 
 }  // namespace
 
@@ -69,7 +79,16 @@ void ParkingLvlSelection::BackButton() {
     world->SetKinematic(false);
     world->SetControllerEnabled(true);
     gm->EngineSound(*world, true);
-    engine::SetShown(world->parking_Racing_Collider.get(), true);
+    // The car still stands in the entrance: switched on now, it would open
+    // the list again at once. It opens again once the car has driven out.
+    engine::Ref<engine::SceneObject> entrance = world->parking_Racing_Collider.get();
+    engine::Ref<engine::SceneObject> driven = car;
+    std::function<bool()> away = [entrance, driven] {
+      const engine::SceneObject* e = entrance.get();
+      const engine::SceneObject* c = driven.get();
+      return !e || !c || engine::Vector3::Distance(e->transform()->position(), c->transform()->position()) > kRearmDistance;
+    };
+    gm->StartCoroutine(RearmWhenAway(entrance, std::move(away)));
   }
   engine::SetShown(gm->ChildOf(gm->car_canvas, "car_canvas", city::layout::kCarCanvasControlGroup), true);
   GameManager::SetShown(gm->map, true);

@@ -162,6 +162,14 @@ TEST(ParkingLevels, TheListOpensTheUnlockedLevelsOnlyAndBackGivesTheCarBack) {
   EXPECT_FALSE(h.Car().isKinematic());
   EXPECT_TRUE(h.Car().enabled());
   EXPECT_TRUE(h.IsShown("**/map"));
+  // Standing in the entrance the list stays closed; driven out and back in,
+  // it opens again.
+  h.Tick(1.0);
+  EXPECT_FALSE(h.IsShown("**/parkingSelectionPanel"));
+  ASSERT_TRUE(testing_support::DriveLegs(h, h.Car(), {{{4, 0, -130}, true, 1.5f}}));
+  ASSERT_TRUE(testing_support::DriveLegs(h, h.Car(), {{{4, 0, -150}, false, 1.f}},
+                                         {14.f, 20.0, [&] { return h.IsShown("**/parkingSelectionPanel"); }}));
+  EXPECT_TRUE(h.IsShown("**/parkingSelectionPanel"));
 }
 
 // ---- the finish ----------------------------------------------------------------
