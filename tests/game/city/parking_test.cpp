@@ -513,6 +513,8 @@ TEST(LicenceTest, LevelOneWithoutTimerOrCrashLimitThenTheFormGrantsTheLicence) {
   EXPECT_FALSE(h.IsShown("**/timerImage"));
   EXPECT_TRUE(h.IsShown("**/tut_RaceHand"));
   EXPECT_TRUE(h.IsShown("**/AccelBtn")) << "the hand points at the gas pedal";
+  EXPECT_FALSE(h.IsShown("**/BrakeBtn")) << "the brake comes with its marker";
+  EXPECT_TRUE(h.IsShown("**/tut_BrakeCollider"));
   vehicle::CarController& car = *h.Controller(9);
   const float timer = p.Timer;
   h.Tick(5.0);
@@ -524,6 +526,11 @@ TEST(LicenceTest, LevelOneWithoutTimerOrCrashLimitThenTheFormGrantsTheLicence) {
   ASSERT_TRUE(testing_support::DriveLegs(
       h, car, {{bay - f * 15.f, false, 2.f}, {bay - f * 7.f, false, 1.2f}, {bay + f * 1.5f, false, 0.6f}},
       {12.f, 30.0, [&] { return world->parkedCollider.get() != nullptr; }}));
+  // Rolling over the brake marker on the way in gave the brake back (its
+  // group goes with the driving HUD while the car stands parked) and its hand.
+  EXPECT_TRUE(h.Find("**/BrakeBtn")->activeSelf());
+  EXPECT_TRUE(h.IsShown("**/tut_BrakeHand"));
+  EXPECT_FALSE(h.IsShown("**/tut_RaceHand"));
   h.Tick(3.5);
   EXPECT_FALSE(h.IsShown(kComplete)) << "no reward in the licence test";
   ASSERT_TRUE(h.IsShown("**/licensePanel"));
