@@ -347,8 +347,11 @@ void Parking::TimeCalcultion(float dt) {
   if (Timer >= 0) {
     Timer -= dt;
     SetText(timerTxt, TimerText(Timer < 0 ? 0.f : Timer));
+    // The last seconds pulse; restarted only once a pulse has played out,
+    // so it shows (one restarted every frame would never leave its start).
     if (Timer < kParking.minutesFrom && Timer <= kParking.timerPulseFrom && timerTxt)
-      Pulse(engine::Ref<SceneObject>(timerTxt->gameObject()), true);
+      if (auto* pulse = timerTxt->gameObject()->GetComponent<tween::Tween>(); pulse && !pulse->isPlaying())
+        pulse->Restart();
   }
   if (Timer < 0 && !GameManager::IsShown(parking_LvlFailed)) {
     timedOut_ = true;

@@ -5,6 +5,7 @@
 // restart -- read back from the screen and the store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,12 @@ TEST(ParkingFailures, TheClockCountsDownInMinutesThenSecondsAndTimeUpFailsOnceTh
   h.Tick(12.0);
   EXPECT_EQ(h.TextOf("**/timerTxt"), "8Sec");
   EXPECT_TRUE(h.Find("**/timerTxt")->GetComponent<tween::Tween>()->isPlaying()) << "the last ten seconds pulse";
+  float biggest = 1.f;
+  for (int i = 0; i < 30; ++i) {
+    h.Frames(1);
+    biggest = std::max(biggest, h.Find("**/timerTxt")->transform()->localScale().x);
+  }
+  EXPECT_GT(biggest, 1.1f) << "the pulse is seen, not restarted from its start every frame";
   h.Tick(9.0);
   ASSERT_TRUE(h.IsShown(kFailed));
   EXPECT_EQ(h.TextOf("**/failReasonTxt"), "TIME'S UP");
