@@ -43,8 +43,6 @@ constexpr struct {
   float lifting = 3.f;
   // The chase camera stands back further behind the long truck.
   float cameraDistance = 10.f;
-  // The minimap's highlight slot of a destination (shared with the map's).
-  int highlightSlot = 15;
   // During the tow lesson the truck always goes to the second station.
   int lessonStation = 1;
   // The replica's lifting pose is the fourth child of its root.
@@ -68,7 +66,7 @@ void FollowMapCamera(GameManager& gm, SceneObject* holder) {
 }
 
 void Highlight(GameManager& gm, minimap::MinimapItem* item) {
-  if (auto* map = minimap::Minimap::Main(gm.engine())) map->SetHighlight(kTow.highlightSlot, item);
+  if (auto* map = minimap::Minimap::Main(gm.engine())) map->SetHighlight(minimap::kRouteHighlightSlot, item);
 }
 
 // Shows or hides the driving HUD's gauge and control groups (the dashboard

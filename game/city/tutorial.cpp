@@ -836,6 +836,7 @@ void Tutorial::OnTowTruckCalled(const game_events::TowTruckCalled&) {
   GameManager::SetShown(tut_TouchIconTxt, false);
   GameManager::SetShown(tut_TurnOffTxt, false);
   if (gm.map) SetShown(gm.map->GetChild(kMapTowHint), false);
+  gm.mapPanel().isMapMoving = false;
   for (auto& icon : gm.mapPanel().mapIconsOff) GameManager::SetShown(icon, false);
 }
 

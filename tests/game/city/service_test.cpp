@@ -471,6 +471,7 @@ TEST_P(TowTruckRun, FromTheDryCarToThePumpAndBack) {
   ASSERT_EQ(truck->run(), city::TowTruck::Run::ToStation);
   EXPECT_TRUE(Inside(replica, gm.towTruck.get())) << "the car rides on the bed";
   EXPECT_EQ(s.TextOf("**/instructionText"), "TAKE CAR TO GAS STATION");
+  if (c.lesson) EXPECT_FALSE(gm.mapPanel().isMapMoving) << "the lesson holds the map still";
   engine::Transform* station = truck->station();
   ASSERT_NE(station, nullptr);
   if (c.lesson) EXPECT_EQ(station->gameObject()->name(), "GasStation_West");
