@@ -31,19 +31,6 @@ int CarIndexOf(GarageManager* gm) {
 
 }  // namespace
 
-void CamberSuspensionClass::Start() {
-  // Leaving the mode ends the visit, however it was asked for.
-  GarageManager* gm = Garage(engine());
-  if (!gm || hooked_) return;
-  if (auto* mode = gm->customizationDemoScript.get()) {
-    engine::Ref<CamberSuspensionClass> self(this);
-    mode->onDisabled.AddListener([self] {
-      if (CamberSuspensionClass* c = self.get()) c->LeaveForCity();
-    });
-    hooked_ = true;
-  }
-}
-
 bool CamberSuspensionClass::bought() const {
   const int c = CarIndexOf(Garage(engine()));
   return c >= 0 && prefs().GetInt(keys::CarCustomization(c)) == 1;

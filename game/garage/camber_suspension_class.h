@@ -30,10 +30,6 @@ class CamberSuspensionClass : public engine::Behaviour {
 
   bool bought() const;
 
- protected:
-  void Start() override;
-
- private:
+  // The end of customization mode: the lesson's flag, and the city.
   void LeaveForCity();
-  bool hooked_ = false;
 };

@@ -269,6 +269,11 @@ void BindGarageButtons(GarageBuild& b) {
   slide(gm.frontForce_Slider.get(), &CamberSuspensionClass::FrontForce);
   slide(gm.rearForce_Slider.get(), &CamberSuspensionClass::RearForce);
 
+  // However customization mode ends, the visit ends with it.
+  if (auto* mode = gm.customizationDemoScript.get())
+    mode->onDisabled.AddListener([customize] {
+      if (CamberSuspensionClass* c = customize.get()) c->LeaveForCity();
+    });
   OnClick(gm.backBtn.get(), gm, leave);
   OnClick(gm.driveBtn.get(), gm, leave);
   if (SceneObject* done = gm.tut_DonePanel.get())

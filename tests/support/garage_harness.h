@@ -32,6 +32,19 @@ class GarageHarness : public CityHarness {
     ASSERT_TRUE(Load("Garage"));
     Tick(0.1);
   }
+  // The game launched (the ad layer up, the main menu reached), then sent
+  // to the garage.
+  void LaunchThenVisit(int car) {
+    prefs().SetInt(keys::ProfileSubmitted, 1);
+    ASSERT_TRUE(Load("Startup"));
+    Tick(10);
+    ASSERT_EQ(SceneName(), "MainMenu");
+    prefs().SetInt(keys::GarageCar, car);
+    prefs().SetInt(keys::ComesFromGarage, 1);
+    prefs().SetInt(keys::Tut_Customize, 1);
+    ASSERT_TRUE(Load("Garage"));
+    Tick(0.1);
+  }
   GarageManager& gm() { return *GarageManager::Instance(engine()); }
   engine::SceneObject* Shown() { return gm().car.get(); }
   vehicle::CarController* Controller() { return Shown()->GetComponent<vehicle::CarController>(); }

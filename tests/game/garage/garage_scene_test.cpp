@@ -104,3 +104,129 @@ TEST(CustomizationSpot, ReArmsOnlyBeyondThirtyUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the camber and suspension class ---------------------------------------------
+
+struct CamberCase {
+  const char* name;
+  int cash;
+  bool buys;
+};
+const CamberCase kCamberCases[] = {
+    {"ExactlyThePrice", 5000, true},
+    {"MoreThanThePrice", 7200, true},
+    {"OneShort", 4999, false},
+};
+
+class CamberPurchase : public ::testing::TestWithParam<CamberCase> {};
+
+TEST_P(CamberPurchase, ChargesFiveThousandOnceOrShowsThePanel) {
+  const CamberCase& c = GetParam();
+  GarageHarness h;
+  h.prefs().SetInt(keys::TotalCoins, c.cash);
+  h.prefs().SetInt(keys::CarSellPrice(kSedan), 11000);
+  h.Visit(kSedan);
+  h.DriveOntoTheSpot();
+  ASSERT_TRUE(h.Click("**/customizeButton"));
+  ASSERT_TRUE(h.IsShown("**/customizeClass/buyCustomizeBtn"));
+  ASSERT_TRUE(h.Click("**/customizeClass/buyCustomizeBtn"));
+  if (c.buys) {
+    EXPECT_EQ(h.prefs().GetInt(keys::TotalCoins), c.cash - 5000);
+    EXPECT_EQ(h.prefs().GetInt(keys::CarCustomization(kSedan)), 1);
+    EXPECT_EQ(h.prefs().GetInt(keys::CarSellPrice(kSedan)), 16000);
+    EXPECT_FALSE(h.IsShown("**/customizeClass/buyCustomizeBtn"));
+    EXPECT_EQ(h.TextOf("**/decCoins"), "-5000");
+    EXPECT_FALSE(h.IsShown("**/customizationPanel_InsufficiantCash"));
+  } else {
+    EXPECT_TRUE(h.IsShown("**/customizationPanel_InsufficiantCash"));
+    EXPECT_EQ(h.prefs().GetInt(keys::TotalCoins), c.cash);
+    EXPECT_EQ(h.prefs().GetInt(keys::CarCustomization(kSedan)), 0);
+    EXPECT_EQ(h.prefs().GetInt(keys::CarSellPrice(kSedan)), 11000);
+    // Its OK button closes it a second later.
+    ASSERT_TRUE(h.Click("**/customizationPanel_InsufficiantCash/OkBtn"));
+    h.Tick(0.5);
+    EXPECT_TRUE(h.IsShown("**/customizationPanel_InsufficiantCash"));
+    h.Tick(0.7);
+    EXPECT_FALSE(h.IsShown("**/customizationPanel_InsufficiantCash"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cash, CamberPurchase, ::testing::ValuesIn(kCamberCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Sliders preview live; leaving without the class bought puts the car back
+// to camber 0 and spring force 65000, bought it keeps them and stores them.
+TEST(CamberClass, LeavingUndoesAnUnboughtPreviewAndKeepsABoughtOne) {
+  for (bool bought : {false, true}) {
+    SCOPED_TRACE(bought ? "bought" : "not bought");
+    GarageHarness h;
+    h.prefs().SetInt(keys::TotalCoins, 9000);
+    h.Visit(kSedan);
+    h.DriveOntoTheSpot();
+    ASSERT_TRUE(h.Click("**/customizeButton"));
+    if (bought) ASSERT_TRUE(h.Click("**/customizeClass/buyCustomizeBtn"));
+    ASSERT_TRUE(h.Slide("**/frontChamber_Slider", 6));
+    ASSERT_TRUE(h.Slide("**/rearChamber_Slider", -4));
+    ASSERT_TRUE(h.Slide("**/frontForce_Slider", 90000));
+    ASSERT_TRUE(h.Slide("**/rearForce_Slider", 40000));
+    vehicle::CarController* car = h.Controller();
+    EXPECT_FLOAT_EQ(car->frontCamber(), 6.f);
+    EXPECT_FLOAT_EQ(car->rearSuspensionSpring(), 40000.f);
+    ASSERT_TRUE(h.Click("**/modificationCanvas/topPanel/backBtn"));
+    // The leaving's undo is on the car at once; the city loads after.
+    if (bought) {
+      EXPECT_FLOAT_EQ(car->frontCamber(), 6.f);
+      EXPECT_FLOAT_EQ(car->rearCamber(), -4.f);
+      EXPECT_FLOAT_EQ(h.prefs().GetFloat("Car_1_Sedan_FrontCamber"), 6.f);
+      EXPECT_FLOAT_EQ(h.prefs().GetFloat("Car_1_Sedan_FrontSuspensionsSpring"), 90000.f);
+    } else {
+      EXPECT_FLOAT_EQ(car->frontCamber(), 0.f);
+      EXPECT_FLOAT_EQ(car->rearCamber(), 0.f);
+      EXPECT_FLOAT_EQ(car->frontSuspensionSpring(), 65000.f);
+      EXPECT_FLOAT_EQ(car->rearSuspensionSpring(), 65000.f);
+      EXPECT_FLOAT_EQ(h.Get<engine::Slider>("**/frontChamber_Slider")->value(), 0.f);
+      EXPECT_FLOAT_EQ(h.Get<engine::Slider>("**/rearForce_Slider")->value(), 65000.f);
+      EXPECT_FALSE(h.prefs().HasKey("Car_1_Sedan_FrontCamber")) << "nothing of an unbought class is stored";
+    }
+  }
+}
+
+// ---- leaving ---------------------------------------------------------------------
+
+// Whichever way out the player takes, the visit ends in the city with the
+// lesson's flag written.
+TEST(LeavingTheGarage, TheBackAndDriveButtonsEndTheVisitInTheCity) {
+  for (const char* way : {"**/modificationCanvas/topPanel/backBtn", "**/drivingCanvas/driveBtn"}) {
+    SCOPED_TRACE(way);
+    GarageHarness h;
+    h.Visit(kSedan, /*lessonDone=*/false);
+    h.prefs().SetInt(keys::Tut_Customize, 1);  // the ways out show once the lesson is done
+    h.Find("**/drivingCanvas/driveBtn")->SetActive(true);
+    h.gm().backBtn->gameObject()->SetActive(true);
+    if (std::string(way).find("backBtn") != std::string::npos) h.DriveOntoTheSpot();
+    ASSERT_TRUE(h.Click(way));
+    h.Tick(5);
+    EXPECT_EQ(h.SceneName(), "DADodi");
+    EXPECT_EQ(h.prefs().GetInt(keys::Tut_Customize), 1);
+  }
+}
+
+// Short of cash, the panel's ad pays $2500 once it has played.
+TEST(GarageAdForCash, TheInsufficientCashPanelsAdPaysTwentyFiveHundred) {
+  GarageHarness h;
+  h.LaunchThenVisit(kSedan);
+  h.prefs().SetInt(keys::TotalCoins, 300);
+  h.DriveOntoTheSpot();
+  ASSERT_TRUE(h.Click("**/customizeButton"));
+  ASSERT_TRUE(h.Click("**/customizeClass/buyCustomizeBtn"));
+  ASSERT_TRUE(h.IsShown("**/customizationPanel_InsufficiantCash"));
+  ASSERT_TRUE(h.Click("**/customizationPanel_InsufficiantCash/WatchAdForCash"));
+  h.Tick(12);
+  EXPECT_FALSE(h.IsShown("**/customizationPanel_InsufficiantCash"));
+  EXPECT_EQ(h.prefs().GetInt(keys::TotalCoins), 2800);
+  EXPECT_EQ(h.TextOf("**/incCoins"), "+2500");
+}
+
+}  // namespace
