@@ -8,6 +8,7 @@
 #include "scenes/city/city_data.h"
 #include "scenes/garage/garage_build.h"
 #include "scenes/garage/garage_data.h"
+#include "scenes/garage/garage_shops.h"
 #include "scenes/prefabs/widgets.h"
 #include "scenes/scene_list.h"
 
@@ -47,6 +48,7 @@ void BuildGarageScene(engine::Scene& scene) {
   garage::BuildCashCanvas(b);
   garage::BuildModificationCanvas(b);
   garage::BuildGaragePanels(b);
+  garage::BuildShops(scene, *gm);
   garage::BindGarageButtons(b);
 }
 
