@@ -73,8 +73,8 @@ TEST(GarageRoad, TheCarComesBackCustomizedAtTheReturnPointAndStaysSoAfterARestar
   EXPECT_GT(red.r, 0.6f);
   EXPECT_LT(red.g, 0.1f);
   EXPECT_FALSE(red.r == factory.r && red.g == factory.g) << "a new colour";
-  EXPECT_NE(Sedan(h)->GetComponent<vehicle::CarController>()->wheelModelName(),
-            vehicle_customization::ChangeableWheels().back().name)
+  EXPECT_EQ(Sedan(h)->GetComponent<vehicle::CarController>()->wheelModelName(),
+            vehicle_customization::ChangeableWheels().at(1).name)
       << "on its new wheels";
   const int paid = 40000 - h.prefs().GetInt(keys::TotalCoins);
   EXPECT_GT(paid, 0);
@@ -92,6 +92,8 @@ TEST(GarageRoad, TheCarComesBackCustomizedAtTheReturnPointAndStaysSoAfterARestar
   EXPECT_NEAR(still.r, red.r, 1e-3);
   EXPECT_NEAR(still.g, red.g, 1e-3);
   EXPECT_EQ(h.prefs().GetInt(keys::CarSellPrice(kSedan)), paid);
+  EXPECT_EQ(Sedan(h)->GetComponent<vehicle::CarController>()->wheelModelName(),
+            vehicle_customization::ChangeableWheels().at(1).name);
   ASSERT_TRUE(h.RunScript(again[1], "garage_road_restart.txt").ok());
 }
 

@@ -311,7 +311,7 @@ TEST(GaragePaint, APaintIsPreviewedThenBoughtAndLeavesTheCarClean) {
   ASSERT_TRUE(g.Click("**/ColorBtn_Pink"));
   EXPECT_EQ(g.Body(), kPaints[8].color.ToColor());
   ASSERT_TRUE(g.Click("**/topPanel/backBtn"));
-  g.Frames(2);
+  // Undone at once; the city loads after.
   EXPECT_EQ(g.Body(), Color(0, 1, 0, 1));
   EXPECT_EQ(g.StoredLoadout()["paint"]["g"], 1.0);
 }
