@@ -101,6 +101,7 @@ void BuildCar(CityBuild& b, SceneObject* parent, SceneObject* pointsRoot, const 
   record->carPrice = c.carPrice;
   record->minimunOffer = c.minimunOffer;
   record->buyer_CarPrice = c.buyer_CarPrice;
+  record->isNonSpoiler = c.isNonSpoiler;
   record->steeringWheel = steeringWheel;
   record->playerInCarPoint = Node(car, "playerInCarPoint", {-0.4f, 0.55f, -0.05f})->transform();
   record->playerOnCar_CS_Point = record->playerInCarPoint;

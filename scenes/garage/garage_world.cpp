@@ -68,6 +68,7 @@ void BuildShowroomCars(GarageBuild& b) {
     record->car_Index = c.index;
     record->carPrice = c.carPrice;
     record->minimunOffer = c.minimunOffer;
+    record->isNonSpoiler = c.isNonSpoiler;
     record->steeringWheel = model.steeringWheel;
     SceneObject* seat = Node(car, "playerOnCar_CS_Point", {-0.4f, 0.55f, -0.05f});
     record->playerInCarPoint = seat->transform();

@@ -11,6 +11,7 @@
 #include "engine/ui/slider.h"
 #include "game/garage/camber_suspension_class.h"
 #include "game/garage/customization_trigger.h"
+#include "platform/vehicle/showroom_camera.h"
 #include "platform/vehicle_customization/customization_manager.h"
 #include "tests/support/garage_harness.h"
 
@@ -227,6 +228,47 @@ TEST(GarageAdForCash, TheInsufficientCashPanelsAdPaysTwentyFiveHundred) {
   EXPECT_FALSE(h.IsShown("**/customizationPanel_InsufficiantCash"));
   EXPECT_EQ(h.prefs().GetInt(keys::TotalCoins), 2800);
   EXPECT_EQ(h.TextOf("**/incCoins"), "+2500");
+}
+
+}  // namespace
+
+namespace {
+
+// A finger dragged across the view where no button lies turns the showroom
+// camera round the car; a drag down lifts the camera to look down on it,
+// never past its highest angle.
+TEST(ShowroomCamera, ADragWhereNoButtonLiesOrbitsTheCamera) {
+  GarageHarness h;
+  h.Visit(kSedan);
+  h.DriveOntoTheSpot();
+  auto* cam = h.gm().showroomCameraScript.get();
+  ASSERT_NE(cam, nullptr);
+  const float x = cam->orbitX;
+  const engine::Vector3 at = cam->transform()->position();
+  ASSERT_TRUE(h.RunScript("drag 960,300 500 0 1\n", "drag").ok());
+  EXPECT_GT(cam->orbitX - x, 20.f);
+  EXPECT_GT(engine::Vector3::Distance(cam->transform()->position(), at), 1.f);
+  const float y = cam->orbitY;
+  ASSERT_TRUE(h.RunScript("drag 960,300 0 300 1\n", "drag down").ok());
+  EXPECT_GT(cam->orbitY, y);
+  EXPECT_LE(cam->orbitY, cam->maxY);
+}
+
+}  // namespace
+
+namespace {
+
+// The van takes no spoiler: its spoiler class button is not there; the
+// sedan's is.
+TEST(GarageStart, ACarWithoutSpoilersShowsNoSpoilerClass) {
+  for (int car : {kSedan, 5}) {
+    SCOPED_TRACE(car);
+    GarageHarness h;
+    h.Visit(car);
+    h.DriveOntoTheSpot();
+    ASSERT_TRUE(h.InCustomizationMode());
+    EXPECT_EQ(h.IsShown("**/modificationCanvas/topPanel/spoilers"), car == kSedan);
+  }
 }
 
 }  // namespace
