@@ -272,3 +272,60 @@ TEST(GarageStart, ACarWithoutSpoilersShowsNoSpoilerClass) {
 }
 
 }  // namespace
+
+namespace {
+
+// The customization lesson from the garage's side, played through: the car
+// comes in with the lesson's look and no way out, the prompts lead from the
+// paint to the wheels to the engine, the last panel's button ends the visit,
+// and the city resumes at the licence lesson with the player seated in the
+// lesson's car.
+TEST(CustomizationLesson, PaintWheelAndEngineThenTheLastPanelLeadsBackToTheCity) {
+  GarageHarness h;
+  h.FinishLessonsBefore(keys::Tut_Customize);
+  h.prefs().SetInt(keys::TotalCoins, 20000);
+  h.Visit(9, /*lessonDone=*/false);
+  h.DriveOntoTheSpot();
+  ASSERT_TRUE(h.IsShown("**/tut_Color"));
+  ASSERT_TRUE(h.Click("**/modificationCanvas/topPanel/bodyPaintButton"));
+  ASSERT_TRUE(h.Click("**/ColorBtn_Red"));
+  ASSERT_TRUE(h.Click("**/buyColorBtn"));
+  EXPECT_TRUE(h.IsShown("**/tut_Wheel"));
+  ASSERT_TRUE(h.Click("**/modificationCanvas/topPanel/rimButton"));
+  ASSERT_TRUE(h.Click("**/WheelBtn_0"));
+  ASSERT_TRUE(h.Click("**/buyWheelBtn"));
+  EXPECT_TRUE(h.IsShown("**/tut_Upgrade"));
+  ASSERT_TRUE(h.Click("**/modificationCanvas/topPanel/upgradeButton"));
+  ASSERT_TRUE(h.Click("**/SpeedUpgradeBtn"));
+  ASSERT_TRUE(h.Click("**/buyUpgradesBtn"));
+  h.Tick(2.2);
+  ASSERT_TRUE(h.IsShown("**/tut_DonePanel"));
+  EXPECT_EQ(h.prefs().GetInt(keys::Tut_Customize), 0) << "written only on leaving";
+  ASSERT_TRUE(h.Click("**/tut_DonePanel/TutDoneDriveBtn"));
+  h.Tick(5);
+  ASSERT_EQ(h.SceneName(), "DADodi");
+  EXPECT_EQ(h.prefs().GetInt(keys::Tut_Customize), 1);
+  EXPECT_EQ(h.prefs().GetInt(keys::ComesFromGarage), 0);
+  // The lesson's car is red in the city, seated at the licence test's start.
+  GameManager& city = *GameManager::Instance(h.engine());
+  EXPECT_EQ(city.car.get(), city.allCars.at(9).get());
+  const engine::Color body = city.allCars.at(9)->Find("Body")->GetComponent<engine::MeshRenderer>()->color();
+  EXPECT_GT(body.r, 0.6f);
+  EXPECT_LT(body.g, 0.1f);
+}
+
+}  // namespace
+
+namespace {
+
+// Quitting in the garage leaves no hand-over behind: the next launch's city
+// starts the player at the office, not at the garage's return point.
+TEST(LeavingTheGarage, QuittingThereClearsTheHandOver) {
+  GarageHarness h;
+  h.Visit(kSedan);
+  ASSERT_EQ(h.prefs().GetInt(keys::ComesFromGarage), 1);
+  h.Restart();
+  EXPECT_EQ(h.prefs().GetInt(keys::ComesFromGarage), 0);
+}
+
+}  // namespace
