@@ -52,6 +52,17 @@ void Enable(const engine::Ref<engine::SceneObject>& o, bool on) {
     if (auto* c = p->GetComponent<T>()) c->SetEnabled(on);
 }
 
+// A list held still for the lesson keeps its items where the layout puts
+// them: laid out once more (its class may not have been shown yet), then
+// stopped.
+void FreezeLayout(const engine::Ref<engine::SceneObject>& o) {
+  if (engine::SceneObject* p = o.get())
+    if (auto* layout = p->GetComponent<engine::LayoutGroup>()) {
+      layout->Rebuild();
+      layout->SetEnabled(false);
+    }
+}
+
 }  // namespace
 
 GarageManager* GarageManager::Instance(engine::Engine& engine) { return engine.services().Get<GarageManager>(); }
@@ -164,7 +175,7 @@ void GarageManager::WheelSelectionAngle() {
   SetAngle(a.distance, a.minY, a.maxY, a.orbitX, a.orbitY, a.orbiting);
   if (!tutorialPending()) return;
   if (auto* canvas = canvasModification.get(); canvas && canvas->rimButton) canvas->rimButton->SetInteractable(false);
-  Enable<engine::LayoutGroup>(wheelsLayout, false);
+  FreezeLayout(wheelsLayout);
   Enable<engine::ScrollRect>(wheelScrollView, false);
   HideChildren(tut_Wheel);
   // The first wheel of the list beckons.
@@ -183,7 +194,7 @@ void GarageManager::ColorSelectionAngle() {
   if (!tutorialPending()) return;
   if (auto* canvas = canvasModification.get(); canvas && canvas->bodyPaintButton)
     canvas->bodyPaintButton->SetInteractable(false);
-  Enable<engine::LayoutGroup>(colorsLayout, false);
+  FreezeLayout(colorsLayout);
   Enable<engine::ScrollRect>(colorScrollView, false);
   HideChildren(tut_Color);
   engine::SetShown(selectColorHand, true);
@@ -196,7 +207,7 @@ void GarageManager::UpgradeSelectionAngle() {
   HideChildren(tut_Upgrade);
   if (auto* canvas = canvasModification.get(); canvas && canvas->upgradeButton)
     canvas->upgradeButton->SetInteractable(false);
-  Enable<engine::LayoutGroup>(upgradeLayout, false);
+  FreezeLayout(upgradeLayout);
   engine::SetShown(selectEngineHand, true);
 }
 

@@ -229,7 +229,7 @@ void BuildGaragePanels(GarageBuild& b) {
 
   // The lesson's prompts, at the class buttons they point to.
   SceneObject* tut = Canvas(b.scene, "TutorialCanvas", kMessageOrder - 1);
-  b.gm.tut_Color = Prompt(tut, "tut_Color", "TAP PAINT TO PICK A COLOUR", {-580, 300}, {-580, 360});
+  b.gm.tut_Color = Prompt(tut, "tut_Color", "TAP PAINT TO PICK A COLOUR", {-400, 300}, {-580, 360});
   b.gm.tut_Wheel = Prompt(tut, "tut_Wheel", "NOW TAP WHEELS", {-350, 300}, {-350, 360});
   b.gm.tut_Upgrade = Prompt(tut, "tut_Upgrade", "NOW TAP UPGRADES", {-120, 300}, {-120, 360});
 }
