@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "game/garage/camber_suspension_class.h"
+#include "game/garage/customization_loadout.h"
 #include "game/garage/customization_trigger.h"
 #include "platform/vehicle/showroom_camera.h"
 #include "platform/vehicle_customization/customization_manager.h"
@@ -326,6 +327,42 @@ TEST(LeavingTheGarage, QuittingThereClearsTheHandOver) {
   ASSERT_EQ(h.prefs().GetInt(keys::ComesFromGarage), 1);
   h.Restart();
   EXPECT_EQ(h.prefs().GetInt(keys::ComesFromGarage), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Something only tried on is never kept by buying something else: a speed
+// level and a spoiler on preview when the paint is bought are stored as
+// they were, and the car comes into the city with the paint alone.
+TEST(GarageLoadout, BuyingOneThingStoresNoOtherThingOnPreview) {
+  GarageHarness h;
+  h.prefs().SetInt(keys::TotalCoins, 20000);
+  h.prefs().SetInt(keys::CarMine(kSedan), 1);
+  h.Visit(kSedan);
+  h.DriveOntoTheSpot();
+  ASSERT_TRUE(h.Click("**/modificationCanvas/topPanel/upgradeButton"));
+  ASSERT_TRUE(h.Click("**/SpeedUpgradeBtn"));
+  ASSERT_TRUE(h.IsShown("**/buyUpgradesBtn")) << "the speed level is on preview";
+  ASSERT_TRUE(h.Click("**/modificationCanvas/topPanel/spoilers"));
+  ASSERT_TRUE(h.Click("**/SpoilerBtn_1"));
+  ASSERT_TRUE(h.IsShown("**/buySpoilersBtn")) << "the spoiler is on preview";
+  ASSERT_TRUE(h.Click("**/modificationCanvas/topPanel/bodyPaintButton"));
+  ASSERT_TRUE(h.Click("**/ColorBtn_Blue"));
+  ASSERT_TRUE(h.Click("**/buyColorBtn"));
+  auto stored = LoadoutFromJson(h.prefs().GetString("Car_1_Sedan"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->engineLevel, 0);
+  EXPECT_EQ(stored->spoiler, -1);
+  EXPECT_NEAR(stored->paint.b, 190 / 255.f, 1e-3);
+  ASSERT_TRUE(h.Click("**/modificationCanvas/topPanel/backBtn"));
+  h.Tick(5);
+  ASSERT_EQ(h.SceneName(), "DADodi");
+  stored = LoadoutFromJson(h.prefs().GetString("Car_1_Sedan"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->engineLevel, 0);
+  EXPECT_EQ(stored->spoiler, -1);
 }
 
 }  // namespace
