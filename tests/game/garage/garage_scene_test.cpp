@@ -366,3 +366,26 @@ TEST(GarageLoadout, BuyingOneThingStoresNoOtherThingOnPreview) {
 }
 
 }  // namespace
+
+namespace {
+
+// The city's side of the lesson: back from the wash, the message's OK takes
+// the player in the lesson's car to the garage, which shows that car.
+TEST(CustomizationLesson, TheCitysMessageSendsTheLessonsCarToTheGarage) {
+  GarageHarness h;
+  h.FinishLessonsBefore(keys::Tut_Customize);
+  h.Enter();
+  h.Tick(1.0);
+  ASSERT_TRUE(h.IsShown("**/tut_instructionBG"));
+  EXPECT_EQ(h.TextOf("**/tut_instructionBGText"), "YOUR CAR IS LOOKING NICE AND SHINY. NOW LET'S CUSTOMIZE YOUR CAR");
+  ASSERT_TRUE(h.Click("**/Tut_InstructionOkBtn"));
+  h.Tick(0.5);
+  EXPECT_EQ(h.SceneName(), "DADodi") << "a second's fade first";
+  h.Tick(4.5);
+  ASSERT_EQ(h.SceneName(), "Garage");
+  EXPECT_EQ(h.prefs().GetInt(keys::GarageCar), 9);
+  EXPECT_EQ(h.Shown()->name(), h.gm().allCars.at(9)->name());
+  EXPECT_FALSE(h.Applier()->enabled()) << "the lesson's look, not a stored one";
+}
+
+}  // namespace
