@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "game/frontend/scene_names.h"
 #include "scenes/city_scene.h"
+#include "scenes/garage_scene.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/startup_scene.h"
 
@@ -14,6 +15,7 @@ void RegisterScenes(engine::SceneManager& scenes) {
   scenes.Register(frontend::kStartupBuildIndex, std::string(frontend::kStartupScene), BuildStartupScene);
   scenes.Register(frontend::kMainMenuBuildIndex, std::string(frontend::kMainMenuScene), BuildMainMenuScene);
   scenes.Register(frontend::kCityBuildIndex, std::string(frontend::kCityScene), BuildCityScene);
+  scenes.Register(frontend::kGarageBuildIndex, std::string(frontend::kGarageScene), BuildGarageScene);
 }
 
 std::string DataFile(engine::Engine& engine, std::string_view name) {

@@ -130,6 +130,9 @@ class CarCustomizationProcess : public engine::Behaviour {
   float leftHandPos_x = 0, leftHandPos_y = 0, leftHandPos_z = 0;
   float leftHandRot_x = 0, leftHandRot_y = 0, leftHandRot_z = 0;
   bool isNonSpoiler = false;
+  // Where the seated driver sits in the garage's showroom (the driving
+  // seat when unset).
+  engine::Ref<engine::Transform> playerOnCar_CS_Point;
   bool isUsingRc2 = false;
   engine::Ref<engine::SceneObject> rc2;
   engine::Ref<engine::SceneObject> mirror;

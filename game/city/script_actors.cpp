@@ -8,8 +8,14 @@
 void AttachScriptActors(engine::ScriptRunner& runner, engine::Engine& e) {
   runner.SetCarLocator([&e]() -> engine::SceneObject* {
     GameManager* gm = GameManager::Instance(e);
+    // Elsewhere (the garage's showroom): the player's vehicle while it
+    // answers the controls.
+    if (!gm) {
+      vehicle::CarController* car = vehicle::CarController::ActivePlayerVehicle(e);
+      return car && car->canControl() && car->isActiveAndEnabled() ? car->gameObject() : nullptr;
+    }
     // Only while the player sits in it: the driving HUD shows.
-    if (!gm || !GameManager::IsShown(gm->car_canvas)) return nullptr;
+    if (!GameManager::IsShown(gm->car_canvas)) return nullptr;
     // The tow truck while the player drives it for a stranded car.
     if (vehicle::CarController* active = vehicle::CarController::ActivePlayerVehicle(e))
       if (active->gameObject()->activeInHierarchy() && active->gameObject() == gm->towTruck.get())

@@ -14,6 +14,7 @@
 #include "game/cars/volume_table.h"
 #include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
+#include "game/city/garage_entry.h"
 #include "game/city/races.h"
 #include "game/city/map_panel.h"
 #include "game/city/parking.h"
@@ -785,6 +786,8 @@ void Tutorial::Tut_InstructionOkBtn() {
     gm.SetMessageBoxIcons(false, engine::IsShown(gm.ChildOf(gm.tut_instructionBG, "tut_instructionBG", kMessageBoxIcon3)));
     SendStart(Lesson::CarWash);
     gm.Invoke("Tut_CarWashCutSceneOn", kWashCutSceneDelay);
+  } else if (!Done(Lesson::Customize)) {
+    ToTheGarage();
   }
 }
 
@@ -878,6 +881,24 @@ void Tutorial::LicenseDoneBtn() {
   GameManager::SetShown(gm.cashCanvas, true);
   for (int i : {kCashChildCash, kCashChildExperience}) SetShown(gm.CashChild(i), false);
   SendComplete(Lesson::GetLicense);
+}
+
+// ---- the customization lesson ---------------------------------------------------
+
+namespace {
+// Between the fade and the garage's load.
+constexpr float kToTheGarageDelay = 1.f;
+}  // namespace
+
+// The message's OK takes the player, in the car he sits in, to the garage;
+// the garage writes the lesson's flag when he leaves customization mode, and
+// the city then resumes at the licence lesson.
+void Tutorial::ToTheGarage() {
+  GameManager::SetShown(tut_FadePanel, true);
+  if (CarCustomizationProcess* record = GameManager::RecordOf(gm.car.get()))
+    gm.prefs().SetInt(keys::GarageCar, record->car_Index);
+  SendStart(Lesson::Customize);
+  gm.Invoke("GoToGarage", kToTheGarageDelay, [this] { gm.garageEntry().GoToGarage(); });
 }
 
 }  // namespace city

@@ -116,6 +116,8 @@ class Tutorial : public Feature {
 
   // The message box's OK: closes it and goes on with the lesson it ends.
   void Tut_InstructionOkBtn();
+  // The customization lesson's OK: to the garage with the current car.
+  void ToTheGarage();
   // The wash lesson's cut scene of the car driving to the wash, and its end
   // with the car in the station's volume.
   void Tut_CarWashCutSceneOn();

@@ -23,6 +23,7 @@
 #include "platform/vehicle/car_camera.h"
 #include "platform/vehicle/car_controller.h"
 #include "scenes/city/city_build.h"
+#include "scenes/prefabs/car_model.h"
 
 namespace scenes::city {
 
@@ -33,11 +34,6 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float kCarMass = 1200.f;
-// The body's collider ends above the wheels' rest line, so the car floats
-// on its suspension.
-constexpr Vector3 kCarColliderSize{1.9f, 0.9f, 4.4f};
-constexpr Vector3 kCarColliderCenter{0.f, 0.85f, 0.f};
 constexpr float kWheelMountHeight = 0.6f;
 // An overlay drawn with its cut-off at or above this is treated as clean.
 constexpr float kVisibleDirt = 0.9f;
@@ -52,15 +48,6 @@ minimap::MinimapCamera* MapCamera(SceneObject* holder, engine::Transform* target
   auto* map = cam->AddComponent<minimap::MinimapCamera>();
   map->target = target;
   return map;
-}
-
-SceneObject* Wheel(SceneObject* car, std::string name, Vector3 at) {
-  SceneObject* w = car->CreateChild(std::move(name));
-  w->transform()->SetLocalPosition(at);
-  w->transform()->SetLocalRotation(engine::Quaternion::Euler(0, 0, 90));
-  w->transform()->SetLocalScale({0.7f, 0.13f, 0.7f});
-  w->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cylinder, Paint(w->name(), Color(0.08f, 0.08f, 0.08f)));
-  return w;
 }
 
 // A dirt overlay: a shell a little larger than the body, drawn with an alpha
@@ -79,31 +66,12 @@ SceneObject* DirtLayer(SceneObject* car, std::string name, Color color, float cu
 }
 
 void BuildCar(CityBuild& b, SceneObject* parent, SceneObject* pointsRoot, const CarData& c) {
-  SceneObject* car = parent->CreateChild(c.name);
-  car->SetTag("Car");
+  // The same model the garage shows; its stored customization is put on it
+  // as the city starts.
+  const prefabs::CarModel model = prefabs::BuildCarModel(parent, c, /*applyLoadout=*/true);
+  SceneObject* car = model.car;
   car->transform()->SetPositionAndRotation(c.beforeBuyPoint.pos, c.beforeBuyPoint.rotation());
-
-  // Parked cars stand still until somebody drives them.
-  auto* body = car->AddComponent<engine::Rigidbody>();
-  body->SetMass(kCarMass);
-  body->SetKinematic(true);
-  car->AddComponent<engine::BoxCollider>(kCarColliderSize, kCarColliderCenter);
-
-  SceneObject* shell = car->CreateChild("Body");
-  shell->SetTag("Car");
-  shell->transform()->SetLocalPosition({0, 0.85f, 0});
-  shell->transform()->SetLocalScale({1.9f, 0.7f, 4.4f});
-  shell->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cube, Paint(c.name + "_Paint", c.color));
-  SceneObject* cabin = car->CreateChild("Cabin");
-  cabin->transform()->SetLocalPosition({0, 1.45f, -0.2f});
-  cabin->transform()->SetLocalScale({1.7f, 0.55f, 2.2f});
-  cabin->AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cube, Paint(c.name + "_Glass", Color(0.15f, 0.2f, 0.28f)));
-  SceneObject* wheels[] = {
-      Wheel(car, "Wheel_FL", {-0.95f, 0.35f, 1.4f}),
-      Wheel(car, "Wheel_FR", {0.95f, 0.35f, 1.4f}),
-      Wheel(car, "Wheel_RL", {-0.95f, 0.35f, -1.4f}),
-      Wheel(car, "Wheel_RR", {0.95f, 0.35f, -1.4f}),
-  };
+  const auto& wheels = model.wheels;
 
   auto* world = car->AddComponent<Car_Col_Detection>();
   world->cam_Distance = c.cam_Distance;
@@ -125,22 +93,18 @@ void BuildCar(CityBuild& b, SceneObject* parent, SceneObject* pointsRoot, const 
     }
   }
 
-  SceneObject* steering = Node(car, "SteeringWheel", {-0.4f, 1.15f, 0.55f});
-  auto* controller = car->AddComponent<vehicle::CarController>();
-  controller->engineTorque = c.maxMotorTorque;
-  controller->maxspeed = c.maxSpeed;
-  controller->fuelConsumptionRate = c.fuelConsumption;
-  controller->wheelMountHeight = kWheelMountHeight;
-  controller->steeringWheel = steering->transform();
-  controller->SetEnabled(false);
+  engine::Transform* steeringWheel = model.steeringWheel;
+  auto* controller = car->GetComponent<vehicle::CarController>();
 
   auto* record = car->AddComponent<CarCustomizationProcess>();
   record->car_Index = c.index;
   record->carPrice = c.carPrice;
   record->minimunOffer = c.minimunOffer;
   record->buyer_CarPrice = c.buyer_CarPrice;
-  record->steeringWheel = steering->transform();
+  record->isNonSpoiler = c.isNonSpoiler;
+  record->steeringWheel = steeringWheel;
   record->playerInCarPoint = Node(car, "playerInCarPoint", {-0.4f, 0.55f, -0.05f})->transform();
+  record->playerOnCar_CS_Point = record->playerInCarPoint;
   record->carExitPoint = Node(car, "carExitPoint", {-2.2f, 0, 0.2f}, -90)->transform();
   record->rightHandPos_x = 0.18f;
   record->leftHandPos_x = -0.18f;

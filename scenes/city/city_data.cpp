@@ -123,6 +123,8 @@ CarData ReadCar(Reader& r, const json& v, const std::string& path) {
   c.maxMotorTorque = r.Number(v, "maxMotorTorque", path, 0, 100000);
   c.maxSpeed = r.Number(v, "maxSpeed", path, 0, 1000);
   c.fuelConsumption = r.Number(v, "fuelConsumption", path, 0, 100);
+  // Optional: a body the garage fits no spoiler to.
+  if (v.contains("isNonSpoiler")) c.isNonSpoiler = r.Bool(v, "isNonSpoiler", path);
   if (!r.ok()) return c;
   if (c.carPrice <= 0) r.Fail(Reader::Join(path, "carPrice"), "a price must be above 0");
   if (c.minimunOffer <= 0 || c.minimunOffer > c.carPrice)

@@ -66,6 +66,7 @@ struct CarData {
   float maxMotorTorque = 1500;
   float maxSpeed = 180;
   float fuelConsumption = 0.25f;
+  bool isNonSpoiler = false;  // the garage offers it no spoiler
 };
 
 struct GasStation {

@@ -126,6 +126,8 @@ struct Target {
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = {
       {"city.json", "DADodi", 1.0},
+      {"garage.json", "Garage", 1.0},
+      {"garage_shops.json", "Garage", 1.0},
       {"rewards.json", "DADodi", 1.0},
       {"main_menu.json", "MainMenu", 1.0},
       {"links.json", "MainMenu", 0.5},

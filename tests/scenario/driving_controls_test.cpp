@@ -248,64 +248,8 @@ TEST(ScriptFingers, ATapCountsAsATouchAndACoveredButtonIsRefusedByName) {
   EXPECT_EQ(h.engine().input().touchCount(), 0);
 }
 
-// The garage entrance and the wash station are driven into by the controls
-// in a build that has neither the garage scene nor the paid wash: each
-// volume closes with one line in the log and the driver keeps the car -- the
-// HUD, the wallet bar and the controls stay, no fade is left up, nothing
-// is stored for a garage trip, and the car drives on.
-struct ClosedVolumeCase {
-  const char* name;
-  const char* route;  // drive-to lines from the junkyard's gate on
-  const char* volume;
-  const char* says;
-};
-
-class ClosedVolume : public ::testing::TestWithParam<ClosedVolumeCase> {};
-
-TEST_P(ClosedVolume, DrivingInLeavesThePlayerInControlWithOneLogLine) {
-  const ClosedVolumeCase& c = GetParam();
-  testing_support::GameHarness h;
-  ASSERT_TRUE(h.RunScript(InTheCar(), "drive_to_lot.txt").ok());
-  engine::SceneObject* volume = h.Find(c.volume);
-  ASSERT_NE(volume, nullptr);
-  ASSERT_TRUE(volume->activeSelf());
-  const int before = h.engine().log().Count(c.says);
-  const engine::ScriptResult drive = h.RunScript(c.route, c.name);
-  ASSERT_TRUE(drive.ok()) << drive.message;
-
-  EXPECT_EQ(h.engine().log().Count(c.says), before + 1);
-  EXPECT_FALSE(volume->activeSelf()) << "the volume is closed";
-  GameManager& city = City(h);
-  EXPECT_TRUE(GameManager::IsShown(city.car_canvas));
-  EXPECT_TRUE(h.IsShown("**/ControlGroup/AccelBtn"));
-  EXPECT_TRUE(GameManager::IsShown(city.cashCanvas));
-  EXPECT_FALSE(GameManager::IsShown(city.carCanvas_Fade));
-  EXPECT_FALSE(GameManager::IsShown(city.fadePanel));
-  EXPECT_EQ(h.prefs().GetInt(keys::ComesFromGarage), 0);
-  auto* controller = Sedan(h)->GetComponent<vehicle::CarController>();
-  ASSERT_NE(controller, nullptr);
-  EXPECT_TRUE(controller->enabled());
-  EXPECT_TRUE(controller->canControl());
-  EXPECT_EQ(h.engine().scenes().activeScene()->name(), "DADodi");
-
-  // Still the driver's: backing out by the controls moves the car.
-  const Vector3 at = Sedan(h)->transform()->position();
-  ASSERT_TRUE(h.RunScript("hold Vertical 2 -1\n", "back out").ok());
-  EXPECT_GT(Vector3::Distance(at, Sedan(h)->transform()->position()), 2.f);
-  EXPECT_EQ(h.engine().log().Count(c.says), before + 1) << "one line per visit";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    CityVolumes, ClosedVolume,
-    ::testing::Values(
-        // Out of the junkyard, north up the west street, east along the
-        // avenue and up to the garage's gate.
-        ClosedVolumeCase{"GarageEntrance",
-                         "drive-to -112,0,-93 30\ndrive-to -101,0,-90 30\ndrive-to -94,0,-86.5 30\n"
-                         "drive-to -84,0,-81 30\ndrive-to -80,0,-70 30\ndrive-to -80,0,-4 40\n"
-                         "drive-to -60,0,0 30\ndrive-to -42,0,4 30\ndrive-to -40,0,20 30\n"
-                         "drive-to **/GarageGate 30\n",
-                         "**/GarageTrigger", "the garage scene is not in this build"}),
-    [](const auto& info) { return std::string(info.param.name); });
+// The garage entrance and the wash station, driven into by the controls,
+// are played by their own road tests (tests/scenario/garage_road_test.cpp,
+// the wash's): both now serve the car.
 
 }  // namespace

@@ -64,6 +64,21 @@ void ChatWithSeller(CityHarness& g) {
   g.Tick(2.0);
 }
 
+// Sent to the garage with the sedan after the tutorial; on the spot when
+// `onTheSpot`, with the shops open.
+void EnterGarage(CityHarness& g, bool onTheSpot) {
+  Free(g);
+  g.prefs().SetInt("TotalCoins", 20000);
+  g.prefs().SetInt("GarageCar", 1);
+  g.prefs().SetInt("ComesFromGarage", 1);
+  ASSERT_TRUE(g.Load("Services"));
+  ASSERT_TRUE(g.Load("Garage"));
+  g.Tick(0.5);
+  if (!onTheSpot) return;
+  ASSERT_TRUE(g.RunScript("drive-to **/CustomizationTrigger/locationTarget 20\n", "onto the spot").ok());
+  g.Tick(4.0);
+}
+
 const Screen kScreens[] = {
     {"the start-up screen", [](CityHarness& g) {
        ASSERT_TRUE(g.Load("Startup"));
@@ -128,6 +143,39 @@ const Screen kScreens[] = {
        g.Tick(0.3);
        ASSERT_TRUE(g.Click("**/busTravelButton"));
        ASSERT_TRUE(g.IsShown("**/transportPanel"));
+     }},
+    {"the garage on arrival", [](CityHarness& g) { EnterGarage(g, false); }},
+    {"the garage's paint shop", [](CityHarness& g) {
+       EnterGarage(g, true);
+       ASSERT_TRUE(g.Click("**/modificationCanvas/topPanel/bodyPaintButton"));
+       ASSERT_TRUE(g.Click("**/ColorBtn_Red"));
+     }},
+    {"the garage's camber class", [](CityHarness& g) {
+       EnterGarage(g, true);
+       ASSERT_TRUE(g.Click("**/modificationCanvas/topPanel/customizeButton"));
+     }},
+    {"the garage short of cash", [](CityHarness& g) {
+       EnterGarage(g, true);
+       g.prefs().SetInt("TotalCoins", 0);
+       ASSERT_TRUE(g.Click("**/modificationCanvas/topPanel/customizeButton"));
+       ASSERT_TRUE(g.Click("**/buyCustomizeBtn"));
+       g.Tick(0.5);
+       ASSERT_TRUE(g.IsShown("**/customizationPanel_InsufficiantCash"));
+     }},
+    {"the garage's lesson", [](CityHarness& g) {
+       g.FinishLessonsBefore("Tut_Customize");
+       g.prefs().SetInt("ProfileSubmitted", 1);
+       g.prefs().SetInt("TotalCoins", 20000);
+       g.prefs().SetInt("GarageCar", 9);
+       g.prefs().SetInt("ComesFromGarage", 1);
+       ASSERT_TRUE(g.Load("Services"));
+       ASSERT_TRUE(g.Load("Garage"));
+       g.Tick(0.5);
+       ASSERT_TRUE(g.RunScript("drive-to **/CustomizationTrigger/locationTarget 20\n", "onto the spot").ok());
+       g.Tick(4.0);
+       ASSERT_TRUE(g.IsShown("**/tut_Color"));
+       ASSERT_TRUE(g.Click("**/modificationCanvas/topPanel/bodyPaintButton"));
+       ASSERT_TRUE(g.Click("**/ColorBtn_Red"));
      }},
 };
 

@@ -378,6 +378,59 @@ TEST(XvfbPictures, TheEnlargedMapShowsTheTappedMarkerAndItsRouteAlongTheRoadsWhe
   EXPECT_GT(pic.CountNear(Model::ScreenRect(model.Find("**/map/PlaceNameTxt")), {255, 255, 255}, 40), 80);
 }
 
+// ---- the garage ---------------------------------------------------------------
+
+// The customization garage with the sedan driven onto the spot and painted
+// red in the paint shop: the car's body, where the camera puts it above the
+// shop's panel, shows the red that was bought, and the shop's class buttons
+// are drawn where the model lays them out.
+TEST(XvfbPictures, TheGarageShowsTheCarOnTheSpotInTheColourBought) {
+  const std::string script = ReadFile(ScriptFile("garage.txt"));
+  ASSERT_FALSE(script.empty());
+  Shot shot = TakePicture(script);
+  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  const Picture& pic = shot.picture;
+  ASSERT_EQ(pic.width, kWidth);
+  ASSERT_EQ(pic.height, kHeight);
+
+  Model model(script);
+  ASSERT_EQ(model.game->scenes().activeScene()->name(), "Garage");
+  ASSERT_EQ(model.game->prefs().GetInt("Color1GetCar1"), 1) << "the red was bought";
+  engine::SceneObject* body = model.Find("allCars/Car_1_Sedan/Body");
+  ASSERT_NE(body, nullptr);
+  const Color bought{191 / 255.f, 0.f, 0.f};
+  const Color paint = body->GetComponent<engine::MeshRenderer>()->material->color;
+  ASSERT_NEAR(paint.r, bought.r, 0.01f);
+  ASSERT_NEAR(paint.g, 0.f, 0.01f);
+
+  const window::Mat4 vp = model.ViewProjection();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 corner{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
+    window::ScreenPoint p = window::WorldToScreen(vp, body->transform()->TransformPoint(corner), kWidth, kHeight);
+    ASSERT_TRUE(p.visible) << "a corner of the car's body is out of view";
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  // Above the shop's panel, which covers the bottom of the screen.
+  const Rect panel = Model::ScreenRect(model.Find("**/shopPanels/colorClass"));
+  y1 = std::min(y1, panel.y);
+  const Rect outline{x0, y0, x1 - x0, y1 - y0};
+  ASSERT_GT(outline.width, 200.f) << "the car fills the middle of the view";
+  ASSERT_GT(outline.height, 60.f);
+  auto red = [&](Px p) { return SameHue(p, bought, 0.06f); };
+  // The cabin stands on the body and the walls show past its corners; the
+  // red still covers a good part of the outline, and hardly anything else
+  // on the screen is that red.
+  EXPECT_GT(Share(pic, outline, red), 0.35) << "the body shows the bought red";
+  const window::ScreenPoint side =
+      window::WorldToScreen(vp, body->transform()->TransformPoint({0.f, 0.f, 0.45f}), kWidth, kHeight);
+  if (side.y < panel.y) EXPECT_TRUE(red(pic.at(int(side.x), int(side.y))));
+  EXPECT_LT(Share(pic, {0, 0, float(kWidth), panel.y}, red), 0.3);
+
+  ExpectWidgetDrawn(pic, model.Find("**/modificationCanvas/topPanel/bodyPaintButton"));
+  ExpectWidgetDrawn(pic, model.Find("**/modificationCanvas/topPanel/backBtn"));
+}
+
 // ---- the main menu -------------------------------------------------------------
 
 // ---- pictures -----------------------------------------------------------------

@@ -1,0 +1,60 @@
+#include "game/garage/shops/shop_common.h"
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/store/store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/ads/analytics_events.h"
+#include "game/ads/ga_manager.h"
+#include "game/garage/garage_manager.h"
+#include "game/state/keys.h"
+#include "game/state/wallet.h"
+
+namespace garage_shops {
+
+bool TutorialPending(engine::Engine& engine) { return engine.prefs().GetInt(keys::Tut_Customize) != 1; }
+
+void ShowInsufficientCash(GarageManager& gm) { gm.ShowInsufficientCash(); }
+
+void Pay(GarageManager& gm, int price, int carIndex) {
+  engine::Store& store = gm.prefs();
+  wallet::Spend(store, {gm.decCoins, gm.incCoins}, price);
+  std::string key = keys::CarSellPrice(carIndex);
+  store.SetInt(key, store.GetInt(key) + price);
+}
+
+void SendPurchase(engine::Engine& engine, std::string_view designEvent, const analytics_events::Resource& resource) {
+  if (GAManager* ga = GAManager::Instance(engine)) {
+    ga->CustomDesignEvent(designEvent);
+    ga->NewResourceEvent(resource);
+  }
+}
+
+engine::Text* FirstText(engine::SceneObject* button) {
+  return button ? button->GetComponentInChildren<engine::Text>(true) : nullptr;
+}
+
+engine::Text* ChildText(engine::SceneObject* button, int index) { return FirstText(Child(button, index)); }
+
+void SetLabel(engine::Text* label, std::string_view text) {
+  if (label) label->SetText(std::string(text));
+}
+
+engine::SceneObject* Child(engine::SceneObject* o, int index) {
+  return o && index >= 0 && index < o->childCount() ? o->GetChild(index) : nullptr;
+}
+
+void HideChildren(engine::SceneObject* o) {
+  if (!o) return;
+  for (int i = 0; i < o->childCount(); ++i) o->GetChild(i)->SetActive(false);
+}
+
+void ShowButton(const engine::Ref<engine::Button>& button, bool shown) {
+  if (engine::Button* b = button.get()) b->gameObject()->SetActive(shown);
+}
+
+}  // namespace garage_shops
