@@ -51,8 +51,8 @@ namespace {
 constexpr Vector2 kDefaultClassSize{1800, 300};
 constexpr float kBuyWidth = 260, kBuyHeight = 110;
 constexpr float kListMargin = 30;
-constexpr Vector2 kColorCell{128, 118};
-constexpr Vector2 kColorSpacing{10, 10};
+constexpr Vector2 kColorCell{128, 108};
+constexpr Vector2 kColorSpacing{10, 8};
 constexpr Vector2 kWheelCell{170, 240};
 constexpr Vector2 kUpgradeCell{340, 240};
 constexpr Vector2 kSpoilerCell{240, 240};
@@ -166,7 +166,7 @@ std::vector<SceneObject*> BuildPaints(SceneObject* shopClass, GarageManager& gm,
   grid->spacing = kColorSpacing;
   grid->constraint = engine::GridLayoutGroup::Constraint::FixedRowCount;
   grid->constraintCount = 2;
-  grid->padding = {kColorSpacing.x, kColorSpacing.x, 10, 10};
+  grid->padding = {kColorSpacing.x, kColorSpacing.x, 6, 6};
   gm.colorScrollView = list.view;
   gm.colorsLayout = list.layout;
 
@@ -179,7 +179,7 @@ std::vector<SceneObject*> BuildPaints(SceneObject* shopClass, GarageManager& gm,
     // paint's name, the lock mark.
     SmallLabel(o, "Price", Price(prices.paints[static_cast<size_t>(i)]), {0, -kColorCell.y / 2 + 16},
                {kColorCell.x, 30}, 22, kPriceColor);
-    engine::Image* swatch = Panel(o, "Swatch", {0, 14}, {kColorCell.x - 16, kColorCell.y - 46}, paint.color.ToColor());
+    engine::Image* swatch = Panel(o, "Swatch", {0, 12}, {kColorCell.x - 16, kColorCell.y - 44}, paint.color.ToColor());
     swatch->raycastTarget = false;
     Color ink = paint.color.r + paint.color.g + paint.color.b > 420 ? Color::Black() : Color::White();
     SmallLabel(swatch->gameObject(), "Name", std::string(paint.name), {0, 0}, {kColorCell.x - 16, 30}, 18, ink);
@@ -270,8 +270,12 @@ std::vector<SceneObject*> BuildUpgrades(SceneObject* shopClass, GarageManager& g
     // the title with the level.
     engine::Image* icon = Panel(o, "Icon", {0, 30}, {110, 110}, kinds[k].color);
     icon->raycastTarget = false;
-    engine::Image* bar = Panel(o, "LevelBar", {0, -40}, {kUpgradeCell.x - 40, 10}, Color(1, 1, 1, 0.3f));
+    engine::Image* bar = Panel(o, "LevelBar", {0, -40}, {kUpgradeCell.x - 40, 12}, kinds[k].color);
     bar->raycastTarget = false;
+    bar->type = engine::ImageType::Filled;
+    bar->fillMethod = engine::FillMethod::Horizontal;
+    bar->fillAmount = 0.f;
+    Panel(bar->gameObject(), "Track", {0, 0}, {kUpgradeCell.x - 40, 12}, Color(1, 1, 1, 0.15f))->raycastTarget = false;
     SmallLabel(o, "Price", "", {0, -kUpgradeCell.y / 2 + 24}, {kUpgradeCell.x, 36}, 26, kPriceColor);
     SmallLabel(o, "Title", kinds[k].title, {0, kUpgradeCell.y / 2 - 24}, {kUpgradeCell.x, 34}, 24);
     auto* item = o->AddComponent<UI_Upgrade>();
@@ -304,8 +308,14 @@ std::vector<SceneObject*> BuildSpoilers(SceneObject* shopClass, const ShopPrices
     // Children: its name, the picture, the owned strip, the price label
     // (the fourth child).
     SmallLabel(o, "Text", titles[i], {0, kSpoilerCell.y / 2 - 24}, {kSpoilerCell.x, 34}, 24);
-    engine::Image* icon = Panel(o, "Icon", {0, 10}, {kSpoilerCell.x - 60, 20.f + 14.f * i}, Color(0.1f, 0.1f, 0.12f));
-    icon->raycastTarget = false;
+    // A side view of the wing: its blade on its uprights.
+    SceneObject* icon = Widget(o, "Icon", {0, 6}, {kSpoilerCell.x - 60, 100});
+    const float rise[kCount] = {0, 30, 60, 42};
+    const Color wing(0.72f, 0.74f, 0.78f);
+    Panel(icon, "Boot", {0, -40}, {kSpoilerCell.x - 60, 14}, Color(0.35f, 0.37f, 0.42f))->raycastTarget = false;
+    Panel(icon, "Blade", {0, -30 + rise[i]}, {i == 3 ? 170.f : 140.f, 10}, wing)->raycastTarget = false;
+    if (rise[i] > 0)
+      for (float x : {-40.f, 40.f}) Panel(icon, "Upright", {x, -35 + rise[i] / 2}, {8, rise[i]}, wing)->raycastTarget = false;
     Panel(o, "Strip", {0, -60}, {kSpoilerCell.x - 20, 4}, Color(1, 1, 1, 0.25f))->raycastTarget = false;
     SmallLabel(o, "Price", Price(prices.spoilers[static_cast<size_t>(i)]), {0, -kSpoilerCell.y / 2 + 24},
                {kSpoilerCell.x, 36}, 26, kPriceColor);

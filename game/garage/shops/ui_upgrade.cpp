@@ -8,6 +8,7 @@
 #include "engine/core/shown.h"
 #include "engine/store/store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/analytics_events.h"
 #include "game/cars/car_customization_process.h"
@@ -125,10 +126,14 @@ void UI_Upgrade::ShowLevel() {
   vc::UpgradeManager* u = a ? a->GetUpgradeManager() : nullptr;
   if (!record || !u) return;
   int levels[3] = {u->engineLevel, u->handlingLevel, u->brakeLevel};
-  for (int kind = 0; kind < 3 && kind < static_cast<int>(record->upgradeBtns.size()); ++kind)
-    SetLabel(ChildText(record->upgradeBtns[static_cast<size_t>(kind)].get(), kTitleChild),
-             std::string(kTitles[kind]) + "  LVL " + std::to_string(levels[kind]) + "/" +
-                 std::to_string(vc::kMaxUpgradeLevel));
+  for (int kind = 0; kind < 3 && kind < static_cast<int>(record->upgradeBtns.size()); ++kind) {
+    engine::SceneObject* b = record->upgradeBtns[static_cast<size_t>(kind)].get();
+    SetLabel(ChildText(b, kTitleChild), std::string(kTitles[kind]) + "  LVL " + std::to_string(levels[kind]) + "/" +
+                                            std::to_string(vc::kMaxUpgradeLevel));
+    if (engine::SceneObject* bar = garage_shops::Child(b, kLevelBarChild))
+      if (auto* fill = bar->GetComponent<engine::Image>())
+        fill->fillAmount = static_cast<float>(levels[kind]) / static_cast<float>(vc::kMaxUpgradeLevel);
+  }
 }
 
 void UI_Upgrade::OnClick() {

@@ -28,7 +28,9 @@ class GarageManager;
 
 class UI_Upgrade : public engine::Behaviour {
  public:
-  // Children of a kind's button: the price label is the third.
+  // Children of a kind's button: the level bar is the second, the price
+  // label the third, the title with the level the fourth.
+  static constexpr int kLevelBarChild = 1;
   static constexpr int kPriceChild = 2;
   static constexpr int kTitleChild = 3;
   static constexpr float kTutorialDoneDelay = 2.f;
