@@ -122,11 +122,13 @@ void LockMark(SceneObject* button, Vector2 buttonSize) {
   lock->raycastTarget = false;
 }
 
-// A lesson hand over `target`: the hand and its caption, hidden.
-SceneObject* LessonHand(SceneObject* parent, std::string name, Vector2 pos, std::string caption) {
-  SceneObject* hand = Widget(parent, std::move(name), pos, {220, 120});
-  widgets::Hand(hand, "Hand", {0, 10})->SetActive(true);
-  SmallLabel(hand, "Caption", std::move(caption), {0, -50}, {220, 40}, 22, kPriceColor);
+// A lesson hand over a target `height` tall centred at `pos`: the finger
+// points up at the target's middle, the caption stands above the target;
+// hidden.
+SceneObject* LessonHand(SceneObject* parent, std::string name, Vector2 pos, float height, std::string caption) {
+  SceneObject* hand = Widget(parent, std::move(name), pos, {220, height});
+  widgets::Hand(hand, "Hand", {10, -40})->SetActive(true);
+  SmallLabel(hand, "Caption", std::move(caption), {0, height / 2 + 20}, {220, 36}, 22, kPriceColor);
   hand->SetActive(false);
   return hand;
 }
@@ -139,6 +141,13 @@ engine::Button* BuyButton(SceneObject* shopClass, std::string name, Vector2 clas
 }
 
 std::string Price(int price) { return "$" + std::to_string(price); }
+
+// The items stand in place from the start: the lesson switches a list's
+// layout off before its class is first shown.
+void LaidOut(const std::vector<SceneObject*>& items) {
+  if (items.empty() || !items.front()->parent()) return;
+  if (auto* layout = items.front()->parent()->GetComponent<engine::LayoutGroup>()) layout->Rebuild();
+}
 
 std::optional<ShopPrices> LoadPrices(engine::Engine& e, std::string& error) {
   std::string path = e.application().dataPath().empty()
@@ -191,9 +200,10 @@ std::vector<SceneObject*> BuildPaints(SceneObject* shopClass, GarageManager& gm,
     b->onClick.AddListener([ref] {
       if (UI_Color* c = ref.get()) c->OnClick();
     });
-    if (i == kRedPaint) gm.selectColorHand = LessonHand(o, "selectColorHand", {0, 70}, "TAP RED");
+    if (i == kRedPaint) gm.selectColorHand = LessonHand(o, "selectColorHand", {0, 0}, kColorCell.y, "TAP RED");
     buttons.push_back(o);
   }
+  LaidOut(buttons);
   return buttons;
 }
 
@@ -235,9 +245,10 @@ std::vector<SceneObject*> BuildWheels(SceneObject* shopClass, GarageManager& gm,
     b->onClick.AddListener([ref] {
       if (UI_Wheel* w = ref.get()) w->OnClick();
     });
-    if (i == 0) gm.selectWheelHand = LessonHand(o, "selectWheelHand", {0, 80}, "TAP WHEEL");
+    if (i == 0) gm.selectWheelHand = LessonHand(o, "selectWheelHand", {0, 0}, kWheelCell.y, "TAP WHEEL");
     buttons.push_back(o);
   }
+  LaidOut(buttons);
   return buttons;
 }
 
@@ -285,9 +296,10 @@ std::vector<SceneObject*> BuildUpgrades(SceneObject* shopClass, GarageManager& g
     b->onClick.AddListener([ref] {
       if (UI_Upgrade* u = ref.get()) u->OnClick();
     });
-    if (k == 0) gm.selectEngineHand = LessonHand(o, "selectEngineHand", {0, 60}, "TAP SPEED");
+    if (k == 0) gm.selectEngineHand = LessonHand(o, "selectEngineHand", {0, 0}, kUpgradeCell.y, "TAP SPEED");
     buttons.push_back(o);
   }
+  LaidOut(buttons);
   return buttons;
 }
 
@@ -328,6 +340,7 @@ std::vector<SceneObject*> BuildSpoilers(SceneObject* shopClass, const ShopPrices
     });
     buttons.push_back(o);
   }
+  LaidOut(buttons);
   return buttons;
 }
 
@@ -393,8 +406,7 @@ void BuildShops(engine::Scene& scene, GarageManager& gm) {
   SceneObject* classes = colorClass->parent() ? colorClass->parent() : colorClass;
   Vector2 at = RectOf(colorClass)->anchoredPosition;
   gm.buyBtnHand = LessonHand(classes, "buyBtnHand",
-                             {at.x + classSize.x / 2 - kListMargin - kBuyWidth / 2, at.y + kBuyHeight / 2 + 70},
-                             "TAP TO BUY");
+                             {at.x + classSize.x / 2 - kListMargin - kBuyWidth / 2, at.y}, kBuyHeight, "TAP TO BUY");
   gm.buyBtnHand->SetAsLastSibling();
 
   const int factoryWheel = static_cast<int>(vc::ChangeableWheels().size()) - 1;
