@@ -438,4 +438,41 @@ TEST(GarageSpoilers, BuyingASpoilerChargesAndKeepsIt) {
   EXPECT_TRUE(g.IsShown(g.OnCar("Spoilers/Spoiler_Lip")));
 }
 
+// ---- the next visit -----------------------------------------------------------------------
+
+TEST(GarageShops, WhatWasBoughtIsOwnedAndWornOnTheNextVisitAfterARestart) {
+  Garage g;
+  g.Open(2, 20000);
+  g.OpenClass("bodyPaintButton");
+  ASSERT_TRUE(g.Click("**/ColorBtn_Cyan"));
+  ASSERT_TRUE(g.Click("**/buyColorBtn"));
+  g.OpenClass("spoilers");
+  ASSERT_TRUE(g.Click("**/SpoilerBtn_1"));
+  ASSERT_TRUE(g.Click("**/buySpoilersBtn"));
+  g.OpenClass("upgradeButton");
+  ASSERT_TRUE(g.Click("**/BrakeUpgradeBtn"));
+  ASSERT_TRUE(g.Click("**/buyUpgradesBtn"));
+  const float brake = g.controller().brakeTorque;
+  const int cash = g.Cash();
+  ASSERT_EQ(cash, 20000 - 2200 - 2500 - 600);
+  ASSERT_TRUE(g.Click("**/topPanel/backBtn"));
+  g.Tick(1.0);
+
+  g.Restart();
+  g.Open(2, cash);
+  EXPECT_EQ(g.BodyColor(), kPaints[6].color.ToColor()) << "the bought paint";
+  EXPECT_TRUE(g.IsShown(g.OnCar("Spoilers/Spoiler_Wing")));
+  EXPECT_FLOAT_EQ(g.controller().brakeTorque, brake);
+  EXPECT_EQ(g.upgrades().brakeLevel, 1);
+  g.OpenClass("bodyPaintButton");
+  EXPECT_EQ(g.TextOf("**/ColorBtn_Cyan/Price"), "");
+  EXPECT_FALSE(g.IsShown("**/ColorBtn_Cyan/Lock"));
+  g.OpenClass("spoilers");
+  EXPECT_EQ(g.TextOf("**/SpoilerBtn_1/Price"), "");
+  g.OpenClass("upgradeButton");
+  EXPECT_EQ(g.TextOf("**/BrakeUpgradeBtn/Title"), "BRAKE  LVL 1/5");
+  EXPECT_EQ(g.SellPrice(2), 2200 + 2500 + 600);
+  EXPECT_EQ(g.Cash(), cash);
+}
+
 }  // namespace
