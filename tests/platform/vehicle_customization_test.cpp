@@ -296,7 +296,12 @@ TEST_F(CustomizationTest, CamberLeansTheWheelsAndASofterSpringLowersTheCar) {
   EXPECT_NEAR(Quaternion::Angle(fl->transform()->localRotation(), rest), 8.f, 0.1f);
   EXPECT_NEAR(Quaternion::Angle(fr->transform()->localRotation(), rest), 8.f, 0.1f);
   EXPECT_NEAR(Quaternion::Angle(rl->transform()->localRotation(), rest), 4.f, 0.1f);
-  EXPECT_GT(fl->transform()->localRotation().z * fr->transform()->localRotation().z, -1.f);
+  // The two sides lean opposite ways: their axles tilt up on one side, down
+  // on the other.
+  float leftTilt = (fl->transform()->localRotation() * Vector3::Up()).y;
+  float rightTilt = (fr->transform()->localRotation() * Vector3::Up()).y;
+  EXPECT_LT(leftTilt * rightTilt, 0.f);
+  EXPECT_NEAR(std::fabs(leftTilt), std::sin(8.f * kDeg2Rad), 1e-3f);
 
   for (auto set : {&CarController::SetFrontSuspensionsSpring, &CarController::SetRearSuspensionsSpring})
     (r.car->*set)(15000.f);
