@@ -438,6 +438,40 @@ TEST(GarageSpoilers, BuyingASpoilerChargesAndKeepsIt) {
   EXPECT_TRUE(g.IsShown(g.OnCar("Spoilers/Spoiler_Lip")));
 }
 
+TEST(GarageShops, EveryShopSellsForExactlyItsPriceAndNotForOneLess) {
+  struct Case {
+    const char* classButton;
+    const char* item;
+    const char* buy;
+    const char* ownedKey;
+    int price;
+    bool enough;
+  };
+  const Case cases[] = {
+      {"bodyPaintButton", "ColorBtn_Blue", "buyColorBtn", "Color3GetCar11", 2000, true},
+      {"bodyPaintButton", "ColorBtn_Blue", "buyColorBtn", "Color3GetCar11", 2000, false},
+      {"rimButton", "WheelBtn_2", "buyWheelBtn", "Wheel2GetCar11", 3000, true},
+      {"rimButton", "WheelBtn_2", "buyWheelBtn", "Wheel2GetCar11", 3000, false},
+      {"spoilers", "SpoilerBtn_3", "buySpoilersBtn", "Spoiler3GetCar11", 5000, true},
+      {"spoilers", "SpoilerBtn_3", "buySpoilersBtn", "Spoiler3GetCar11", 5000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + (c.enough ? " with its price" : " with one less"));
+    Garage g;
+    const int cash = c.enough ? c.price : c.price - 1;
+    g.Open(11, cash);
+    g.OpenClass(c.classButton);
+    ASSERT_TRUE(g.Click(std::string("**/") + c.item));
+    ASSERT_TRUE(g.Click(std::string("**/") + c.buy));
+    EXPECT_EQ(g.Cash(), c.enough ? 0 : cash);
+    EXPECT_EQ(g.SellPrice(11), c.enough ? c.price : 0);
+    EXPECT_EQ(g.Pref(c.ownedKey).value_or("none"), c.enough ? "1" : "none");
+    EXPECT_EQ(g.IsShown("**/customizationPanel_InsufficiantCash"), !c.enough);
+    EXPECT_EQ(g.IsShown(std::string("**/") + c.buy), !c.enough) << "the buy button waits while the cash is short";
+    EXPECT_EQ(g.Designs().size(), c.enough ? 1u : 0u);
+  }
+}
+
 // ---- the next visit -----------------------------------------------------------------------
 
 TEST(GarageShops, WhatWasBoughtIsOwnedAndWornOnTheNextVisitAfterARestart) {
