@@ -3,9 +3,13 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
+#include <thread>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +25,8 @@ namespace {
 // when something else holds the file.
 constexpr int kOpenBusyMs = 1000;
 constexpr int kCommitBusyMs = 20;
+// The worker may wait for another program's write as long as it likes.
+constexpr int kCheckpointBusyMs = 2000;
 
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 
@@ -178,6 +184,92 @@ bool LooksLikeDatabase(const std::string& path) {
 
 }  // namespace
 
+// The worker: its own connection to the file, opened on its own thread the
+// first time the log asks for a checkpoint, kept until the backend closes.
+class SqliteBackend::Checkpointer {
+ public:
+  Checkpointer(std::string path, std::string vfs, std::mutex& writes)
+      : path_(std::move(path)), vfs_(std::move(vfs)), writes_(writes), thread_([this] { Run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_one();
+    thread_.join();
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  void Request() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      wanted_ = true;
+    }
+    cv_.notify_one();
+  }
+  // Its connection could not be opened: nothing will be checkpointed here.
+  bool failed() const { return failed_.load(std::memory_order_acquire); }
+  int done() const { return done_.load(std::memory_order_acquire); }
+
+ private:
+  void Run() {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             vfs_.empty() ? nullptr : vfs_.c_str());
+    if (rc != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      failed_.store(true, std::memory_order_release);
+      return;
+    }
+    sqlite3_busy_timeout(db, kCheckpointBusyMs);
+    // The game's connection, the last to close, checkpoints at the end.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Query(db, "PRAGMA synchronous=NORMAL");
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] { return wanted_ || stop_; });
+        if (stop_) break;
+        wanted_ = false;
+      }
+      std::lock_guard<std::mutex> writing(writes_);
+      int logged = 0, copied = 0;
+      rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+      // All of it is in the file: the next write starts the log from its
+      // beginning, and the first write into a fresh log syncs the log's
+      // header. That write is made here, so the game's next commit only
+      // appends. It changes nothing: user_version is written back as read.
+      if (rc == SQLITE_OK && logged > 0 && copied == logged) RestartLog(db);
+      done_.fetch_add(1, std::memory_order_acq_rel);
+    }
+    sqlite3_close_v2(db);
+  }
+
+  static void RestartLog(sqlite3* db) {
+    if (Query(db, "BEGIN IMMEDIATE") != SQLITE_OK) return;
+    std::string version;
+    bool ok = Query(db, "PRAGMA user_version", &version) == SQLITE_OK;
+    if (ok) {
+      char write[64];
+      std::snprintf(write, sizeof write, "PRAGMA user_version = %lld", std::atoll(version.c_str()));
+      ok = Query(db, write) == SQLITE_OK;
+    }
+    if (!ok || Query(db, "COMMIT") != SQLITE_OK) Query(db, "ROLLBACK");
+  }
+
+  const std::string path_;
+  const std::string vfs_;
+  std::mutex& writes_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool wanted_ = false;
+  bool stop_ = false;
+  std::atomic<bool> failed_{false};
+  std::atomic<int> done_{0};
+  std::thread thread_;  // last: it starts running at construction
+};
+
 SqliteBackend::OpenResult SqliteBackend::Open(const std::string& path) {
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
@@ -310,15 +402,25 @@ SqliteBackend::OpenResult SqliteBackend::OpenAs(const std::string& path, Mode mo
       result.notices.push_back(fmt::format("{}: {} more rows cannot be used and read as absent", path, refused - kNamedRows));
   }
 
-  if (!b->readOnly_) sqlite3_db_config(b->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (!b->readOnly_) {
+    sqlite3_db_config(b->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // The log is checkpointed by the worker (see the top of the header).
+    sqlite3_wal_autocheckpoint(b->db_, 0);
+    sqlite3_wal_hook(b->db_, &SqliteBackend::OnLogWritten, b.get());
+  }
   sqlite3_busy_timeout(b->db_, kCommitBusyMs);
   result.backend = std::move(b);
   return result;
 }
 
+SqliteBackend::SqliteBackend(std::string path) : path_(std::move(path)) {}
+
 SqliteBackend::~SqliteBackend() { Close(); }
 
 void SqliteBackend::Close() {
+  // The worker goes first, so the game's connection closes last and leaves
+  // the file checkpointed with no log beside it.
+  checkpointer_.reset();
   for (sqlite3_stmt** st : {&begin_, &upsert_, &commit_, &rollback_}) {
     sqlite3_finalize(*st);
     *st = nullptr;
@@ -342,7 +444,47 @@ bool SqliteBackend::Load(StoreRows& rows, std::string& error) {
   return true;
 }
 
+int SqliteBackend::OnLogWritten(void* self, sqlite3*, const char*, int pages) {
+  if (pages >= kCheckpointPages) static_cast<SqliteBackend*>(self)->checkpointWanted_ = true;
+  return SQLITE_OK;
+}
+
+int SqliteBackend::checkpoints() const { return checkpointer_ ? checkpointer_->done() : 0; }
+
+void SqliteBackend::AfterCommit() {
+  if (!checkpointWanted_ || !db_) return;
+  checkpointWanted_ = false;
+  if (!checkpointer_) {
+    sqlite3_vfs* vfs = nullptr;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_VFS_POINTER, &vfs);
+    checkpointer_ = std::make_unique<Checkpointer>(path_, vfs && vfs->zName ? vfs->zName : "", writes_);
+  }
+  if (checkpointer_->failed()) {
+    // No second connection: the game's own checkpoints the log, as SQLite
+    // does by default, rather than let it grow without end.
+    checkpointer_.reset();
+    sqlite3_wal_autocheckpoint(db_, kCheckpointPages);
+    return;
+  }
+  checkpointer_->Request();
+}
+
 bool SqliteBackend::Commit(std::span<const StoreRow> rows, std::string& error) {
+  std::lock_guard<std::mutex> writing(writes_);
+  bool ok = CommitRows(rows, error);
+  AfterCommit();
+  return ok;
+}
+
+StoreBackend::Outcome SqliteBackend::CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error) {
+  std::unique_lock<std::mutex> writing(writes_, std::try_to_lock);
+  if (!writing.owns_lock()) return Outcome::Later;
+  bool ok = CommitRows(rows, error);
+  AfterCommit();
+  return ok ? Outcome::Done : Outcome::Failed;
+}
+
+bool SqliteBackend::CommitRows(std::span<const StoreRow> rows, std::string& error) {
   if (readOnly_) {
     error = fmt::format("{} is open read-only", path_);
     return false;

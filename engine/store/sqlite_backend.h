@@ -12,8 +12,19 @@
 // brings both back exactly. A reader that finds fvalue and the pattern
 // disagreeing (the file edited by hand) believes fvalue.
 //
+// The log is checkpointed into the file off the game's thread: the game's
+// connection never checkpoints (its automatic checkpoint is off), and once
+// the log passes kCheckpointPages a worker thread with a connection of its
+// own copies it into the file and starts the log afresh, with the fsyncs
+// that takes. A frame's commit never waits for that: while the worker
+// writes, CommitUnlessBusy leaves the rows for the next frame; Commit (pause,
+// quit, scene change) waits the few milliseconds. When the worker cannot
+// open the file, the game's connection checkpoints itself as SQLite does by
+// default.
+//
 // Keys and values only ever reach SQL as bound parameters.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -54,15 +65,27 @@ class SqliteBackend : public StoreBackend {
 
   bool Load(StoreRows& rows, std::string& error) override;
   bool Commit(std::span<const StoreRow> rows, std::string& error) override;
+  Outcome CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error) override;
   void Close() override;
+
+  // The log's length (in pages) at which the worker checkpoints it: SQLite's
+  // own default for its automatic checkpoint.
+  static constexpr int kCheckpointPages = 1000;
+  // Checkpoints the worker has finished, for tests.
+  int checkpoints() const;
   std::string Location() const override { return path_; }
   bool ReadOnly() const override { return readOnly_; }
 
  private:
   enum class Mode { ReadWrite, ReadOnly, Immutable };
-  explicit SqliteBackend(std::string path) : path_(std::move(path)) {}
+  explicit SqliteBackend(std::string path);
   static OpenResult OpenAs(const std::string& path, Mode mode);
   std::string ErrorText(const char* what) const;
+  // The transaction itself; the caller holds writes_.
+  bool CommitRows(std::span<const StoreRow> rows, std::string& error);
+  void AfterCommit();
+  static int OnLogWritten(void* self, sqlite3* db, const char* name, int pages);
+  class Checkpointer;
 
   std::string path_;
   bool readOnly_ = false;
@@ -72,6 +95,12 @@ class SqliteBackend : public StoreBackend {
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   StoreRows loaded_;  // read while checking the file, handed over by Load()
+  // Held by every write transaction on the file of this process: the game's
+  // commits and the worker's checkpoint, so neither waits on the other's
+  // disk work unseen.
+  std::mutex writes_;
+  bool checkpointWanted_ = false;  // the log passed kCheckpointPages
+  std::unique_ptr<Checkpointer> checkpointer_;  // started on the first need
 };
 
 }  // namespace engine
