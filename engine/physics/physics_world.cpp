@@ -265,7 +265,28 @@ struct PhysicsWorld::Impl {
   struct ContactPair {
     Ref<Collider> a, b;
   };
-  std::map<PairKey, ContactPair> contacts;
+  // The touching pairs of the last step, in key order; a vector rebuilt
+  // into its twin each step, so a step allocates nothing once they have
+  // grown to the scene.
+  struct Contact {
+    PairKey key;
+    ContactPair pair;
+  };
+  std::vector<Contact> contacts, nextContacts;
+  bool InContact(const PairKey& key) const {
+    auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
+                               [](const Contact& c, const PairKey& k) { return c.key < k; });
+    return it != contacts.end() && it->key == key;
+  }
+  struct Touch {
+    PairKey key;
+    ColliderState* a;
+    ColliderState* b;
+    bool touching;
+    uint32_t order;  // as the manifolds listed it
+    btVector3 point, normalOnB;
+  };
+  std::vector<Touch> touches;
 
   struct TriggerEvent {
     PairKey key;
@@ -297,6 +318,8 @@ struct PhysicsWorld::Impl {
     Vector3 point, normal;  // normal points from b towards a
     Vector3 va, vb;
   };
+  std::vector<TriggerEvent> spareExits, spareEnters;
+  std::vector<CollisionEvent> spareHits;
 
   // ---- topology ----
   BodyState* BodyFor(const Collider* c) const;
@@ -885,14 +908,7 @@ void PhysicsWorld::Impl::RaiseEnter(const PairKey& key) {
 // ---- collisions -------------------------------------------------------------
 
 void PhysicsWorld::Impl::FindContacts(std::vector<CollisionEvent>& enters) {
-  struct Touch {
-    PairKey key;
-    ColliderState* a;
-    ColliderState* b;
-    bool touching;
-    btVector3 point, normalOnB;
-  };
-  std::vector<Touch> touches;
+  touches.clear();
   int n = dispatcher.getNumManifolds();
   for (int m = 0; m < n; ++m) {
     btPersistentManifold* mf = dispatcher.getManifoldByIndexInternal(m);
@@ -909,34 +925,39 @@ void PhysicsWorld::Impl::FindContacts(std::vector<CollisionEvent>& enters) {
         std::swap(a, b);
         normalOnB = -normalOnB;
       }
-      touches.push_back({KeyOf(a->collider, b->collider), a, b, touching,
+      touches.push_back({KeyOf(a->collider, b->collider), a, b, touching, static_cast<uint32_t>(touches.size()),
                          (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f, normalOnB});
     }
   }
-  // Per pair: touching ones first, so the reported point is a touching one.
-  std::stable_sort(touches.begin(), touches.end(), [](const Touch& l, const Touch& r) {
-    return l.key != r.key ? l.key < r.key : (l.touching && !r.touching);
+  // Per pair: touching ones first, so the reported point is a touching one;
+  // otherwise as the manifolds listed them.
+  std::sort(touches.begin(), touches.end(), [](const Touch& l, const Touch& r) {
+    if (l.key != r.key) return l.key < r.key;
+    if (l.touching != r.touching) return l.touching;
+    return l.order < r.order;
   });
 
   auto velocityOf = [](const ColliderState* cs) { return cs->body ? cs->body->preVelocity : Vector3{}; };
-  std::map<PairKey, ContactPair> next;
+  nextContacts.clear();
+  size_t old = 0;
   for (size_t i = 0; i < touches.size();) {
     const Touch& t = touches[i];
-    auto old = contacts.find(t.key);
-    if (old != contacts.end()) {
-      next.emplace(t.key, old->second);
+    while (old < contacts.size() && contacts[old].key < t.key) ++old;
+    if (old < contacts.size() && contacts[old].key == t.key) {
+      nextContacts.push_back(contacts[old]);
     } else if (t.touching) {
-      next.emplace(t.key, ContactPair{t.a->collider, t.b->collider});
+      nextContacts.push_back({t.key, ContactPair{t.a->collider, t.b->collider}});
       enters.push_back(
           {t.key, t.a->collider, t.b->collider, Vec(t.point), Vec(t.normalOnB), velocityOf(t.a), velocityOf(t.b)});
     }
     while (i < touches.size() && touches[i].key == t.key) ++i;
   }
-  contacts.swap(next);
+  contacts.swap(nextContacts);
+  nextContacts.clear();
 }
 
 void PhysicsWorld::Impl::RaiseCollision(const CollisionEvent& e) {
-  if (!contacts.count(e.key)) return;
+  if (!InContact(e.key)) return;
   auto side = [&](const Ref<Collider>& self, const Ref<Collider>& other, Vector3 normal, Vector3 vSelf,
                   Vector3 vOther) {
     if (!self || !other) return;
@@ -1007,13 +1028,24 @@ void PhysicsWorld::Step(float dt) {
 
   // Every event of the step is found before any is raised: callbacks may
   // change the world.
+  // The lists are the world's, lent out for the step so their room is kept
+  // (a step run from a callback gets fresh ones).
   std::vector<Impl::TriggerEvent> exits, enters;
   std::vector<Impl::CollisionEvent> hits;
+  exits.swap(m.spareExits);
+  enters.swap(m.spareEnters);
+  hits.swap(m.spareHits);
   m.FindTriggerOverlaps(exits, enters);
   m.FindContacts(hits);
   for (auto& e : exits) m.RaiseExit(e.pair);
   for (auto& e : enters) m.RaiseEnter(e.key);
   for (auto& e : hits) m.RaiseCollision(e);
+  exits.clear();
+  enters.clear();
+  hits.clear();
+  m.spareExits.swap(exits);
+  m.spareEnters.swap(enters);
+  m.spareHits.swap(hits);
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -1110,7 +1142,7 @@ void PhysicsWorld::RemoveCollider(Collider* c, bool raiseExits) {
       ++it;
     }
   }
-  std::erase_if(m.contacts, [s](const auto& kv) { return kv.first.first == s || kv.first.second == s; });
+  std::erase_if(m.contacts, [s](const Impl::Contact& c) { return c.key.first == s || c.key.second == s; });
 
   BodyState* body = cs->body;
   m.Detach(cs);
