@@ -17,6 +17,9 @@
 #include <optional>
 #include <cctype>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace engine {
 namespace {
 
@@ -27,6 +30,7 @@ constexpr int kOpenBusyMs = 1000;
 constexpr int kCommitBusyMs = 20;
 // The worker may wait for another program's write as long as it likes.
 constexpr int kCheckpointBusyMs = 2000;
+constexpr int kWorkerNice = 10;
 
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 
@@ -184,12 +188,26 @@ bool LooksLikeDatabase(const std::string& path) {
 
 }  // namespace
 
-// The worker: its own connection to the file, opened on its own thread the
-// first time the log asks for a checkpoint, kept until the backend closes.
+// The worker: a connection of its own to the file, opened with the game's
+// (while the game loads), and a thread that checkpoints on request.
 class SqliteBackend::Checkpointer {
  public:
-  Checkpointer(std::string path, std::string vfs, std::mutex& writes)
-      : path_(std::move(path)), vfs_(std::move(vfs)), writes_(writes), thread_([this] { Run(); }) {}
+  // Null when the second connection cannot be had.
+  static std::unique_ptr<Checkpointer> Start(const std::string& path, const char* vfs, std::mutex& writes) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, vfs) != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      return nullptr;
+    }
+    sqlite3_busy_timeout(db, kCheckpointBusyMs);
+    // The game's connection, the last to close, checkpoints at the end.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (Query(db, "PRAGMA synchronous=NORMAL") != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      return nullptr;
+    }
+    return std::unique_ptr<Checkpointer>(new Checkpointer(db, writes));
+  }
   ~Checkpointer() {
     {
       std::lock_guard<std::mutex> lock(m_);
@@ -197,6 +215,7 @@ class SqliteBackend::Checkpointer {
     }
     cv_.notify_one();
     thread_.join();
+    sqlite3_close_v2(db_);
   }
   Checkpointer(const Checkpointer&) = delete;
   Checkpointer& operator=(const Checkpointer&) = delete;
@@ -208,64 +227,58 @@ class SqliteBackend::Checkpointer {
     }
     cv_.notify_one();
   }
-  // Its connection could not be opened: nothing will be checkpointed here.
-  bool failed() const { return failed_.load(std::memory_order_acquire); }
   int done() const { return done_.load(std::memory_order_acquire); }
 
  private:
+  Checkpointer(sqlite3* db, std::mutex& writes) : db_(db), writes_(writes), thread_([this] { Run(); }) {}
+
   void Run() {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                             vfs_.empty() ? nullptr : vfs_.c_str());
-    if (rc != SQLITE_OK) {
-      sqlite3_close_v2(db);
-      failed_.store(true, std::memory_order_release);
-      return;
-    }
-    sqlite3_busy_timeout(db, kCheckpointBusyMs);
-    // The game's connection, the last to close, checkpoints at the end.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    Query(db, "PRAGMA synchronous=NORMAL");
+#ifdef __linux__
+    // Background work: where it shares a core with the game, the game's
+    // frame goes first.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
+#endif
     for (;;) {
       {
         std::unique_lock<std::mutex> lock(m_);
         cv_.wait(lock, [this] { return wanted_ || stop_; });
-        if (stop_) break;
+        if (stop_) return;
         wanted_ = false;
       }
       std::lock_guard<std::mutex> writing(writes_);
       int logged = 0, copied = 0;
-      rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+      int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
       // All of it is in the file: the next write starts the log from its
       // beginning, and the first write into a fresh log syncs the log's
       // header. That write is made here, so the game's next commit only
-      // appends. It changes nothing: user_version is written back as read.
-      if (rc == SQLITE_OK && logged > 0 && copied == logged) RestartLog(db);
+      // appends.
+      if (rc == SQLITE_OK && logged > 0 && copied == logged) RestartLog();
       done_.fetch_add(1, std::memory_order_acq_rel);
     }
-    sqlite3_close_v2(db);
   }
 
-  static void RestartLog(sqlite3* db) {
-    if (Query(db, "BEGIN IMMEDIATE") != SQLITE_OK) return;
-    std::string version;
-    bool ok = Query(db, "PRAGMA user_version", &version) == SQLITE_OK;
+  // A write that changes nothing: user_version written back as read.
+  void RestartLog() {
+    if (Query(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return;
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+              sqlite3_step(st) == SQLITE_ROW;
+    const sqlite3_int64 version = ok ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
     if (ok) {
       char write[64];
-      std::snprintf(write, sizeof write, "PRAGMA user_version = %lld", std::atoll(version.c_str()));
-      ok = Query(db, write) == SQLITE_OK;
+      std::snprintf(write, sizeof write, "PRAGMA user_version = %lld", static_cast<long long>(version));
+      ok = Query(db_, write) == SQLITE_OK;
     }
-    if (!ok || Query(db, "COMMIT") != SQLITE_OK) Query(db, "ROLLBACK");
+    if (!ok || Query(db_, "COMMIT") != SQLITE_OK) Query(db_, "ROLLBACK");
   }
 
-  const std::string path_;
-  const std::string vfs_;
+  sqlite3* const db_;
   std::mutex& writes_;
   std::mutex m_;
   std::condition_variable cv_;
   bool wanted_ = false;
   bool stop_ = false;
-  std::atomic<bool> failed_{false};
   std::atomic<int> done_{0};
   std::thread thread_;  // last: it starts running at construction
 };
@@ -405,8 +418,15 @@ SqliteBackend::OpenResult SqliteBackend::OpenAs(const std::string& path, Mode mo
   if (!b->readOnly_) {
     sqlite3_db_config(b->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // The log is checkpointed by the worker (see the top of the header).
-    sqlite3_wal_autocheckpoint(b->db_, 0);
-    sqlite3_wal_hook(b->db_, &SqliteBackend::OnLogWritten, b.get());
+    // Without a second connection the game's checkpoints itself, as SQLite
+    // does by default, rather than let the log grow without end.
+    sqlite3_vfs* vfs = nullptr;
+    sqlite3_file_control(b->db_, "main", SQLITE_FCNTL_VFS_POINTER, &vfs);
+    b->checkpointer_ = Checkpointer::Start(path, vfs ? vfs->zName : nullptr, b->writes_);
+    if (b->checkpointer_) {
+      sqlite3_wal_autocheckpoint(b->db_, 0);
+      sqlite3_wal_hook(b->db_, &SqliteBackend::OnLogWritten, b.get());
+    }
   }
   sqlite3_busy_timeout(b->db_, kCommitBusyMs);
   result.backend = std::move(b);
@@ -452,20 +472,8 @@ int SqliteBackend::OnLogWritten(void* self, sqlite3*, const char*, int pages) {
 int SqliteBackend::checkpoints() const { return checkpointer_ ? checkpointer_->done() : 0; }
 
 void SqliteBackend::AfterCommit() {
-  if (!checkpointWanted_ || !db_) return;
+  if (!checkpointWanted_ || !checkpointer_) return;
   checkpointWanted_ = false;
-  if (!checkpointer_) {
-    sqlite3_vfs* vfs = nullptr;
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_VFS_POINTER, &vfs);
-    checkpointer_ = std::make_unique<Checkpointer>(path_, vfs && vfs->zName ? vfs->zName : "", writes_);
-  }
-  if (checkpointer_->failed()) {
-    // No second connection: the game's own checkpoints the log, as SQLite
-    // does by default, rather than let it grow without end.
-    checkpointer_.reset();
-    sqlite3_wal_autocheckpoint(db_, kCheckpointPages);
-    return;
-  }
   checkpointer_->Request();
 }
 

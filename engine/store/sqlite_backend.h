@@ -14,13 +14,13 @@
 //
 // The log is checkpointed into the file off the game's thread: the game's
 // connection never checkpoints (its automatic checkpoint is off), and once
-// the log passes kCheckpointPages a worker thread with a connection of its
-// own copies it into the file and starts the log afresh, with the fsyncs
-// that takes. A frame's commit never waits for that: while the worker
-// writes, CommitUnlessBusy leaves the rows for the next frame; Commit (pause,
-// quit, scene change) waits the few milliseconds. When the worker cannot
-// open the file, the game's connection checkpoints itself as SQLite does by
-// default.
+// the log passes kCheckpointPages a worker thread with a second connection
+// (opened with the first, while the game loads) copies it into the file and
+// starts the log afresh, with the fsyncs that takes. A frame's commit never
+// waits for that: while the worker writes, CommitUnlessBusy leaves the rows
+// for the next frame; Commit (pause, quit, scene change) waits the few
+// milliseconds. When no second connection can be opened, the game's
+// connection checkpoints itself as SQLite does by default.
 //
 // Keys and values only ever reach SQL as bound parameters.
 #include <memory>
@@ -68,9 +68,11 @@ class SqliteBackend : public StoreBackend {
   Outcome CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error) override;
   void Close() override;
 
-  // The log's length (in pages) at which the worker checkpoints it: SQLite's
-  // own default for its automatic checkpoint.
-  static constexpr int kCheckpointPages = 1000;
+  // The log's length (in pages) at which the worker checkpoints it. Short
+  // (SQLite's own default is 1000): a short checkpoint holds the disk, and
+  // the core where it shares one with the game, only briefly, and a game
+  // commits a page or two a few times a second.
+  static constexpr int kCheckpointPages = 100;
   // Checkpoints the worker has finished, for tests.
   int checkpoints() const;
   std::string Location() const override { return path_; }
@@ -100,7 +102,7 @@ class SqliteBackend : public StoreBackend {
   // disk work unseen.
   std::mutex writes_;
   bool checkpointWanted_ = false;  // the log passed kCheckpointPages
-  std::unique_ptr<Checkpointer> checkpointer_;  // started on the first need
+  std::unique_ptr<Checkpointer> checkpointer_;  // null: SQLite checkpoints on commit
 };
 
 }  // namespace engine
