@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
+#include "engine/core/inline_list.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/navigation.h"
@@ -171,16 +173,19 @@ PairKey KeyOf(const Collider* a, const Collider* b) {
 }
 
 // Every live behaviour on the object and, when it is another object, on the
-// object of its body.
-void Deliver(const Ref<SceneObject>& obj, const Ref<SceneObject>& bodyObj, const std::function<void(Behaviour&)>& fn) {
+// object of its body. The behaviours are taken before any is called (a
+// callback may add or remove some), in a list that stays on the stack.
+template <class F>
+void Deliver(const Ref<SceneObject>& obj, const Ref<SceneObject>& bodyObj, F&& fn) {
   SceneObject* targets[2] = {obj.get(), bodyObj.get()};
   if (targets[1] == targets[0]) targets[1] = nullptr;
   for (SceneObject* o : targets) {
     if (!o) continue;
-    std::vector<Ref<Behaviour>> list;
-    for (Behaviour* b : o->GetComponents<Behaviour>()) list.emplace_back(b);
-    for (auto& r : list) {
-      Behaviour* b = r.get();
+    InlineList<Ref<Behaviour>, 16> list;
+    for (const auto& c : o->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(Ref<Behaviour>(b));
+    for (size_t i = 0; i < list.size(); ++i) {
+      Behaviour* b = list[i].get();
       if (b && b->isActiveAndEnabled()) fn(*b);
     }
   }
@@ -261,7 +266,11 @@ struct PhysicsWorld::Impl {
     Ref<SceneObject> aBody, bBody;
     bool announced = false;
   };
-  std::map<PairKey, TriggerPair> triggerPairs;
+  // The nodes of the pair maps below come from here: a pair that ends gives
+  // its node back for the next, so pairs coming and going allocate nothing
+  // once the scene's share of them is there.
+  std::pmr::unsynchronized_pool_resource nodePool;
+  std::pmr::map<PairKey, TriggerPair> triggerPairs{&nodePool};
   struct ContactPair {
     Ref<Collider> a, b;
   };
@@ -297,12 +306,13 @@ struct PhysicsWorld::Impl {
   struct OverlapRecord {
     uint64_t testedAt = 0;
     uint64_t usedAt = 0;
-    std::vector<std::pair<ColliderState*, ColliderState*>> found;
+    InlineList<std::pair<ColliderState*, ColliderState*>, 4> found;
   };
   struct PairHash {
     size_t operator()(const PairKey& k) const { return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second); }
   };
-  std::unordered_map<PairKey, OverlapRecord, PairHash> overlapRecords;
+  std::pmr::unordered_map<PairKey, OverlapRecord, PairHash> overlapRecords{64, PairHash{}, std::equal_to<PairKey>{},
+                                                                          &nodePool};
   uint64_t overlapRound = 0;
   struct Found {
     PairKey key;
@@ -789,21 +799,22 @@ void PhysicsWorld::Impl::OverlapsOf(btCollisionObject* query, Owner* self, BodyS
         m->world.contactPairTest(query, other, cb);
       }
       r.usedAt = m->overlapRound;
-      m->overlapFound.insert(m->overlapFound.end(), r.found.begin(), r.found.end());
+      for (size_t i = 0; i < r.found.size(); ++i) m->overlapFound.push_back(r.found[i]);
       return true;
     }
     struct Collect : btCollisionWorld::ContactResultCallback {
-      explicit Collect(std::vector<std::pair<ColliderState*, ColliderState*>>& out) : out(out) {}
-      std::vector<std::pair<ColliderState*, ColliderState*>>& out;
+      using Found = decltype(OverlapRecord::found);
+      explicit Collect(Found& out) : out(out) {}
+      Found& out;
       btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                const btCollisionObjectWrapper* w1, int, int) override {
         if (cp.getDistance() > 0) return 0;
         ColliderState* a = ShapeOwner(w0);
         ColliderState* b = ShapeOwner(w1);
         if (a == b) return 0;
-        for (auto& p : out)
-          if (p.first == a && p.second == b) return 0;
-        out.emplace_back(a, b);
+        for (size_t i = 0; i < out.size(); ++i)
+          if (out[i].first == a && out[i].second == b) return 0;
+        out.push_back({a, b});
         return 0;
       }
     };
