@@ -28,8 +28,10 @@ namespace {
 // when something else holds the file.
 constexpr int kOpenBusyMs = 1000;
 constexpr int kCommitBusyMs = 20;
-// The worker may wait for another program's write as long as it likes.
-constexpr int kCheckpointBusyMs = 2000;
+// The worker's own wait for another program's write lock, while the game's
+// frame commits wait for the worker: short, and the next checkpoint tries
+// again.
+constexpr int kCheckpointBusyMs = 100;
 constexpr int kWorkerNice = 10;
 
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
