@@ -10,10 +10,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <pthread.h>
+#include <sched.h>
 #include <stdlib.h>
 
 #include "bench/alloc_count.h"
@@ -85,6 +88,39 @@ std::unique_ptr<engine::Engine> FreePlayCity(uint32_t owned, uint32_t listed, co
 
 constexpr uint32_t kAll = (1u << kCars) - 1;
 
+// Run under `taskset -c A,B`, the frames run on A alone once the city (and
+// with it the store's worker thread, which keeps A and B) is up, the way
+// the game's frame and its store worker share a machine. Under a single
+// core everything shares it. Puts the thread back as it was at the end.
+class FrameCore {
+ public:
+  FrameCore() {
+    if (pthread_getaffinity_np(pthread_self(), sizeof was_, &was_) != 0) return;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &was_)) continue;
+      if (core_ < 0) {
+        core_ = cpu;
+      } else {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core_, &one);
+        pinned_ = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+        return;
+      }
+    }
+  }
+  ~FrameCore() {
+    if (pinned_) pthread_setaffinity_np(pthread_self(), sizeof was_, &was_);
+  }
+  // The core the frames ran on alone, or -1 when they shared every core.
+  int core() const { return pinned_ ? core_ : -1; }
+
+ private:
+  cpu_set_t was_{};
+  int core_ = -1;
+  bool pinned_ = false;
+};
+
 // Frame times and allocations of a run, reported as counters: the mean of
 // such a run hides its hitches, so the median, the 99th and 99.9th
 // percentile and the worst frame are given (microseconds), with the heap
@@ -147,10 +183,12 @@ BENCHMARK(BM_CityFrameEveryCarAndBuyer)->Unit(benchmark::kMicrosecond);
 void BM_CityFrameAtProgramStep(benchmark::State& state) {
   StoreFolder folder;
   auto e = FreePlayCity(kAll, kAll, folder.path);
+  FrameCore core;
   e->RunFor(60.0);
   FrameRecord record(size_t(state.max_iterations));
   for (auto _ : state) record.Measure([&] { e->Frame(kStep); });
   record.Report(state);
+  state.counters["frame_cpu"] = core.core();
 }
 BENCHMARK(BM_CityFrameAtProgramStep)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
@@ -159,10 +197,12 @@ BENCHMARK(BM_CityFrameAtProgramStep)->Unit(benchmark::kMicrosecond)->Iterations(
 void BM_CityIdleFreePlayFrame(benchmark::State& state) {
   StoreFolder folder;
   auto e = FreePlayCity(0, 0, folder.path);
+  FrameCore core;
   e->RunFor(10.0);
   FrameRecord record(size_t(state.max_iterations));
   for (auto _ : state) record.Measure([&] { e->Frame(kStep); });
   record.Report(state);
+  state.counters["frame_cpu"] = core.core();
 }
 BENCHMARK(BM_CityIdleFreePlayFrame)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
@@ -232,8 +272,10 @@ struct DrivingCity {
 
   // The player walks from the office to the car, gets in by its button and
   // drives out onto the lap; the buyers of the other cars stand by them.
-  bool Start() {
+  // `loaded` runs once the city (and its store) is up.
+  bool Start(const std::function<void()>& loaded) {
     e = FreePlayCity(kAll, kAll & ~(1u << kDrivenCar), folder.path);
+    loaded();
     runner = std::make_unique<engine::ScriptRunner>(*e);
     AttachScriptActors(*runner, *e);
     const std::string car = std::string("**/allCars/") + kDrivenCarName;
@@ -281,7 +323,8 @@ struct DrivingCity {
 // SQLite store in a temporary folder, the program's 1/60 s step.
 void BM_CityFrameDriving(benchmark::State& state) {
   DrivingCity city;
-  if (!city.Start()) {
+  std::unique_ptr<FrameCore> core;
+  if (!city.Start([&] { core = std::make_unique<FrameCore>(); })) {
     state.SkipWithError(city.failure.c_str());
     for (auto _ : state) {
     }
@@ -307,6 +350,7 @@ void BM_CityFrameDriving(benchmark::State& state) {
   if (sites) bench::PrintAllocationSites(40);
   if (!city.Driving()) state.SkipWithError(city.failure.c_str());
   state.counters["laps"] = city.driver->laps - laps;
+  state.counters["frame_cpu"] = core ? core->core() : -1;
   state.counters["commits"] = commits;
   record.Report(state);
 }

@@ -467,15 +467,17 @@ bool SqliteBackend::Load(StoreRows& rows, std::string& error) {
 }
 
 int SqliteBackend::OnLogWritten(void* self, sqlite3*, const char*, int pages) {
-  if (pages >= kCheckpointPages) static_cast<SqliteBackend*>(self)->checkpointWanted_ = true;
+  static_cast<SqliteBackend*>(self)->logPages_ = pages;
   return SQLITE_OK;
 }
 
 int SqliteBackend::checkpoints() const { return checkpointer_ ? checkpointer_->done() : 0; }
 
 void SqliteBackend::AfterCommit() {
-  if (!checkpointWanted_ || !checkpointer_) return;
-  checkpointWanted_ = false;
+  if (!checkpointer_ || logPages_ < kCheckpointPages) return;
+  if (logPages_ < kCheckpointPagesAtOnce && frameTime_ - lastCheckpoint_ < kCheckpointSpacing) return;
+  lastCheckpoint_ = frameTime_;
+  logPages_ = 0;
   checkpointer_->Request();
 }
 
@@ -486,7 +488,9 @@ bool SqliteBackend::Commit(std::span<const StoreRow> rows, std::string& error) {
   return ok;
 }
 
-StoreBackend::Outcome SqliteBackend::CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error) {
+StoreBackend::Outcome SqliteBackend::CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error,
+                                                      double now) {
+  frameTime_ = now;
   std::unique_lock<std::mutex> writing(writes_, std::try_to_lock);
   if (!writing.owns_lock()) return Outcome::Later;
   bool ok = CommitRows(rows, error);

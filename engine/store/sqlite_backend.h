@@ -65,14 +65,21 @@ class SqliteBackend : public StoreBackend {
 
   bool Load(StoreRows& rows, std::string& error) override;
   bool Commit(std::span<const StoreRow> rows, std::string& error) override;
-  Outcome CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error) override;
+  Outcome CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error, double now) override;
   void Close() override;
 
-  // The log's length (in pages) at which the worker checkpoints it. Short
-  // (SQLite's own default is 1000): a short checkpoint holds the disk, and
-  // the core where it shares one with the game, only briefly, and a game
-  // commits a page or two a few times a second.
+  // The log's length (in pages) at which the worker checkpoints it. A game
+  // commits a page or two a few times a second, and its log is checkpointed
+  // short, so a checkpoint holds the disk (and a core the game may share)
+  // only briefly. A log that grows faster is checkpointed at most once in
+  // kCheckpointSpacing of the frames' clock (so a benchmark that runs the
+  // game faster than real time sees the game's pace), and at the latest at
+  // SQLite's own default length,
+  // so the store syncs the disk no more often than SQLite would on its own
+  // (a checkpoint takes three syncs).
   static constexpr int kCheckpointPages = 100;
+  static constexpr int kCheckpointPagesAtOnce = 1000;
+  static constexpr double kCheckpointSpacing = 1.0;  // seconds
   // Checkpoints the worker has finished, for tests.
   int checkpoints() const;
   std::string Location() const override { return path_; }
@@ -101,7 +108,9 @@ class SqliteBackend : public StoreBackend {
   // commits and the worker's checkpoint, so neither waits on the other's
   // disk work unseen.
   std::mutex writes_;
-  bool checkpointWanted_ = false;  // the log passed kCheckpointPages
+  int logPages_ = 0;                  // the log's length after the last commit
+  double frameTime_ = 0;              // the latest frame's clock
+  double lastCheckpoint_ = -1e300;    // when one was last asked for, on that clock
   std::unique_ptr<Checkpointer> checkpointer_;  // null: SQLite checkpoints on commit
 };
 

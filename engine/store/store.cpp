@@ -252,12 +252,12 @@ void Store::CommitFrame(double now) {
   if (dirty_.empty()) return;
   if (urgent_ == 0 && now - lastFrameCommit_ < kOftenInterval) return;
   lastFrameCommit_ = now;
-  CommitDirty(false);
+  CommitDirty(false, now);
 }
 
 void Store::Commit() { CommitDirty(true); }
 
-void Store::CommitDirty(bool mayWait) {
+void Store::CommitDirty(bool mayWait, double now) {
   if (dirty_.empty()) return;
   if (backend_->ReadOnly()) {
     // Said once when the store opened; the changes live on in the map.
@@ -272,7 +272,7 @@ void Store::CommitDirty(bool mayWait) {
   std::string error;
   using Outcome = StoreBackend::Outcome;
   const Outcome outcome =
-      mayWait ? (backend_->Commit(rows_, error) ? Outcome::Done : Outcome::Failed) : backend_->CommitUnlessBusy(rows_, error);
+      mayWait ? (backend_->Commit(rows_, error) ? Outcome::Done : Outcome::Failed) : backend_->CommitUnlessBusy(rows_, error, now);
   rows_.clear();
   // Everything stays dirty for the next frame, which is only a moment away.
   if (outcome == Outcome::Later) return;

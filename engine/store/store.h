@@ -93,8 +93,11 @@ class StoreBackend {
   // Commit, unless the backend would first have to wait for its own work
   // in the background (a checkpoint of the log): then Later, with nothing
   // written and nothing wrong, and the rows go with the next attempt.
+  // `now` is the frame's time (seconds), for a backend that paces its
+  // background work by the game's clock.
   enum class Outcome { Done, Failed, Later };
-  virtual Outcome CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error) {
+  virtual Outcome CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error, double now) {
+    (void)now;
     return Commit(rows, error) ? Outcome::Done : Outcome::Failed;
   }
 };
@@ -205,8 +208,9 @@ class Store {
   template <class T, class V>
   void Put(std::string_view key, V&& v, bool often = false);
   // Commit(), or, with `mayWait` false, nothing at all while the backend is
-  // busy in the background (the next frame tries again).
-  void CommitDirty(bool mayWait);
+  // busy in the background (the next frame tries again); `now` as for
+  // CommitFrame.
+  void CommitDirty(bool mayWait, double now = 0);
   const StoreValue* Find(std::string_view key) const;
 
   std::unique_ptr<StoreBackend> backend_;

@@ -805,7 +805,7 @@ TEST_F(StoreTest, TheLogIsCheckpointedOffTheGameThreadSoNoFrameWaitsForTheDisk) 
   for (int round = 0; round < kRounds; ++round) {
     const int done = backend->checkpoints();
     for (int frame = 0; backend->checkpoints() == done; ++frame) {
-      ASSERT_LT(frame, 20 * SqliteBackend::kCheckpointPages) << "no checkpoint in round " << round;
+      ASSERT_LT(frame, 4 * SqliteBackend::kCheckpointPagesAtOnce) << "no checkpoint in round " << round;
       ++value;
       store->SetInt("TotalCoins", value);
       store->SetFloatOften("Car3Car_Fuel3", static_cast<float>(value));
@@ -820,7 +820,7 @@ TEST_F(StoreTest, TheLogIsCheckpointedOffTheGameThreadSoNoFrameWaitsForTheDisk) 
   EXPECT_GE(watch.syncsElsewhere(), kRounds) << "the worker syncs what it checkpoints";
   // A commit writes a page or two; the log is reused from its start after
   // each checkpoint instead of growing with the drive.
-  EXPECT_LT(longestLog, uintmax_t{3} * SqliteBackend::kCheckpointPages * (4096 + 24)) << "the log grew on";
+  EXPECT_LT(longestLog, uintmax_t{2} * SqliteBackend::kCheckpointPagesAtOnce * (4096 + 24)) << "the log grew on";
   EXPECT_EQ(log_.Count(LogLevel::Error), 0);
   store->Commit();
   EXPECT_FALSE(store->Dirty());
