@@ -491,8 +491,11 @@ bool SqliteBackend::Commit(std::span<const StoreRow> rows, std::string& error) {
 StoreBackend::Outcome SqliteBackend::CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error,
                                                       double now) {
   frameTime_ = now;
-  std::unique_lock<std::mutex> writing(writes_, std::try_to_lock);
-  if (!writing.owns_lock()) return Outcome::Later;
+  // Waits for a checkpoint in progress rather than leave the rows for a
+  // later frame: a commit put off by the worker's timing would make the
+  // states a session commits depend on it, and a kill could then leave one
+  // that an uninterrupted session never commits.
+  std::lock_guard<std::mutex> writing(writes_);
   bool ok = CommitRows(rows, error);
   AfterCommit();
   return ok ? Outcome::Done : Outcome::Failed;

@@ -16,11 +16,12 @@
 // connection never checkpoints (its automatic checkpoint is off), and once
 // the log passes kCheckpointPages a worker thread with a second connection
 // (opened with the first, while the game loads) copies it into the file and
-// starts the log afresh, with the fsyncs that takes. A frame's commit never
-// waits for that: while the worker writes, CommitUnlessBusy leaves the rows
-// for the next frame; Commit (pause, quit, scene change) waits the few
-// milliseconds. When no second connection can be opened, the game's
-// connection checkpoints itself as SQLite does by default.
+// starts the log afresh, with the fsyncs that takes, right after the
+// commit that asked for it. A commit that comes while the worker is at it
+// waits for it (a few milliseconds): the states a session commits stay the
+// same whatever the worker's timing. When no second connection can be
+// opened, the game's connection checkpoints itself as SQLite does by
+// default.
 //
 // Keys and values only ever reach SQL as bound parameters.
 #include <memory>

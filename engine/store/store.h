@@ -161,9 +161,8 @@ class Store {
   void Commit();
   // The end of a frame at time `now` (seconds): commits what is dirty unless
   // all of it was set with SetFloatOften less than kOftenInterval after the
-  // last frame commit. A frame never waits on the disk: while the file's
-  // log is being checkpointed in the background the changes wait for a
-  // later frame (milliseconds), where Commit() would wait for it.
+  // last frame commit. The file's log is checkpointed in the background;
+  // a frame's commit waits only when it comes while a checkpoint runs.
   void CommitFrame(double now);
   bool Dirty() const { return !dirty_.empty(); }
   // Dirty keys wait only on SetFloatOften's interval.
