@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/inline_list.h"
 #include "engine/media/quality.h"
 #include "engine/physics/physics_world.h"
 #include "engine/store/store.h"
@@ -87,10 +88,10 @@ void Engine::PropagateActivation(SceneObject* o, bool on) {
   o->activeInHierarchy_ = on;
   if (!o->awaitingBuild_) {
     // Snapshot: a callback may add components.
-    std::vector<Component*> comps;
-    comps.reserve(o->components_.size());
+    InlineList<Component*, 16> comps;
     for (auto& c : o->components_) comps.push_back(c.get());
-    for (Component* c : comps) {
+    for (size_t i = 0; i < comps.size(); ++i) {
+      Component* c = comps[i];
       if (o->activeInHierarchy_ != on) return;  // a callback flipped it back
       if (on) {
         Activate(c);
@@ -100,10 +101,10 @@ void Engine::PropagateActivation(SceneObject* o, bool on) {
       }
     }
   }
-  std::vector<SceneObject*> kids;
-  kids.reserve(o->children_.size());
+  InlineList<SceneObject*, 16> kids;
   for (auto& ch : o->children_) kids.push_back(ch.get());
-  for (SceneObject* ch : kids) {
+  for (size_t i = 0; i < kids.size(); ++i) {
+    SceneObject* ch = kids[i];
     if (ch->parent_ != o) continue;
     bool want = on && ch->activeSelf_;
     if (ch->activeInHierarchy_ != want) PropagateActivation(ch, want);

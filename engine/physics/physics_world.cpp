@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
+#include "engine/core/inline_list.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/navigation.h"
@@ -171,16 +173,19 @@ PairKey KeyOf(const Collider* a, const Collider* b) {
 }
 
 // Every live behaviour on the object and, when it is another object, on the
-// object of its body.
-void Deliver(const Ref<SceneObject>& obj, const Ref<SceneObject>& bodyObj, const std::function<void(Behaviour&)>& fn) {
+// object of its body. The behaviours are taken before any is called (a
+// callback may add or remove some), in a list that stays on the stack.
+template <class F>
+void Deliver(const Ref<SceneObject>& obj, const Ref<SceneObject>& bodyObj, F&& fn) {
   SceneObject* targets[2] = {obj.get(), bodyObj.get()};
   if (targets[1] == targets[0]) targets[1] = nullptr;
   for (SceneObject* o : targets) {
     if (!o) continue;
-    std::vector<Ref<Behaviour>> list;
-    for (Behaviour* b : o->GetComponents<Behaviour>()) list.emplace_back(b);
-    for (auto& r : list) {
-      Behaviour* b = r.get();
+    InlineList<Ref<Behaviour>, 16> list;
+    for (const auto& c : o->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(Ref<Behaviour>(b));
+    for (size_t i = 0; i < list.size(); ++i) {
+      Behaviour* b = list[i].get();
       if (b && b->isActiveAndEnabled()) fn(*b);
     }
   }
@@ -261,11 +266,36 @@ struct PhysicsWorld::Impl {
     Ref<SceneObject> aBody, bBody;
     bool announced = false;
   };
-  std::map<PairKey, TriggerPair> triggerPairs;
+  // The nodes of the pair maps below come from here: a pair that ends gives
+  // its node back for the next, so pairs coming and going allocate nothing
+  // once the scene's share of them is there.
+  std::pmr::unsynchronized_pool_resource nodePool;
+  std::pmr::map<PairKey, TriggerPair> triggerPairs{&nodePool};
   struct ContactPair {
     Ref<Collider> a, b;
   };
-  std::map<PairKey, ContactPair> contacts;
+  // The touching pairs of the last step, in key order; a vector rebuilt
+  // into its twin each step, so a step allocates nothing once they have
+  // grown to the scene.
+  struct Contact {
+    PairKey key;
+    ContactPair pair;
+  };
+  std::vector<Contact> contacts, nextContacts;
+  bool InContact(const PairKey& key) const {
+    auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
+                               [](const Contact& c, const PairKey& k) { return c.key < k; });
+    return it != contacts.end() && it->key == key;
+  }
+  struct Touch {
+    PairKey key;
+    ColliderState* a;
+    ColliderState* b;
+    bool touching;
+    uint32_t order;  // as the manifolds listed it
+    btVector3 point, normalOnB;
+  };
+  std::vector<Touch> touches;
 
   struct TriggerEvent {
     PairKey key;
@@ -276,12 +306,13 @@ struct PhysicsWorld::Impl {
   struct OverlapRecord {
     uint64_t testedAt = 0;
     uint64_t usedAt = 0;
-    std::vector<std::pair<ColliderState*, ColliderState*>> found;
+    InlineList<std::pair<ColliderState*, ColliderState*>, 4> found;
   };
   struct PairHash {
     size_t operator()(const PairKey& k) const { return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second); }
   };
-  std::unordered_map<PairKey, OverlapRecord, PairHash> overlapRecords;
+  std::pmr::unordered_map<PairKey, OverlapRecord, PairHash> overlapRecords{64, PairHash{}, std::equal_to<PairKey>{},
+                                                                          &nodePool};
   uint64_t overlapRound = 0;
   struct Found {
     PairKey key;
@@ -297,6 +328,8 @@ struct PhysicsWorld::Impl {
     Vector3 point, normal;  // normal points from b towards a
     Vector3 va, vb;
   };
+  std::vector<TriggerEvent> spareExits, spareEnters;
+  std::vector<CollisionEvent> spareHits;
 
   // ---- topology ----
   BodyState* BodyFor(const Collider* c) const;
@@ -766,21 +799,22 @@ void PhysicsWorld::Impl::OverlapsOf(btCollisionObject* query, Owner* self, BodyS
         m->world.contactPairTest(query, other, cb);
       }
       r.usedAt = m->overlapRound;
-      m->overlapFound.insert(m->overlapFound.end(), r.found.begin(), r.found.end());
+      for (size_t i = 0; i < r.found.size(); ++i) m->overlapFound.push_back(r.found[i]);
       return true;
     }
     struct Collect : btCollisionWorld::ContactResultCallback {
-      explicit Collect(std::vector<std::pair<ColliderState*, ColliderState*>>& out) : out(out) {}
-      std::vector<std::pair<ColliderState*, ColliderState*>>& out;
+      using Found = decltype(OverlapRecord::found);
+      explicit Collect(Found& out) : out(out) {}
+      Found& out;
       btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                const btCollisionObjectWrapper* w1, int, int) override {
         if (cp.getDistance() > 0) return 0;
         ColliderState* a = ShapeOwner(w0);
         ColliderState* b = ShapeOwner(w1);
         if (a == b) return 0;
-        for (auto& p : out)
-          if (p.first == a && p.second == b) return 0;
-        out.emplace_back(a, b);
+        for (size_t i = 0; i < out.size(); ++i)
+          if (out[i].first == a && out[i].second == b) return 0;
+        out.push_back({a, b});
         return 0;
       }
     };
@@ -885,14 +919,7 @@ void PhysicsWorld::Impl::RaiseEnter(const PairKey& key) {
 // ---- collisions -------------------------------------------------------------
 
 void PhysicsWorld::Impl::FindContacts(std::vector<CollisionEvent>& enters) {
-  struct Touch {
-    PairKey key;
-    ColliderState* a;
-    ColliderState* b;
-    bool touching;
-    btVector3 point, normalOnB;
-  };
-  std::vector<Touch> touches;
+  touches.clear();
   int n = dispatcher.getNumManifolds();
   for (int m = 0; m < n; ++m) {
     btPersistentManifold* mf = dispatcher.getManifoldByIndexInternal(m);
@@ -909,34 +936,39 @@ void PhysicsWorld::Impl::FindContacts(std::vector<CollisionEvent>& enters) {
         std::swap(a, b);
         normalOnB = -normalOnB;
       }
-      touches.push_back({KeyOf(a->collider, b->collider), a, b, touching,
+      touches.push_back({KeyOf(a->collider, b->collider), a, b, touching, static_cast<uint32_t>(touches.size()),
                          (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f, normalOnB});
     }
   }
-  // Per pair: touching ones first, so the reported point is a touching one.
-  std::stable_sort(touches.begin(), touches.end(), [](const Touch& l, const Touch& r) {
-    return l.key != r.key ? l.key < r.key : (l.touching && !r.touching);
+  // Per pair: touching ones first, so the reported point is a touching one;
+  // otherwise as the manifolds listed them.
+  std::sort(touches.begin(), touches.end(), [](const Touch& l, const Touch& r) {
+    if (l.key != r.key) return l.key < r.key;
+    if (l.touching != r.touching) return l.touching;
+    return l.order < r.order;
   });
 
   auto velocityOf = [](const ColliderState* cs) { return cs->body ? cs->body->preVelocity : Vector3{}; };
-  std::map<PairKey, ContactPair> next;
+  nextContacts.clear();
+  size_t old = 0;
   for (size_t i = 0; i < touches.size();) {
     const Touch& t = touches[i];
-    auto old = contacts.find(t.key);
-    if (old != contacts.end()) {
-      next.emplace(t.key, old->second);
+    while (old < contacts.size() && contacts[old].key < t.key) ++old;
+    if (old < contacts.size() && contacts[old].key == t.key) {
+      nextContacts.push_back(contacts[old]);
     } else if (t.touching) {
-      next.emplace(t.key, ContactPair{t.a->collider, t.b->collider});
+      nextContacts.push_back({t.key, ContactPair{t.a->collider, t.b->collider}});
       enters.push_back(
           {t.key, t.a->collider, t.b->collider, Vec(t.point), Vec(t.normalOnB), velocityOf(t.a), velocityOf(t.b)});
     }
     while (i < touches.size() && touches[i].key == t.key) ++i;
   }
-  contacts.swap(next);
+  contacts.swap(nextContacts);
+  nextContacts.clear();
 }
 
 void PhysicsWorld::Impl::RaiseCollision(const CollisionEvent& e) {
-  if (!contacts.count(e.key)) return;
+  if (!InContact(e.key)) return;
   auto side = [&](const Ref<Collider>& self, const Ref<Collider>& other, Vector3 normal, Vector3 vSelf,
                   Vector3 vOther) {
     if (!self || !other) return;
@@ -1007,13 +1039,24 @@ void PhysicsWorld::Step(float dt) {
 
   // Every event of the step is found before any is raised: callbacks may
   // change the world.
+  // The lists are the world's, lent out for the step so their room is kept
+  // (a step run from a callback gets fresh ones).
   std::vector<Impl::TriggerEvent> exits, enters;
   std::vector<Impl::CollisionEvent> hits;
+  exits.swap(m.spareExits);
+  enters.swap(m.spareEnters);
+  hits.swap(m.spareHits);
   m.FindTriggerOverlaps(exits, enters);
   m.FindContacts(hits);
   for (auto& e : exits) m.RaiseExit(e.pair);
   for (auto& e : enters) m.RaiseEnter(e.key);
   for (auto& e : hits) m.RaiseCollision(e);
+  exits.clear();
+  enters.clear();
+  hits.clear();
+  m.spareExits.swap(exits);
+  m.spareEnters.swap(enters);
+  m.spareHits.swap(hits);
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -1110,7 +1153,7 @@ void PhysicsWorld::RemoveCollider(Collider* c, bool raiseExits) {
       ++it;
     }
   }
-  std::erase_if(m.contacts, [s](const auto& kv) { return kv.first.first == s || kv.first.second == s; });
+  std::erase_if(m.contacts, [s](const Impl::Contact& c) { return c.key.first == s || c.key.second == s; });
 
   BodyState* body = cs->body;
   m.Detach(cs);

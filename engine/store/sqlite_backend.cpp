@@ -3,15 +3,22 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
+#include <thread>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <cctype>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -21,6 +28,11 @@ namespace {
 // when something else holds the file.
 constexpr int kOpenBusyMs = 1000;
 constexpr int kCommitBusyMs = 20;
+// The worker's own wait for another program's write lock, while the game's
+// frame commits wait for the worker: short, and the next checkpoint tries
+// again.
+constexpr int kCheckpointBusyMs = 100;
+constexpr int kWorkerNice = 10;
 
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 
@@ -178,6 +190,101 @@ bool LooksLikeDatabase(const std::string& path) {
 
 }  // namespace
 
+// The worker: a connection of its own to the file, opened with the game's
+// (while the game loads), and a thread that checkpoints on request.
+class SqliteBackend::Checkpointer {
+ public:
+  // Null when the second connection cannot be had.
+  static std::unique_ptr<Checkpointer> Start(const std::string& path, const char* vfs, std::mutex& writes) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, vfs) != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      return nullptr;
+    }
+    sqlite3_busy_timeout(db, kCheckpointBusyMs);
+    // The game's connection, the last to close, checkpoints at the end.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (Query(db, "PRAGMA synchronous=NORMAL") != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      return nullptr;
+    }
+    return std::unique_ptr<Checkpointer>(new Checkpointer(db, writes));
+  }
+  ~Checkpointer() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_one();
+    thread_.join();
+    sqlite3_close_v2(db_);
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  void Request() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      wanted_ = true;
+    }
+    cv_.notify_one();
+  }
+  int done() const { return done_.load(std::memory_order_acquire); }
+
+ private:
+  Checkpointer(sqlite3* db, std::mutex& writes) : db_(db), writes_(writes), thread_([this] { Run(); }) {}
+
+  void Run() {
+#ifdef __linux__
+    // Background work: where it shares a core with the game, the game's
+    // frame goes first.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
+#endif
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] { return wanted_ || stop_; });
+        if (stop_) return;
+        wanted_ = false;
+      }
+      std::lock_guard<std::mutex> writing(writes_);
+      int logged = 0, copied = 0;
+      int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+      // All of it is in the file: the next write starts the log from its
+      // beginning, and the first write into a fresh log syncs the log's
+      // header. That write is made here, so the game's next commit only
+      // appends.
+      if (rc == SQLITE_OK && logged > 0 && copied == logged) RestartLog();
+      done_.fetch_add(1, std::memory_order_acq_rel);
+    }
+  }
+
+  // A write that changes nothing: user_version written back as read.
+  void RestartLog() {
+    if (Query(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return;
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+              sqlite3_step(st) == SQLITE_ROW;
+    const sqlite3_int64 version = ok ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    if (ok) {
+      char write[64];
+      std::snprintf(write, sizeof write, "PRAGMA user_version = %lld", static_cast<long long>(version));
+      ok = Query(db_, write) == SQLITE_OK;
+    }
+    if (!ok || Query(db_, "COMMIT") != SQLITE_OK) Query(db_, "ROLLBACK");
+  }
+
+  sqlite3* const db_;
+  std::mutex& writes_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool wanted_ = false;
+  bool stop_ = false;
+  std::atomic<int> done_{0};
+  std::thread thread_;  // last: it starts running at construction
+};
+
 SqliteBackend::OpenResult SqliteBackend::Open(const std::string& path) {
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
@@ -310,15 +417,32 @@ SqliteBackend::OpenResult SqliteBackend::OpenAs(const std::string& path, Mode mo
       result.notices.push_back(fmt::format("{}: {} more rows cannot be used and read as absent", path, refused - kNamedRows));
   }
 
-  if (!b->readOnly_) sqlite3_db_config(b->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (!b->readOnly_) {
+    sqlite3_db_config(b->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // The log is checkpointed by the worker (see the top of the header).
+    // Without a second connection the game's checkpoints itself, as SQLite
+    // does by default, rather than let the log grow without end.
+    sqlite3_vfs* vfs = nullptr;
+    sqlite3_file_control(b->db_, "main", SQLITE_FCNTL_VFS_POINTER, &vfs);
+    b->checkpointer_ = Checkpointer::Start(path, vfs ? vfs->zName : nullptr, b->writes_);
+    if (b->checkpointer_) {
+      sqlite3_wal_autocheckpoint(b->db_, 0);
+      sqlite3_wal_hook(b->db_, &SqliteBackend::OnLogWritten, b.get());
+    }
+  }
   sqlite3_busy_timeout(b->db_, kCommitBusyMs);
   result.backend = std::move(b);
   return result;
 }
 
+SqliteBackend::SqliteBackend(std::string path) : path_(std::move(path)) {}
+
 SqliteBackend::~SqliteBackend() { Close(); }
 
 void SqliteBackend::Close() {
+  // The worker goes first, so the game's connection closes last and leaves
+  // the file checkpointed with no log beside it.
+  checkpointer_.reset();
   for (sqlite3_stmt** st : {&begin_, &upsert_, &commit_, &rollback_}) {
     sqlite3_finalize(*st);
     *st = nullptr;
@@ -342,7 +466,42 @@ bool SqliteBackend::Load(StoreRows& rows, std::string& error) {
   return true;
 }
 
+int SqliteBackend::OnLogWritten(void* self, sqlite3*, const char*, int pages) {
+  static_cast<SqliteBackend*>(self)->logPages_ = pages;
+  return SQLITE_OK;
+}
+
+int SqliteBackend::checkpoints() const { return checkpointer_ ? checkpointer_->done() : 0; }
+
+void SqliteBackend::AfterCommit() {
+  if (!checkpointer_ || logPages_ < kCheckpointPages) return;
+  if (logPages_ < kCheckpointPagesAtOnce && frameTime_ - lastCheckpoint_ < kCheckpointSpacing) return;
+  lastCheckpoint_ = frameTime_;
+  logPages_ = 0;
+  checkpointer_->Request();
+}
+
 bool SqliteBackend::Commit(std::span<const StoreRow> rows, std::string& error) {
+  std::lock_guard<std::mutex> writing(writes_);
+  bool ok = CommitRows(rows, error);
+  AfterCommit();
+  return ok;
+}
+
+StoreBackend::Outcome SqliteBackend::CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error,
+                                                      double now) {
+  frameTime_ = now;
+  // Waits for a checkpoint in progress rather than leave the rows for a
+  // later frame: a commit put off by the worker's timing would make the
+  // states a session commits depend on it, and a kill could then leave one
+  // that an uninterrupted session never commits.
+  std::lock_guard<std::mutex> writing(writes_);
+  bool ok = CommitRows(rows, error);
+  AfterCommit();
+  return ok ? Outcome::Done : Outcome::Failed;
+}
+
+bool SqliteBackend::CommitRows(std::span<const StoreRow> rows, std::string& error) {
   if (readOnly_) {
     error = fmt::format("{} is open read-only", path_);
     return false;

@@ -12,8 +12,20 @@
 // brings both back exactly. A reader that finds fvalue and the pattern
 // disagreeing (the file edited by hand) believes fvalue.
 //
+// The log is checkpointed into the file off the game's thread: the game's
+// connection never checkpoints (its automatic checkpoint is off), and once
+// the log passes kCheckpointPages a worker thread with a second connection
+// (opened with the first, while the game loads) copies it into the file and
+// starts the log afresh, with the fsyncs that takes, right after the
+// commit that asked for it. A commit that comes while the worker is at it
+// waits for it (a few milliseconds): the states a session commits stay the
+// same whatever the worker's timing. When no second connection can be
+// opened, the game's connection checkpoints itself as SQLite does by
+// default.
+//
 // Keys and values only ever reach SQL as bound parameters.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -54,15 +66,36 @@ class SqliteBackend : public StoreBackend {
 
   bool Load(StoreRows& rows, std::string& error) override;
   bool Commit(std::span<const StoreRow> rows, std::string& error) override;
+  Outcome CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error, double now) override;
   void Close() override;
+
+  // The log's length (in pages) at which the worker checkpoints it. A game
+  // commits a page or two a few times a second, and its log is checkpointed
+  // short, so a checkpoint holds the disk (and a core the game may share)
+  // only briefly. A log that grows faster is checkpointed at most once in
+  // kCheckpointSpacing of the frames' clock (so a benchmark that runs the
+  // game faster than real time sees the game's pace), and at the latest at
+  // SQLite's own default length,
+  // so the store syncs the disk no more often than SQLite would on its own
+  // (a checkpoint takes three syncs).
+  static constexpr int kCheckpointPages = 100;
+  static constexpr int kCheckpointPagesAtOnce = 1000;
+  static constexpr double kCheckpointSpacing = 1.0;  // seconds
+  // Checkpoints the worker has finished, for tests.
+  int checkpoints() const;
   std::string Location() const override { return path_; }
   bool ReadOnly() const override { return readOnly_; }
 
  private:
   enum class Mode { ReadWrite, ReadOnly, Immutable };
-  explicit SqliteBackend(std::string path) : path_(std::move(path)) {}
+  explicit SqliteBackend(std::string path);
   static OpenResult OpenAs(const std::string& path, Mode mode);
   std::string ErrorText(const char* what) const;
+  // The transaction itself; the caller holds writes_.
+  bool CommitRows(std::span<const StoreRow> rows, std::string& error);
+  void AfterCommit();
+  static int OnLogWritten(void* self, sqlite3* db, const char* name, int pages);
+  class Checkpointer;
 
   std::string path_;
   bool readOnly_ = false;
@@ -72,6 +105,14 @@ class SqliteBackend : public StoreBackend {
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   StoreRows loaded_;  // read while checking the file, handed over by Load()
+  // Held by every write transaction on the file of this process: the game's
+  // commits and the worker's checkpoint, so neither waits on the other's
+  // disk work unseen.
+  std::mutex writes_;
+  int logPages_ = 0;                  // the log's length after the last commit
+  double frameTime_ = 0;              // the latest frame's clock
+  double lastCheckpoint_ = -1e300;    // when one was last asked for, on that clock
+  std::unique_ptr<Checkpointer> checkpointer_;  // null: SQLite checkpoints on commit
 };
 
 }  // namespace engine

@@ -252,10 +252,12 @@ void Store::CommitFrame(double now) {
   if (dirty_.empty()) return;
   if (urgent_ == 0 && now - lastFrameCommit_ < kOftenInterval) return;
   lastFrameCommit_ = now;
-  Commit();
+  CommitDirty(false, now);
 }
 
-void Store::Commit() {
+void Store::Commit() { CommitDirty(true); }
+
+void Store::CommitDirty(bool mayWait, double now) {
   if (dirty_.empty()) return;
   if (backend_->ReadOnly()) {
     // Said once when the store opened; the changes live on in the map.
@@ -268,9 +270,13 @@ void Store::Commit() {
   rows_.reserve(dirty_.size());
   for (const Map::value_type* e : dirty_) rows_.push_back({e->first, &e->second.value});
   std::string error;
-  bool ok = backend_->Commit(rows_, error);
+  using Outcome = StoreBackend::Outcome;
+  const Outcome outcome =
+      mayWait ? (backend_->Commit(rows_, error) ? Outcome::Done : Outcome::Failed) : backend_->CommitUnlessBusy(rows_, error, now);
   rows_.clear();
-  if (!ok) {
+  // Everything stays dirty for the next frame, which is only a moment away.
+  if (outcome == Outcome::Later) return;
+  if (outcome == Outcome::Failed) {
     // The same failure every frame would flood the log; one line says it,
     // and the changes stay dirty for the next attempt.
     if (failedCommits_++ == 0)

@@ -90,6 +90,16 @@ class StoreBackend {
   // The data reads but cannot be written: Store then keeps changes in
   // memory without trying to commit them.
   virtual bool ReadOnly() const { return false; }
+  // Commit, unless the backend would first have to wait for its own work
+  // in the background (a checkpoint of the log): then Later, with nothing
+  // written and nothing wrong, and the rows go with the next attempt.
+  // `now` is the frame's time (seconds), for a backend that paces its
+  // background work by the game's clock.
+  enum class Outcome { Done, Failed, Later };
+  virtual Outcome CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error, double now) {
+    (void)now;
+    return Commit(rows, error) ? Outcome::Done : Outcome::Failed;
+  }
 };
 
 // What a MemoryBackend has committed. Several backends may share one, so a
@@ -151,7 +161,8 @@ class Store {
   void Commit();
   // The end of a frame at time `now` (seconds): commits what is dirty unless
   // all of it was set with SetFloatOften less than kOftenInterval after the
-  // last frame commit.
+  // last frame commit. The file's log is checkpointed in the background;
+  // a frame's commit waits only when it comes while a checkpoint runs.
   void CommitFrame(double now);
   bool Dirty() const { return !dirty_.empty(); }
   // Dirty keys wait only on SetFloatOften's interval.
@@ -195,6 +206,10 @@ class Store {
 
   template <class T, class V>
   void Put(std::string_view key, V&& v, bool often = false);
+  // Commit(), or, with `mayWait` false, nothing at all while the backend is
+  // busy in the background (the next frame tries again); `now` as for
+  // CommitFrame.
+  void CommitDirty(bool mayWait, double now = 0);
   const StoreValue* Find(std::string_view key) const;
 
   std::unique_ptr<StoreBackend> backend_;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -21,12 +22,14 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
+#include "engine/store/sqlite_backend.h"
 #include "tests/support/fault_vfs.h"
 
 namespace engine {
@@ -781,6 +784,53 @@ TEST_F(StoreTest, AStoreThatReadsButCannotBeWrittenShowsTheSavedProgressAndSaysS
   }
 }
 
+
+// A long drive: a change committed every frame, far past the length at which
+// the log is folded back into the file. The log is checkpointed and started
+// afresh by the worker, so the game's thread never asks the disk to sync,
+// the log stays near its checkpoint length, and a restart reads everything.
+TEST_F(StoreTest, TheLogIsCheckpointedOffTheGameThreadSoNoFrameWaitsForTheDisk) {
+  testing_support::FaultVfs watch(testing_support::StoreFault::None);
+  const std::string path = DbPath().string();
+  SqliteBackend::OpenResult opened = SqliteBackend::Open(path);
+  ASSERT_TRUE(opened.backend) << opened.error;
+  SqliteBackend* backend = opened.backend.get();
+  auto store = std::make_unique<Store>(std::move(opened.backend), log_);
+  const int syncsAtOpen = watch.syncsHere();
+
+  constexpr int kRounds = 3;
+  uintmax_t longestLog = 0;
+  double now = 0;
+  int value = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const int done = backend->checkpoints();
+    for (int frame = 0; backend->checkpoints() == done; ++frame) {
+      ASSERT_LT(frame, 4 * SqliteBackend::kCheckpointPagesAtOnce) << "no checkpoint in round " << round;
+      ++value;
+      store->SetInt("TotalCoins", value);
+      store->SetFloatOften("Car3Car_Fuel3", static_cast<float>(value));
+      store->CommitFrame(now += 1.0 / 60.0);
+      std::error_code ec;
+      longestLog = std::max(longestLog, fs::file_size(path + "-wal", ec));
+      // The frames of a game come a few milliseconds apart.
+      if (frame >= SqliteBackend::kCheckpointPages) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  EXPECT_EQ(watch.syncsHere(), syncsAtOpen) << "a frame's commit synced the disk on the game's thread";
+  EXPECT_GE(watch.syncsElsewhere(), kRounds) << "the worker syncs what it checkpoints";
+  // A commit writes a page or two; the log is reused from its start after
+  // each checkpoint instead of growing with the drive.
+  EXPECT_LT(longestLog, uintmax_t{2} * SqliteBackend::kCheckpointPagesAtOnce * (4096 + 24)) << "the log grew on";
+  EXPECT_EQ(log_.Count(LogLevel::Error), 0);
+  store->Commit();
+  EXPECT_FALSE(store->Dirty());
+  store.reset();
+
+  auto again = OpenFile();
+  EXPECT_EQ(again->GetInt("TotalCoins"), value);
+  EXPECT_EQ(again->GetFloat("Car3Car_Fuel3"), static_cast<float>(value));
+  EXPECT_TRUE(DamagedFiles(dir_).empty());
+}
 
 // A behaviour that writes, every frame, what the game keeps writing while it
 // plays: a setting that does not change, and a gauge that does.

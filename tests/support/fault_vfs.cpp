@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace testing_support {
 namespace {
@@ -19,6 +21,8 @@ sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_vfs;
 StoreFault g_fault = StoreFault::None;
 int g_injected = 0;
+std::thread::id g_owner;
+std::atomic<int> g_syncsHere{0}, g_syncsElsewhere{0};
 
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
 
@@ -34,7 +38,10 @@ int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
   return Real(f)->pMethods->xWrite(Real(f), buf, n, off);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); }
-int Sync(sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); }
+int Sync(sqlite3_file* f, int flags) {
+  (std::this_thread::get_id() == g_owner ? g_syncsHere : g_syncsElsewhere).fetch_add(1);
+  return Real(f)->pMethods->xSync(Real(f), flags);
+}
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
 int Lock(sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); }
 int Unlock(sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); }
@@ -88,6 +95,9 @@ FaultVfs::FaultVfs(StoreFault fault) {
   g_vfs.pNext = nullptr;
   g_fault = fault;
   g_injected = 0;
+  g_owner = std::this_thread::get_id();
+  g_syncsHere = 0;
+  g_syncsElsewhere = 0;
   sqlite3_vfs_register(&g_vfs, /*makeDflt=*/1);
 }
 
@@ -98,5 +108,7 @@ FaultVfs::~FaultVfs() {
 }
 
 int FaultVfs::injected() const { return g_injected; }
+int FaultVfs::syncsHere() const { return g_syncsHere.load(); }
+int FaultVfs::syncsElsewhere() const { return g_syncsElsewhere.load(); }
 
 }  // namespace testing_support

@@ -24,6 +24,10 @@ class FaultVfs {
 
   // Reads and opens that were failed so far.
   int injected() const;
+  // Syncs of store files asked for by the thread that made this FaultVfs,
+  // and by any other thread.
+  int syncsHere() const;
+  int syncsElsewhere() const;
 };
 
 }  // namespace testing_support
