@@ -51,7 +51,7 @@ namespace {
 constexpr Vector2 kDefaultClassSize{1800, 300};
 constexpr float kBuyWidth = 260, kBuyHeight = 110;
 constexpr float kListMargin = 30;
-constexpr Vector2 kColorCell{128, 108};
+constexpr Vector2 kColorCell{128, 100};  // two rows and their prices fit the strip
 constexpr Vector2 kColorSpacing{10, 8};
 constexpr Vector2 kWheelCell{170, 240};
 constexpr Vector2 kUpgradeCell{340, 240};
