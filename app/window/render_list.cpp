@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/window/ground_lines.h"
+
 #include "engine/core/engine.h"
 #include "engine/media/camera.h"
 #include "engine/media/light.h"
@@ -135,6 +137,7 @@ RenderList CollectRenderList(engine::Engine& engine, float aspect) {
       list.items.push_back(item);
     }
   }
+  AppendGroundLines(engine, list.items);
   return list;
 }
 

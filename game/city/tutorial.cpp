@@ -12,6 +12,7 @@
 #include "game/cars/car_col_detection.h"
 #include "game/cars/car_customization_process.h"
 #include "game/cars/volume_table.h"
+#include "game/city/car_entry.h"
 #include "game/city/city_layout.h"
 #include "game/city/game_manager.h"
 #include "game/city/garage_entry.h"
@@ -730,6 +731,34 @@ void Tutorial::EndMapLesson() {
   for (auto& icon : gm.mapPanel().mapIconsOff) GameManager::SetShown(icon, true);
 }
 
+void Tutorial::GetInCarAfterMap() {
+  // Already seated (the box came up as he got in): just the driving HUD back.
+  if (engine::IsShown(gm.carEntry().playerInCar.get())) {
+    GameManager::SetShown(gm.car_canvas, true);
+    return;
+  }
+  gm.KinematicOff();
+  PrepareStuntTutorialCar();
+  GameManager::SetShown(gm.fp_Canvas, true);
+  gm.ShowBanner(texts::GetInCar);
+  const auto& icons = gm.mapPanel().mapIconsOff;
+  for (size_t i = 1; i < icons.size(); ++i) GameManager::SetShown(icons[i], true);
+}
+
+void Tutorial::StartStuntLesson() {
+  GameManager::SetShown(gm.car_canvas, true);
+  GameManager::SetShown(gm.cashCanvas, false);
+  GameManager::SetShown(gm.map, false);
+  GameManager::SetShown(gm.races().stuntSelectionPanel, true);
+  GameManager::SetShown(tut_StuntPanel, true);
+  if (engine::SceneObject* stuntCar = gm.CarAt(kStuntTutorialCar, "the stunt lesson")) {
+    gm.car = stuntCar;
+    const CarCustomizationProcess* record = GameManager::RecordOf(stuntCar);
+    gm.prefs().SetInt(keys::StuntCar, record ? record->car_Index : kStuntTutorialCar);
+  }
+  SendStart(Lesson::Stunt);
+}
+
 void Tutorial::Tut_FadeOn() {
   GameManager::SetShown(gm.map, false);
   GameManager::SetShown(gm.cashCanvas, true);
@@ -780,6 +809,15 @@ void Tutorial::ListenServiceLessons() {
 
 void Tutorial::Tut_InstructionOkBtn() {
   GameManager::SetShown(gm.tut_instructionBG, false);
+  // After the map: first into car 0 ("NOW GET IN CAR."), then, once in it
+  // ("GREAT. NOW LET'S DO SOME STUNTS"), on to the stunt level.
+  if (ResumeLesson() == Lesson::Stunt) {
+    if (!Done(Lesson::TowTruck))
+      GetInCarAfterMap();
+    else
+      StartStuntLesson();
+    return;
+  }
   if (!Done(Lesson::CarWash)) {
     if (engine::SceneObject* first = gm.CarAt(kFirstTutorialCar, "the tutorial")) gm.SetCarDirty(first, true);
     GameManager::SetShown(tut_FadePanel, true);

@@ -171,6 +171,10 @@ class Tutorial : public Feature {
   void MapIconsCutScene();
   void EndMapLesson();
   void PrepareStuntTutorialCar();
+  // The message box's OK after the map lesson: car 0 to get into, then the
+  // stunt level's chooser.
+  void GetInCarAfterMap();
+  void StartStuntLesson();
   void Unhook();
 
   ControlsStep controlsStep_ = ControlsStep::Off;

@@ -107,6 +107,9 @@ constexpr const char* kCarOnSaleName = "CAR ON SALE";
 // per degree of the map camera's field of view, and the marker size.
 constexpr float kViewUnitsPerDegree = 3.f;
 constexpr float kMarkerSize = 1.f;
+// The guide line on the ground from the player to a routed place.
+constexpr engine::Color kGuideLineColour{0.2f, 0.6f, 1.f, 1.f};
+constexpr float kGuideLineWidth = 0.8f;
 
 // The map panel's children by position.
 constexpr int kIncreaseButton = 2;
@@ -168,7 +171,9 @@ void BuildMapWiring(CityBuild& b) {
     auto* marker = minimapObject->AddComponent<MapMarker>();
     if (SceneObject* name = child(kPlaceNameLabel)) marker->placeName = name->GetComponent<engine::Text>();
     if (gm.player) {
-      gm.player->AddComponent<engine::LineRenderer>();
+      auto* line = gm.player->AddComponent<engine::LineRenderer>();
+      line->startColor = line->endColor = kGuideLineColour;
+      line->startWidth = line->endWidth = kGuideLineWidth;
       auto* guide = gm.player->AddComponent<PathDrawer>();
       guide->pathFinder = [roads = gm.sharedRoads()](engine::Vector3 from, engine::Vector3 to,
                                                      std::vector<engine::Vector3>& corners) {

@@ -85,6 +85,16 @@ const State kStates[] = {
        City(h);
        GameManager::Instance(h.engine())->travel().TravelButton();
      }},
+    {"CityMapLessonMessage",
+     [](testing_support::GameHarness& h) {
+       for (std::string_view k : testing_support::CityHarness::kLessons) {
+         if (k == keys::Tut_Map) break;
+         h.prefs().SetInt(k, 1);
+       }
+       City(h);
+       h.Tick(61);  // the map lesson's cut scene runs out into its message box
+       ASSERT_TRUE(h.IsShown("**/tut_instructionBG/Tut_InstructionOkBtn"));
+     }},
     // The panels below are opened the way the game opens them when the cash
     // falls short or before the first ad.
     {"CityInsufficientCash",

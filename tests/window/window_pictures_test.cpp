@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "app/window/drawings.h"
 #include "app/window/gl_math.h"
+#include "app/window/ground_lines.h"
 #include "app/window/render_list.h"
 #include "engine/core/engine.h"
 #include "engine/media/mesh_renderer.h"
@@ -25,6 +26,8 @@
 #include "engine/ui/rect_transform.h"
 #include "game/city/game_manager.h"
 #include "game/city/map_panel.h"
+#include "game/map/path_drawer.h"
+#include "engine/media/line_renderer.h"
 #include "platform/minimap/minimap.h"
 #include "platform/minimap/minimap_camera.h"
 #include "platform/minimap/minimap_item.h"
@@ -620,6 +623,85 @@ TEST(XvfbPictures, AParkingTestShowsItsClockCrashesLevelAndTheConesOfItsCourse) 
   }
   EXPECT_GE(inView, 4) << "the course lies ahead";
   EXPECT_GE(seen * 10, inView * 6) << seen << " of " << inView << " cones in view drawn in their colour";
+}
+
+// ---- the guide line on the ground ------------------------------------------------
+
+// The map closed after the tap: the 3D view shows the guide line from the
+// player along the roads to the junkyard, in its colour over the ground
+// where the model's path lies, and not beside it.
+TEST(XvfbPictures, TheGuideLineToATappedPlaceLiesOnTheGroundWhereTheModelsPathRuns) {
+  const std::string script = ReadFile(ScriptFile("map.txt")) + "click **/map/CloseMapBtn\nwait 0.3\nframes 2\n";
+  Shot shot = TakePicture(script);
+  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  const Picture& pic = shot.picture;
+  ASSERT_EQ(pic.width, kWidth);
+
+  Model model(AsFingerTaps(script));
+  GameManager* gm = GameManager::Instance(*model.game);
+  ASSERT_TRUE(gm && gm->player);
+  ASSERT_FALSE(gm->mapPanel().isMapSizeInc);
+  auto* guide = gm->player->GetComponent<PathDrawer>();
+  ASSERT_TRUE(guide && guide->lr);
+  ASSERT_GE(guide->path.size(), 3u) << "a route along the roads";
+  ASSERT_EQ(guide->alpha(), 1.f) << "far from the junkyard the line is not faded";
+  const Px colour = ToPx(guide->lr->startColor);
+  const float width = guide->lr->startWidth;
+
+  const window::Mat4 vp = model.ViewProjection();
+  auto project = [&](Vector3 w) { return window::WorldToScreen(vp, w, kWidth, kHeight); };
+  // The player stands on the line's start: his figure hides it there.
+  const Vector3 feet = gm->player->transform()->position();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 c = feet + Vector3{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 2.f : 0.f, (i & 4) ? 0.5f : -0.5f};
+    const window::ScreenPoint p = project(c);
+    if (!p.visible) continue;
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  const Rect figure{x0 - 4, y0 - 4, x1 - x0 + 8, y1 - y0 + 8};
+  // The ground between the banner and the on-foot buttons, left of the map.
+  const Rect ground{0, 150, 980, 320};
+  auto judgeable = [&](window::ScreenPoint p) {
+    return p.visible && ground.Contains({p.x, p.y}) && !figure.Contains({p.x, p.y});
+  };
+  // Far off and seen edge on, the band is thinner than a pixel and blends
+  // with the road: judged where it is three pixels across.
+  auto across = [&](Vector3 w, Vector3 dir, Vector3 side) {
+    const window::ScreenPoint l = project(w - side * (width * 0.5f)), r = project(w + side * (width * 0.5f));
+    const window::ScreenPoint c = project(w), ahead = project(w + dir);
+    const float dx = ahead.x - c.x, dy = ahead.y - c.y, len = std::hypot(dx, dy);
+    if (len < 1e-3f) return 0.f;
+    return std::fabs((r.x - l.x) * dy - (r.y - l.y) * dx) / len;
+  };
+
+  int judged = 0, drawn = 0, besideJudged = 0, beside = 0;
+  const Vector3 lift{0, window::kGroundLineLift, 0};
+  for (size_t i = 1; i < guide->path.size(); ++i) {
+    const Vector3 a = guide->path[i - 1], b = guide->path[i];
+    const Vector3 dir = (b - a).Normalized();
+    const Vector3 side = Vector3::Cross(Vector3::Up(), dir).Normalized();
+    for (float t = 0.025f; t < 0.98f; t += 0.025f) {
+      const Vector3 w = a + (b - a) * t;
+      if (across(w + lift, dir, side) < 3.f) continue;
+      const window::ScreenPoint on = project(w + lift);
+      if (judgeable(on)) {
+        ++judged;
+        drawn += pic.CountNear({on.x - 1, on.y - 1, 3, 3}, colour, 16) > 0;
+      }
+      // Two widths aside, off the line on either hand.
+      for (float s : {-2.f, 2.f}) {
+        const window::ScreenPoint off = project(w + side * (s * width) + lift);
+        if (!judgeable(off)) continue;
+        ++besideJudged;
+        beside += Near(pic.at(int(off.x), int(off.y)), colour, 16);
+      }
+    }
+  }
+  EXPECT_GE(judged, 8);
+  EXPECT_GE(drawn, judged * 9 / 10) << drawn << " of " << judged << " points of the guide line drawn";
+  EXPECT_GE(besideJudged, 8);
+  EXPECT_LE(beside, besideJudged / 10) << beside << " of " << besideJudged << " points beside the line in its colour";
 }
 
 }  // namespace

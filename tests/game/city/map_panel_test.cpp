@@ -14,6 +14,9 @@
 #include "engine/ui/text.h"
 #include "game/city/game_manager.h"
 #include "game/city/map_panel.h"
+#include "game/city/races.h"
+#include "engine/core/shown.h"
+#include "game/cars/car_customization_process.h"
 #include "game/city/tutorial.h"
 #include "game/map/pinch_scroll_detection.h"
 #include "game/state/keys.h"
@@ -409,6 +412,57 @@ TEST(MapLesson, AQuitDuringTheCutSceneStartsItOverOnTheNextVisit) {
   EXPECT_NE(h.Pref(keys::Tut_Map), "1") << "the sequence starts from its beginning";
   h.Tick(21);
   EXPECT_EQ(h.Pref(keys::Tut_Map), "1");
+}
+
+// The message box the lesson ends with has its way out: OK leads to car 0,
+// whose seat brings the stunt lesson's box, whose OK opens the stunt chooser.
+TEST(MapLesson, TheOkOfTheClosingMessageLeadsIntoCarZeroAndItsOkToTheStuntChooser) {
+  constexpr const char* kOk = "**/tut_instructionBG/Tut_InstructionOkBtn";
+  MapLesson h;
+  h.prefs().SetInt(keys::CarMine(0), 1);  // bought in the lesson before
+  h.Start();
+  h.Tick(60);
+  ASSERT_EQ(h.Pref(keys::Tut_Map), "1");
+  ASSERT_TRUE(h.IsShown("**/tut_instructionBG"));
+  ASSERT_EQ(h.TextOf("**/tut_instructionBGText"), "NOW GET IN CAR.");
+
+  ASSERT_TRUE(h.Click(kOk));
+  EXPECT_FALSE(h.IsShown("**/tut_instructionBG"));
+  EXPECT_TRUE(h.IsShown("**/fp_Canvas"));
+  EXPECT_TRUE(h.IsShown("**/instructionPanel"));
+  EXPECT_EQ(h.TextOf("**/instructionText"), "GET IN CAR");
+  engine::SceneObject* car0 = h.Car(0);
+  ASSERT_TRUE(car0->activeInHierarchy());
+  const engine::Transform* point = h.Record(0)->tut_AfterBuyGaragePoint.get();
+  ASSERT_TRUE(point);
+  EXPECT_LT((car0->transform()->position() - point->position()).Magnitude(), 0.5f) << "at its garage point";
+  const auto& icons = h.panel().mapIconsOff;
+  for (size_t i = 1; i < icons.size(); ++i) EXPECT_TRUE(engine::IsShown(icons[i])) << icons[i]->name();
+  EXPECT_NE(h.Pref(keys::Tut_TowTruck), "1");
+
+  // The player walks to the car's near side by the stick and gets in.
+  const engine::Transform* t = car0->transform();
+  const Vector3 door = t->position() + t->right() * 1.8f;
+  engine::ScriptResult walked = h.RunScript("walk-to " + std::to_string(door.x) + "," + std::to_string(door.y) + "," +
+                                            std::to_string(door.z) + " 30");
+  ASSERT_TRUE(walked.ok()) << walked.message;
+  h.Tick(0.2);
+  ASSERT_TRUE(h.Click("**/getIncarButton"));
+  h.Tick(0.1);
+  EXPECT_EQ(h.Pref(keys::Tut_TowTruck), "1");
+  ASSERT_TRUE(h.IsShown("**/tut_instructionBG"));
+  EXPECT_EQ(h.TextOf("**/tut_instructionBGText"), "GREAT. NOW LET'S DO SOME STUNTS");
+
+  ASSERT_TRUE(h.Click(kOk));
+  EXPECT_FALSE(h.IsShown("**/tut_instructionBG"));
+  EXPECT_TRUE(h.IsShown("**/car_canvas"));
+  EXPECT_FALSE(h.IsShown("**/cashCanvas"));
+  EXPECT_FALSE(h.IsShown("**/map"));
+  EXPECT_TRUE(engine::IsShown(h.gm().races().stuntSelectionPanel));
+  EXPECT_TRUE(h.IsShown("**/tut_StuntPanel"));
+  EXPECT_EQ(h.gm().car.get(), car0);
+  EXPECT_EQ(h.Pref(keys::StuntCar), std::to_string(h.Record(0)->car_Index));
+  EXPECT_NE(h.Pref(keys::Tut_Stunt), "1") << "the stunt level itself ends the lesson";
 }
 
 }  // namespace
