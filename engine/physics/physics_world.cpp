@@ -34,8 +34,12 @@ struct Owner {
   enum Kind { kCollider, kBody };
   explicit Owner(Kind k) : kind(k), id(NextId()) {}
   Kind kind;
-  uint64_t id;                 // never reused, unlike the address
-  uint64_t shapeVersion = 0;   // bumped whenever the shape (or a compound child's pose) changes
+  // Never reused, unlike the address: a collider or body switched back on
+  // registers anew, so its pairs start with no answer and are tested on the
+  // next step even though nothing moved (a car asleep in a volume turned on
+  // again around it must be told it is inside).
+  uint64_t id;
+  uint64_t shapeVersion = 0;  // bumped whenever the shape (or a compound child's pose) changes
   const btCollisionObject* seenObject = nullptr;
   uint64_t seenShapeVersion = 0;
   btScalar seenPose[12] = {};

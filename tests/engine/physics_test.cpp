@@ -261,6 +261,125 @@ TEST_F(PhysicsTest, ReactivatedObjectInsideAVolumeEntersAgain) {
   EXPECT_EQ(Take(), (Events{"wash.enter:Car"}));
 }
 
+// A car left standing still sleeps; a volume switched off and on around it,
+// or the car switched off and on inside one, must still meet it: one exit
+// when a side goes, one enter when it is back, as on the scene's first step.
+TEST_F(PhysicsTest, VolumeAndSleepingCarSwitchedOffAndOnAroundEachOtherMeetAgain) {
+  enum class Rest { Settled, Held };   // fell onto the ground and slept; kinematic and put to sleep
+  enum class Side { Wash, Bay, Car };  // what is switched: the volume, the volume's parent, the car
+  using Switch = void (*)(SceneObject*, bool on);
+  struct Case {
+    const char* name;
+    Rest rest;
+    Side side;
+    Switch flip;
+    bool exitAtOnce;     // false: the exit comes with the next step
+    bool sameFrame;      // switched back on before any step
+    bool volumeHasBody;  // the volume rides on a kinematic body of its own
+  };
+  Switch object = [](SceneObject* o, bool on) { o->SetActive(on); };
+  Switch collider = [](SceneObject* o, bool on) { o->GetComponentInChildren<Collider>()->SetEnabled(on); };
+  // Without its body the car's collider stands static, and static meets static never.
+  Switch body = [](SceneObject* o, bool on) { o->GetComponent<Rigidbody>()->SetEnabled(on); };
+  const Case cases[] = {
+      {"wash object", Rest::Settled, Side::Wash, object, true, false, false},
+      {"wash object, held car", Rest::Held, Side::Wash, object, true, false, false},
+      {"wash collider", Rest::Settled, Side::Wash, collider, true, false, false},
+      {"wash collider, held car", Rest::Held, Side::Wash, collider, true, false, false},
+      {"bay around the wash", Rest::Held, Side::Bay, object, true, false, false},
+      {"wash on a body of its own", Rest::Settled, Side::Wash, object, true, false, true},
+      {"wash off and on in one frame", Rest::Held, Side::Wash, object, true, true, false},
+      {"car object", Rest::Settled, Side::Car, object, true, false, false},
+      {"car object, held car", Rest::Held, Side::Car, object, true, false, false},
+      {"car collider", Rest::Settled, Side::Car, collider, true, false, false},
+      {"car collider, held car", Rest::Held, Side::Car, collider, true, false, false},
+      {"car body", Rest::Settled, Side::Car, body, false, false, false},
+  };
+  Ground();
+  // The settled car lands on the ground once; only the volume's events count here.
+  auto triggerEvents = [&] {
+    Events got = Take();
+    std::erase_if(got, [](const std::string& ev) { return ev.find(".hit:") != std::string::npos; });
+    return got;
+  };
+  const Events entered{"wash.enter:Shell", "car.enter:Wash"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    auto* bay = scene->CreateObject("Bay");
+    bay->transform()->SetPosition({0, 1, 0});
+    auto* wash = bay->CreateChild("Wash");
+    wash->AddComponent<BoxCollider>(Vector3{4, 2, 4}, Vector3{}, true);
+    if (c.volumeHasBody) wash->AddComponent<Rigidbody>()->SetKinematic(true);
+    ProbeOn(wash, "wash");
+    auto* car = scene->CreateObject("Car");
+    car->transform()->SetPosition({0, c.rest == Rest::Settled ? 1.5f : 0.5f, 0});
+    auto* rb = car->AddComponent<Rigidbody>();
+    car->CreateChild("Shell")->AddComponent<BoxCollider>();
+    ProbeOn(car, "car");
+    if (c.rest == Rest::Held) {
+      rb->SetKinematic(true);
+      rb->Sleep();
+    }
+    Tick(3.0);
+    ASSERT_EQ(triggerEvents(), entered);
+    ASSERT_TRUE(rb->IsSleeping());
+
+    SceneObject* switched = c.side == Side::Wash ? wash : c.side == Side::Bay ? bay : car;
+    c.flip(switched, false);
+    Events got = triggerEvents();
+    if (c.sameFrame) {
+      c.flip(switched, true);
+    } else if (!c.exitAtOnce) {
+      EXPECT_TRUE(got.empty()) << ::testing::PrintToString(got);
+      Tick(0.5);
+      got = triggerEvents();
+    }
+    // The side that stays is told; the switched side may be unable to hear.
+    const std::string exit = c.side == Side::Car ? "wash.exit:Shell" : "car.exit:Wash";
+    EXPECT_EQ(std::count(got.begin(), got.end(), exit), 1) << ::testing::PrintToString(got);
+    for (auto& ev : got) EXPECT_NE(ev.find(".exit:"), std::string::npos) << ev;
+    if (!c.sameFrame) {
+      Tick(0.5);
+      EXPECT_TRUE(triggerEvents().empty()) << "nothing while it is off";
+      c.flip(switched, true);
+    }
+    Tick(0.5);
+    EXPECT_EQ(triggerEvents(), entered) << "once, though the car never moved";
+    Tick(1.0);
+    EXPECT_TRUE(triggerEvents().empty());
+
+    e.Destroy(bay);
+    e.Destroy(car);
+    e.Frame(1.0 / 60.0);
+    events.clear();
+  }
+}
+
+// A volume moved by its Transform onto a car asleep in the open, and away.
+TEST_F(PhysicsTest, VolumeMovedOntoASleepingCarEntersAndLeavesOnce) {
+  Ground();
+  auto* spot = Volume("Spot", {10, 1, 0}, {4, 2, 4});
+  ProbeOn(spot, "spot");
+  auto* car = scene->CreateObject("Car");
+  car->transform()->SetPosition({0, 1.5f, 0});
+  auto* rb = car->AddComponent<Rigidbody>();
+  car->AddComponent<BoxCollider>();
+  Tick(3.0);
+  ASSERT_TRUE(rb->IsSleeping());
+  EXPECT_TRUE(Take().empty());
+
+  spot->transform()->SetPosition({0, 1, 0});
+  Tick(0.5);
+  EXPECT_EQ(Take(), (Events{"spot.enter:Car"}));
+  spot->transform()->SetPosition({0, 1, 0.5f});
+  Tick(0.5);
+  EXPECT_TRUE(Take().empty()) << "moved within reach: still inside";
+  spot->transform()->SetPosition({-10, 1, 0});
+  Tick(0.5);
+  EXPECT_EQ(Take(), (Events{"spot.exit:Car"}));
+}
+
 TEST_F(PhysicsTest, VolumeSwitchedOffByAnEnterHandlerIsLeftNeverReentered) {
   // Switches the volume off the moment something enters it, as a pickup or
   // a wash station does.
