@@ -16,6 +16,7 @@
 
 namespace {
 std::atomic<uint64_t> allocations{0};
+thread_local uint64_t allocationsHere = 0;
 
 constexpr int kDepth = 14;
 constexpr size_t kMaxStacks = 1 << 16;
@@ -38,6 +39,7 @@ void Keep() {
 
 void* Allocate(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
+  ++allocationsHere;
   Keep();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
@@ -45,6 +47,7 @@ void* Allocate(std::size_t size) {
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
   allocations.fetch_add(1, std::memory_order_relaxed);
+  ++allocationsHere;
   Keep();
   const std::size_t a = static_cast<std::size_t>(align);
   // aligned_alloc wants a size that is a multiple of the alignment.
@@ -56,6 +59,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 
 namespace bench {
 uint64_t Allocations() { return allocations.load(std::memory_order_relaxed); }
+uint64_t AllocationsOnThisThread() { return allocationsHere; }
 
 void TraceAllocations(bool on) {
   if (on && !stacks) {

@@ -18,6 +18,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include "bench/alloc_count.h"
 #include "engine/core/engine.h"
@@ -35,6 +36,13 @@
 #include "scenes/scene_list.h"
 
 namespace {
+
+// Times this thread was made to give up its core so far.
+long InvoluntarySwitches() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_nivcsw;
+}
 
 constexpr std::string_view kLessons[] = {
     keys::Tut_Controls, keys::Tut_GoToBusStop, keys::Tut_PurchaseCar, keys::Tut_CarWash,
@@ -200,7 +208,10 @@ void BM_CityIdleFreePlayFrame(benchmark::State& state) {
   FrameCore core;
   e->RunFor(10.0);
   FrameRecord record(size_t(state.max_iterations));
+  const bool sites = getenv("CITY_BENCH_ALLOC_SITES") != nullptr;
+  if (sites) bench::TraceAllocations(true);
   for (auto _ : state) record.Measure([&] { e->Frame(kStep); });
+  if (sites) bench::PrintAllocationSites(40);
   record.Report(state);
   state.counters["frame_cpu"] = core.core();
 }
@@ -342,10 +353,13 @@ void BM_CityFrameDriving(benchmark::State& state) {
   for (auto _ : state) {
     city.driver->Steer();
     const int before = commits;
+    const long switchesBefore = slow > 0 ? InvoluntarySwitches() : 0;
     record.Measure([&] { city.e->Frame(kStep); });
+    // A frame the scheduler took the core from is the machine's, not ours.
     if (slow > 0 && record.us.back() > slow)
-      std::fprintf(stderr, "frame %d: %.0f us, %u allocations, %d commits\n", city.e->time().frameCount(),
-                   record.us.back(), record.allocs.back(), commits - before);
+      std::fprintf(stderr, "frame %d: %.0f us, %u allocations, %d commits, %ld times preempted\n",
+                   city.e->time().frameCount(), record.us.back(), record.allocs.back(), commits - before,
+                   InvoluntarySwitches() - switchesBefore);
   }
   if (sites) bench::PrintAllocationSites(40);
   if (!city.Driving()) state.SkipWithError(city.failure.c_str());

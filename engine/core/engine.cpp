@@ -376,7 +376,9 @@ void Engine::ResumeRoutines() {
 
 void Engine::RunStarts() {
   if (pendingStart_.empty()) return;
-  std::vector<Ref<Behaviour>> list;
+  // The two lists trade places and keep their room: a disabled behaviour
+  // waits for its Start frame after frame without an allocation.
+  std::vector<Ref<Behaviour>>& list = startsRunning_;
   list.swap(pendingStart_);
   for (auto& r : list) {
     Behaviour* b = r.get();
@@ -388,6 +390,7 @@ void Engine::RunStarts() {
     b->started_ = true;
     b->Start();
   }
+  list.clear();
 }
 
 template <int L, class F>

@@ -138,6 +138,7 @@ class Engine {
   template <int L, class F>
   void RunLoop(F call);
   std::vector<Ref<Behaviour>> pendingStart_;
+  std::vector<Ref<Behaviour>> startsRunning_;  // RunStarts' list in hand
   std::vector<std::unique_ptr<RoutineTask>> routines_;
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;

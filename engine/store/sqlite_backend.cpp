@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -441,8 +442,13 @@ SqliteBackend::~SqliteBackend() { Close(); }
 
 void SqliteBackend::Close() {
   // The worker goes first, so the game's connection closes last and leaves
-  // the file checkpointed with no log beside it.
+  // the file checkpointed with no log beside it, and the rows it held back
+  // reach the file.
   checkpointer_.reset();
+  if (heldCount_ > 0 && db_ && !readOnly_) {
+    std::string error;
+    CommitWithHeld({}, error);
+  }
   for (sqlite3_stmt** st : {&begin_, &upsert_, &commit_, &rollback_}) {
     sqlite3_finalize(*st);
     *st = nullptr;
@@ -483,7 +489,7 @@ void SqliteBackend::AfterCommit() {
 
 bool SqliteBackend::Commit(std::span<const StoreRow> rows, std::string& error) {
   std::lock_guard<std::mutex> writing(writes_);
-  bool ok = CommitRows(rows, error);
+  bool ok = CommitWithHeld(rows, error);
   AfterCommit();
   return ok;
 }
@@ -491,14 +497,49 @@ bool SqliteBackend::Commit(std::span<const StoreRow> rows, std::string& error) {
 StoreBackend::Outcome SqliteBackend::CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error,
                                                       double now) {
   frameTime_ = now;
-  // Waits for a checkpoint in progress rather than leave the rows for a
-  // later frame: a commit put off by the worker's timing would make the
-  // states a session commits depend on it, and a kill could then leave one
-  // that an uninterrupted session never commits.
-  std::lock_guard<std::mutex> writing(writes_);
-  bool ok = CommitRows(rows, error);
+  std::unique_lock<std::mutex> writing(writes_, std::try_to_lock);
+  if (!writing.owns_lock()) {
+    // The worker has the file. These rows are this frame's state; the next
+    // commit writes them with its own, or this one waits once rows have
+    // been held too long.
+    const auto clock = std::chrono::steady_clock::now();
+    if (heldCount_ == 0) heldSince_ = clock;
+    if (!readOnly_ && db_ && clock - heldSince_ < kLongestHold) {
+      Hold(rows);
+      return Outcome::Done;
+    }
+    writing.lock();
+  }
+  bool ok = CommitWithHeld(rows, error);
   AfterCommit();
   return ok ? Outcome::Done : Outcome::Failed;
+}
+
+void SqliteBackend::Hold(std::span<const StoreRow> rows) {
+  for (const StoreRow& row : rows) {
+    auto live = held_.begin() + static_cast<std::ptrdiff_t>(heldCount_);
+    auto it = std::find_if(held_.begin(), live, [&](const HeldRow& h) { return h.key == row.key; });
+    if (it == live) {
+      if (heldCount_ == held_.size()) {
+        held_.push_back({std::string(row.key), *row.value});
+        ++heldCount_;
+        continue;
+      }
+      it->key.assign(row.key);
+      ++heldCount_;
+    }
+    it->value = *row.value;
+  }
+}
+
+bool SqliteBackend::CommitWithHeld(std::span<const StoreRow> rows, std::string& error) {
+  if (heldCount_ == 0) return CommitRows(rows, error);
+  Hold(rows);
+  heldRows_.clear();
+  for (size_t i = 0; i < heldCount_; ++i) heldRows_.push_back({held_[i].key, &held_[i].value});
+  if (!CommitRows(heldRows_, error)) return false;
+  heldCount_ = 0;
+  return true;
 }
 
 bool SqliteBackend::CommitRows(std::span<const StoreRow> rows, std::string& error) {

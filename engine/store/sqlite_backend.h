@@ -17,13 +17,18 @@
 // the log passes kCheckpointPages a worker thread with a second connection
 // (opened with the first, while the game loads) copies it into the file and
 // starts the log afresh, with the fsyncs that takes, right after the
-// commit that asked for it. A commit that comes while the worker is at it
-// waits for it (a few milliseconds): the states a session commits stay the
-// same whatever the worker's timing. When no second connection can be
-// opened, the game's connection checkpoints itself as SQLite does by
-// default.
+// commit that asked for it. A frame's commit that comes while the worker is
+// at it is held in memory, as the state it makes, and goes to the file with
+// the next frame's commit in one transaction: the file then holds the later
+// state, which the session would have committed anyway, so the states on
+// disk are the same whatever the worker's timing, and no frame waits for the
+// disk. Rows are held for at most kLongestHold; a commit after that waits
+// for the worker, so what the player did still reaches the file within a
+// second. When no second connection can be opened, the game's connection
+// checkpoints itself as SQLite does by default.
 //
 // Keys and values only ever reach SQL as bound parameters.
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -81,6 +86,10 @@ class SqliteBackend : public StoreBackend {
   static constexpr int kCheckpointPages = 100;
   static constexpr int kCheckpointPagesAtOnce = 1000;
   static constexpr double kCheckpointSpacing = 1.0;  // seconds
+  // How long a frame's rows may wait in memory for the worker, in real
+  // time: the store commits a quarter second apart, so with this the file
+  // is never more than a second behind the game.
+  static constexpr std::chrono::milliseconds kLongestHold{500};
   // Checkpoints the worker has finished, for tests.
   int checkpoints() const;
   std::string Location() const override { return path_; }
@@ -93,6 +102,11 @@ class SqliteBackend : public StoreBackend {
   std::string ErrorText(const char* what) const;
   // The transaction itself; the caller holds writes_.
   bool CommitRows(std::span<const StoreRow> rows, std::string& error);
+  // Adds `rows` to the held state, a later value replacing an earlier one.
+  void Hold(std::span<const StoreRow> rows);
+  // `rows` added to the held state and all of it committed; the caller
+  // holds writes_. On failure everything stays held.
+  bool CommitWithHeld(std::span<const StoreRow> rows, std::string& error);
   void AfterCommit();
   static int OnLogWritten(void* self, sqlite3* db, const char* name, int pages);
   class Checkpointer;
@@ -113,6 +127,16 @@ class SqliteBackend : public StoreBackend {
   double frameTime_ = 0;              // the latest frame's clock
   double lastCheckpoint_ = -1e300;    // when one was last asked for, on that clock
   std::unique_ptr<Checkpointer> checkpointer_;  // null: SQLite checkpoints on commit
+  // The rows held while the worker had the file. Their first heldCount_
+  // entries are live; the rest keep their room for the next hold.
+  struct HeldRow {
+    std::string key;
+    StoreValue value;
+  };
+  std::vector<HeldRow> held_;
+  size_t heldCount_ = 0;
+  std::vector<StoreRow> heldRows_;  // held_ as rows, for the transaction
+  std::chrono::steady_clock::time_point heldSince_;
 };
 
 }  // namespace engine

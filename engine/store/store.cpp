@@ -274,8 +274,6 @@ void Store::CommitDirty(bool mayWait, double now) {
   const Outcome outcome =
       mayWait ? (backend_->Commit(rows_, error) ? Outcome::Done : Outcome::Failed) : backend_->CommitUnlessBusy(rows_, error, now);
   rows_.clear();
-  // Everything stays dirty for the next frame, which is only a moment away.
-  if (outcome == Outcome::Later) return;
   if (outcome == Outcome::Failed) {
     // The same failure every frame would flood the log; one line says it,
     // and the changes stay dirty for the next attempt.

@@ -90,12 +90,14 @@ class StoreBackend {
   // The data reads but cannot be written: Store then keeps changes in
   // memory without trying to commit them.
   virtual bool ReadOnly() const { return false; }
-  // Commit, unless the backend would first have to wait for its own work
-  // in the background (a checkpoint of the log): then Later, with nothing
-  // written and nothing wrong, and the rows go with the next attempt.
-  // `now` is the frame's time (seconds), for a backend that paces its
-  // background work by the game's clock.
-  enum class Outcome { Done, Failed, Later };
+  // A frame's commit. A backend whose own work in the background (a
+  // checkpoint of the log) has the file may hold the rows, as the state
+  // they make, and write them with the next commit: Done then means that
+  // state is safe in the backend's keeping and reaches the file with the
+  // next commit or Close(), never that it was dropped. `now` is the
+  // frame's time (seconds), for a backend that paces its background work by
+  // the game's clock.
+  enum class Outcome { Done, Failed };
   virtual Outcome CommitUnlessBusy(std::span<const StoreRow> rows, std::string& error, double now) {
     (void)now;
     return Commit(rows, error) ? Outcome::Done : Outcome::Failed;

@@ -14,14 +14,17 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <stop_token>
 #include <thread>
 
 #include "engine/core/behaviour.h"
@@ -830,6 +833,112 @@ TEST_F(StoreTest, TheLogIsCheckpointedOffTheGameThreadSoNoFrameWaitsForTheDisk) 
   EXPECT_EQ(again->GetInt("TotalCoins"), value);
   EXPECT_EQ(again->GetFloat("Car3Car_Fuel3"), static_cast<float>(value));
   EXPECT_TRUE(DamagedFiles(dir_).empty());
+}
+
+// The cash another reader of the file sees: what has been committed to it.
+int CoinsOnFile(const fs::path& db) {
+  sqlite3* h = nullptr;
+  int coins = -1;
+  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT ivalue FROM prefs WHERE key = 'TotalCoins'", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      coins = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(h);
+  return coins;
+}
+
+// The game's frames while the worker checkpoints on a disk that is slow to
+// sync: a sync off the game's thread waits at the VFS's gate for as long as
+// the test keeps it closed.
+class SlowCheckpointTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    SqliteBackend::OpenResult opened = SqliteBackend::Open(DbPath().string());
+    ASSERT_TRUE(opened.backend) << opened.error;
+    backend_ = opened.backend.get();
+    store_ = std::make_unique<Store>(std::move(opened.backend), log_);
+  }
+  void TearDown() override {
+    watch_.OpenGate();
+    store_.reset();
+    StoreTest::TearDown();
+  }
+  // One frame that earns a coin; its seconds of real time.
+  double Frame() {
+    store_->SetInt("TotalCoins", ++coins_);
+    const auto start = std::chrono::steady_clock::now();
+    store_->CommitFrame(now_ += 1.0 / 60.0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  // Frames until the worker, checkpointing, holds the file at the gate.
+  void PlayUntilTheWorkerHoldsTheFile() {
+    watch_.CloseGate();
+    for (int frame = 0; watch_.waitingAtGate() == 0; ++frame) {
+      ASSERT_LT(frame, 4 * SqliteBackend::kCheckpointPagesAtOnce) << "no checkpoint came";
+      Frame();
+      if (frame >= SqliteBackend::kCheckpointPages) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  // Opens the gate from another thread after `delay`, as the disk
+  // finishing, or sooner when the test is done with it.
+  std::jthread OpenGateAfter(std::chrono::milliseconds delay) {
+    return std::jthread([this, delay](std::stop_token stop) {
+      std::mutex m;
+      std::condition_variable_any cv;
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait_for(lock, stop, delay, [] { return false; });
+      watch_.OpenGate();
+    });
+  }
+
+  testing_support::FaultVfs watch_{testing_support::StoreFault::None};
+  SqliteBackend* backend_ = nullptr;
+  std::unique_ptr<Store> store_;
+  int coins_ = 0;
+  double now_ = 0;
+};
+
+TEST_F(SlowCheckpointTest, AFrameThatComesWhileTheWorkerSyncsGoesOnAndItsStateReachesTheFileWithTheNext) {
+  ASSERT_NO_FATAL_FAILURE(PlayUntilTheWorkerHoldsTheFile());
+  const int onFile = CoinsOnFile(DbPath());
+  ASSERT_GT(onFile, 0);
+  // Were a frame to wait for the worker, it would wait until the gate opens.
+  auto disk = OpenGateAfter(std::chrono::seconds(5));
+  double slowest = 0;
+  for (int frame = 0; frame < 20; ++frame) slowest = std::max(slowest, Frame());
+  EXPECT_LT(slowest, 1.0) << "a frame waited for the worker's sync";
+  EXPECT_EQ(CoinsOnFile(DbPath()), onFile) << "nothing reaches the file while the worker holds it";
+  EXPECT_EQ(store_->GetInt("TotalCoins"), coins_);
+  EXPECT_FALSE(store_->Dirty()) << "the held frames are the backend's to write";
+
+  watch_.OpenGate();
+  const int checkpointed = backend_->checkpoints();
+  while (backend_->checkpoints() == checkpointed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Frame();
+  EXPECT_EQ(CoinsOnFile(DbPath()), coins_) << "the held state and the next frame's are on the file";
+  EXPECT_EQ(log_.Count(LogLevel::Error), 0);
+}
+
+TEST_F(SlowCheckpointTest, RowsHeldAtQuitReachTheFile) {
+  ASSERT_NO_FATAL_FAILURE(PlayUntilTheWorkerHoldsTheFile());
+  for (int frame = 0; frame < 5; ++frame) Frame();
+  watch_.OpenGate();
+  store_.reset();
+  EXPECT_EQ(CoinsOnFile(DbPath()), coins_);
+  EXPECT_EQ(OpenFile()->GetInt("TotalCoins"), coins_);
+}
+
+TEST_F(SlowCheckpointTest, RowsHeldTooLongMakeTheNextFrameWaitForTheFile) {
+  ASSERT_NO_FATAL_FAILURE(PlayUntilTheWorkerHoldsTheFile());
+  Frame();
+  std::this_thread::sleep_for(SqliteBackend::kLongestHold + std::chrono::milliseconds(50));
+  auto disk = OpenGateAfter(std::chrono::milliseconds(300));
+  EXPECT_GT(Frame(), 0.2) << "the frame went on with rows held past the limit";
+  EXPECT_EQ(CoinsOnFile(DbPath()), coins_) << "what the player did is on the file within a second";
 }
 
 // A behaviour that writes, every frame, what the game keeps writing while it

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <thread>
 
@@ -23,6 +25,10 @@ StoreFault g_fault = StoreFault::None;
 int g_injected = 0;
 std::thread::id g_owner;
 std::atomic<int> g_syncsHere{0}, g_syncsElsewhere{0};
+std::mutex g_gateMutex;
+std::condition_variable g_gateOpened;
+bool g_gateClosed = false;
+std::atomic<int> g_atGate{0};
 
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
 
@@ -39,7 +45,14 @@ int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); }
 int Sync(sqlite3_file* f, int flags) {
-  (std::this_thread::get_id() == g_owner ? g_syncsHere : g_syncsElsewhere).fetch_add(1);
+  const bool here = std::this_thread::get_id() == g_owner;
+  (here ? g_syncsHere : g_syncsElsewhere).fetch_add(1);
+  if (!here) {
+    std::unique_lock<std::mutex> lock(g_gateMutex);
+    ++g_atGate;
+    g_gateOpened.wait(lock, [] { return !g_gateClosed; });
+    --g_atGate;
+  }
   return Real(f)->pMethods->xSync(Real(f), flags);
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
@@ -102,6 +115,7 @@ FaultVfs::FaultVfs(StoreFault fault) {
 }
 
 FaultVfs::~FaultVfs() {
+  OpenGate();
   sqlite3_vfs_unregister(&g_vfs);
   sqlite3_vfs_register(g_real, 1);
   g_fault = StoreFault::None;
@@ -110,5 +124,20 @@ FaultVfs::~FaultVfs() {
 int FaultVfs::injected() const { return g_injected; }
 int FaultVfs::syncsHere() const { return g_syncsHere.load(); }
 int FaultVfs::syncsElsewhere() const { return g_syncsElsewhere.load(); }
+
+void FaultVfs::CloseGate() {
+  std::lock_guard<std::mutex> lock(g_gateMutex);
+  g_gateClosed = true;
+}
+
+void FaultVfs::OpenGate() {
+  {
+    std::lock_guard<std::mutex> lock(g_gateMutex);
+    g_gateClosed = false;
+  }
+  g_gateOpened.notify_all();
+}
+
+int FaultVfs::waitingAtGate() const { return g_atGate.load(); }
 
 }  // namespace testing_support

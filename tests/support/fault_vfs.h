@@ -28,6 +28,12 @@ class FaultVfs {
   // and by any other thread.
   int syncsHere() const;
   int syncsElsewhere() const;
+  // While closed, a sync asked for by any other thread waits at the gate:
+  // the store's worker then holds the file for as long as a test likes, as
+  // on a disk that is slow to sync. waitingAtGate() counts those waiting.
+  void CloseGate();
+  void OpenGate();
+  int waitingAtGate() const;
 };
 
 }  // namespace testing_support

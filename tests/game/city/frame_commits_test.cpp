@@ -12,6 +12,9 @@
 #include "game/state/keys.h"
 #include "platform/vehicle/car_controller.h"
 #include "tests/support/city_harness.h"
+#ifdef DEALERSHIP_COUNTS_ALLOCATIONS
+#include "bench/alloc_count.h"
+#endif
 
 namespace {
 
@@ -20,9 +23,9 @@ constexpr int kDriven = 7;  // the end of the front row, with open ground ahead
 
 class FreePlay : public testing_support::CityHarness {
  public:
-  void Start() {
+  void Start(bool withCars = true) {
     FinishTutorial();
-    for (int c = 0; c < kCars; ++c) {
+    for (int c = 0; c < kCars && withCars; ++c) {
       prefs().SetInt(keys::CarMine(c), 1);
       if (c == kDriven) continue;
       prefs().SetString(keys::CarOnSale(c), keys::kTrue);
@@ -77,6 +80,42 @@ TEST(FrameCommits, StandingCommitsNothingAndADriveCommitsTheGaugeAFewTimesASecon
   before = city.Commits();
   city.Tick(3);
   EXPECT_EQ(city.Commits(), before) << "the car stands again";
+}
+
+// A frame that changes nothing takes nothing from the heap: the city
+// standing, on foot and seated, with every panel, reward offer and waiting
+// behaviour the scene holds. An allocation in every such frame is a cost
+// the player pays sixty times a second for nothing.
+TEST(FrameAllocations, StandingFramesAllocateNothing) {
+#ifndef DEALERSHIP_COUNTS_ALLOCATIONS
+  GTEST_SKIP() << "this build does not count allocations";
+#else
+  // Standing frames: what they allocate, beyond a one-off now and then.
+  auto standing = [](FreePlay& city) {
+    const uint64_t before = bench::AllocationsOnThisThread();
+    city.Frames(600);
+    return bench::AllocationsOnThisThread() - before;
+  };
+  {
+    FreePlay empty;
+    empty.Start(/*withCars=*/false);
+    empty.Tick(2);
+    EXPECT_LT(standing(empty), 60u) << "ten seconds on foot, no car on the lot";
+  }
+  FreePlay city;
+  city.Start();
+  city.Tick(2);
+  EXPECT_LT(standing(city), 60u) << "ten seconds on foot with the buyers standing";
+
+  ASSERT_TRUE(city.RunScript("walk-to 102,0,50 40\n"
+                             "walk-to **/allCars/Car_7_Wagon/carExitPoint 20\n"
+                             "wait 0.3\n"
+                             "click **/getIncarButton\n"
+                             "wait 2\n"
+                             "expect-active **/car_canvas\n")
+                  .ok());
+  EXPECT_LT(standing(city), 60u) << "ten seconds seated in a car that stands";
+#endif
 }
 
 }  // namespace
