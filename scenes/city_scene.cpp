@@ -17,12 +17,7 @@ namespace scenes {
 
 namespace {
 
-std::string CityDataPath(engine::Engine& e) {
-  // A bare engine (a test) has no data folder set: it reads the game's own.
-  if (e.application().dataPath().empty())
-    return std::string(DEALERSHIP_DATA_DIR) + "/" + std::string(city::kCityDataFile);
-  return DataFile(e, city::kCityDataFile);
-}
+std::string CityDataPath(engine::Engine& e) { return DataFile(e, city::kCityDataFile); }
 
 // What the experience manager shares with the city controller.
 void WireExperience(city::CityBuild& b) {

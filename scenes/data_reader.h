@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@
 #include "engine/core/math.h"
 
 namespace scenes {
+
+// The whole of the file at `path` as text, or nullopt when it cannot be
+// read (missing, a folder, no right to read it).
+std::optional<std::string> ReadTextFile(const std::string& path);
 
 class DataReader {
  public:

@@ -16,20 +16,15 @@ namespace scenes {
 
 namespace {
 
-std::string DataPath(engine::Engine& e, std::string_view file) {
-  // A bare engine (a test) has no data folder set: it reads the game's own.
-  if (e.application().dataPath().empty()) return std::string(DEALERSHIP_DATA_DIR) + "/" + std::string(file);
-  return DataFile(e, file);
-}
 
 }  // namespace
 
 void BuildGarageScene(engine::Scene& scene) {
   engine::Engine& e = scene.engine();
   std::string error;
-  std::optional<garage::GarageData> data = garage::LoadGarageDataFile(DataPath(e, garage::kGarageDataFile), error);
+  std::optional<garage::GarageData> data = garage::LoadGarageDataFile(DataFile(e, garage::kGarageDataFile), error);
   std::optional<city::CityData> cars;
-  if (data) cars = city::LoadCityDataFile(DataPath(e, city::kCityDataFile), error);
+  if (data) cars = city::LoadCityDataFile(DataFile(e, city::kCityDataFile), error);
   if (!data || !cars) {
     widgets::ErrorScreen(scene, "THE GARAGE CANNOT BE BUILT", error);
     return;

@@ -5,8 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/engine.h"
 #include "engine/core/shown.h"
@@ -56,12 +54,6 @@ constexpr CashOfferButton kCashOffers[] = {
     {"PremiumCashBtn", &Store::PremiumCashBtn}, {"CeoCashBtn", &Store::CeoCashBtn},
 };
 constexpr size_t kStoreSections = 3;  // after the cash offers
-
-std::string DataPath(engine::Engine& e, std::string_view file) {
-  // A bare engine (a test) has no data folder set: it reads the game's own.
-  if (e.application().dataPath().empty()) return std::string(DEALERSHIP_DATA_DIR) + "/" + std::string(file);
-  return DataFile(e, file);
-}
 
 // ---- widgets (positions in the 1920x1080 reference space, relative to the
 // parent's centre) ---------------------------------------------------------------
@@ -758,16 +750,13 @@ void BuildStoreNotice(Build& b) {
 
 void BuildMainMenuScene(engine::Scene& scene) {
   engine::Engine& e = scene.engine();
-  const std::string path = DataPath(e, kMainMenuDataFile);
-  std::ifstream in(path, std::ios::binary);
+  const std::string path = DataFile(e, kMainMenuDataFile);
   std::string error;
   std::optional<MainMenuData> data;
-  if (!in) {
-    error = (path.empty() ? std::string(kMainMenuDataFile) : path) + ": cannot be read";
+  if (std::optional<std::string> text = ReadTextFile(path)) {
+    data = ParseMainMenuData(*text, path, error);
   } else {
-    std::stringstream text;
-    text << in.rdbuf();
-    data = ParseMainMenuData(text.str(), path, error);
+    error = (path.empty() ? std::string(kMainMenuDataFile) : path) + ": cannot be read";
   }
   if (!data) {
     widgets::ErrorScreen(scene, "THE MAIN MENU CANNOT BE BUILT", error);

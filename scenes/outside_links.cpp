@@ -1,7 +1,5 @@
 #include "scenes/outside_links.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -73,17 +71,13 @@ OutsideLinks ReadOutsideLinks(std::string_view text, std::string_view source, en
 }
 
 OutsideLinks LoadOutsideLinks(engine::Engine& engine) {
-  const std::string path = engine.application().dataPath().empty()
-                               ? std::string(DEALERSHIP_DATA_DIR) + "/" + std::string(kLinksFile)
-                               : DataFile(engine, kLinksFile);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::string path = DataFile(engine, kLinksFile);
+  std::optional<std::string> text = ReadTextFile(path);
+  if (!text) {
     engine.log().Errorf("{}: cannot be read; no outside link opens", path.empty() ? std::string(kLinksFile) : path);
     return {};
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ReadOutsideLinks(text.str(), path, engine.log());
+  return ReadOutsideLinks(*text, path, engine.log());
 }
 
 }  // namespace scenes

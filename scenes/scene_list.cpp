@@ -26,7 +26,9 @@ std::string DataFile(engine::Engine& engine, std::string_view name) {
   if (name.empty() || relative.is_absolute() || relative.has_root_name()) return {};
   for (const auto& part : relative)
     if (part == "..") return {};
-  return (fs::path(engine.application().dataPath()) / relative).string();
+  std::string dir = engine.application().dataPath();
+  if (dir.empty()) dir = DEALERSHIP_DATA_DIR;
+  return (fs::path(dir) / relative).string();
 }
 
 }  // namespace scenes

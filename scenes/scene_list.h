@@ -15,7 +15,8 @@ namespace scenes {
 void RegisterScenes(engine::SceneManager& scenes);
 
 // The path of a shipped data file ("cars.json") in the game's data folder
-// (Application::dataPath). Empty when `name` would leave that folder.
+// (Application::dataPath; a bare engine, as in a test, has none and reads
+// the game's own). Empty when `name` would leave that folder.
 std::string DataFile(engine::Engine& engine, std::string_view name);
 
 }  // namespace scenes

@@ -1,8 +1,6 @@
 #include "scenes/prefabs/widgets.h"
 #include "scenes/startup_scene.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +24,7 @@
 
 #if __has_include("scenes/prefabs/ad_layer_prefab.h")
 #include "scenes/prefabs/ad_layer_prefab.h"
+#include "scenes/data_reader.h"
 #define DEALERSHIP_HAS_AD_LAYER_PREFAB 1
 #else
 #define DEALERSHIP_HAS_AD_LAYER_PREFAB 0
@@ -167,18 +166,14 @@ void CreateRateUsPanel(engine::Scene& scene) {
 
 RemoteConfigTable LoadRemoteConfigTable(engine::Engine& engine) {
   // A bare engine (a test) has no data folder set: it reads the game's own.
-  const std::string path = engine.application().dataPath().empty()
-                               ? std::string(DEALERSHIP_DATA_DIR) + "/" + std::string(kRemoteDefaultsFile)
-                               : DataFile(engine, kRemoteDefaultsFile);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::string path = DataFile(engine, kRemoteDefaultsFile);
+  std::optional<std::string> text = ReadTextFile(path);
+  if (!text) {
     engine.log().Errorf("{}: cannot be read; every remote entry keeps its built-in default",
                         path.empty() ? std::string(kRemoteDefaultsFile) : path);
     return RemoteConfigTable::BuiltIn();
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return RemoteConfigTable::FromJson(text.str(), path, engine.log());
+  return RemoteConfigTable::FromJson(*text, path, engine.log());
 }
 
 void BuildStartupScene(engine::Scene& scene) {

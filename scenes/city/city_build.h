@@ -133,8 +133,12 @@ engine::SceneObject* Figure(engine::SceneObject* parent, std::string name, engin
 // relative to the parent's centre)
 using widgets::Button;
 using widgets::Canvas;
+using widgets::CashBar;
 using widgets::FullScreen;
 using widgets::Hand;
+using widgets::HoldButton;
+using widgets::kBarBack;
+using widgets::kControlGrey;
 using widgets::Label;
 using widgets::Panel;
 using widgets::Widget;

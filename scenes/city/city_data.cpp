@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 
 #include "scenes/data_reader.h"
 
@@ -332,14 +330,12 @@ std::optional<CityData> ParseCityData(std::string_view text, std::string_view so
 }
 
 std::optional<CityData> LoadCityDataFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::optional<std::string> text = ReadTextFile(path);
+  if (!text) {
     error = fmt::format("{}: cannot be read", path);
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseCityData(text.str(), path, error);
+  return ParseCityData(*text, path, error);
 }
 
 }  // namespace scenes::city

@@ -41,8 +41,6 @@ constexpr int kWalletOrder = 12;
 constexpr int kMessageOrder = 40;
 
 constexpr Color kButtonBlue{0.15f, 0.45f, 0.8f, 0.9f};
-constexpr Color kControlGrey{0.1f, 0.1f, 0.12f, 0.6f};
-constexpr Color kBarBack{0.08f, 0.1f, 0.14f, 0.75f};
 
 // Binds a button's tap to a controller operation; the controller may be gone
 // by the time a stray tap comes.
@@ -51,17 +49,6 @@ void OnClick(engine::Button* button, GameManager& gm, void (GameManager::*handle
   button->onClick.AddListener([target, handler] {
     if (GameManager* g = target.get()) (g->*handler)();
   });
-}
-
-touch_controls::TouchButton* HoldButton(SceneObject* parent, std::string name, std::string label, Vector2 pos,
-                                        std::string axis, float value, std::string buttonName = {}) {
-  engine::Image* image = Panel(parent, std::move(name), pos, {130, 130}, kControlGrey);
-  Label(image->gameObject(), "Text", std::move(label), {0, 0}, {130, 130}, 26);
-  auto* b = image->gameObject()->AddComponent<touch_controls::TouchButton>();
-  b->axisName = std::move(axis);
-  b->axisValue = value;
-  b->buttonName = std::move(buttonName);
-  return b;
 }
 
 SceneObject* ContextButton(SceneObject* parent, std::string name, std::string label, Vector2 pos,
@@ -205,9 +192,7 @@ void BuildWalletBar(CityBuild& b) {
   SceneObject* canvas = Canvas(b.scene, "cashCanvas", kWalletOrder);
   b.gm.cashCanvas = canvas;
   // Child 0: the cash; child 1: the experience bar.
-  engine::Image* cash = Panel(canvas, "CashBar", {720, 480}, {380, 80}, kBarBack);
-  Label(cash->gameObject(), "Dollar", "$", {-150, 0}, {60, 80}, 40, Color(0.4f, 1.f, 0.4f));
-  Label(cash->gameObject(), "CashText", "0", {30, 0}, {280, 80}, 40)->gameObject()->AddComponent<CashUpdate>();
+  CashBar(canvas);
 
   engine::Image* xpBack = Panel(canvas, "XpBar", {300, 480}, {380, 80}, kBarBack);
   engine::Image* fill = Panel(xpBack->gameObject(), "XpBarFill", {30, 0}, {280, 30}, Color(0.95f, 0.75f, 0.1f));

@@ -1,7 +1,5 @@
 // The city's reward pop-ups and their offer and confirmation panels, with
 // the pop-up lists and the consultant's tips read from rewards.json.
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,11 +125,6 @@ bool ParseRewardsData(std::string_view text, RewardsData& d, std::string& error)
 
 namespace {
 
-std::string RewardsPath(engine::Engine& e) {
-  if (e.application().dataPath().empty()) return std::string(DEALERSHIP_DATA_DIR) + "/" + std::string(kRewardsFile);
-  return DataFile(e, kRewardsFile);
-}
-
 void OnClick(engine::Button* b, std::function<void()> fn) {
   if (b) b->onClick.AddListener(std::move(fn));
 }
@@ -162,17 +155,11 @@ engine::SceneObject* Confirmation(engine::SceneObject* parent, std::string name,
 
 void BuildRewards(CityBuild& b) {
   engine::Engine& e = b.scene.engine();
-  std::string text, error;
-  const std::string path = RewardsPath(e);
-  {
-    std::ifstream in(path);
-    std::stringstream ss;
-    if (in) ss << in.rdbuf();
-    text = ss.str();
-    if (!in) error = "cannot be read";
-  }
+  std::string error;
+  const std::string path = DataFile(e, kRewardsFile);
   RewardsData data;
-  if (error.empty()) ParseRewardsData(text, data, error);
+  if (std::optional<std::string> text = ReadTextFile(path)) ParseRewardsData(*text, data, error);
+  else error = "cannot be read";
   if (!error.empty()) {
     // Shipped data the city cannot use stops the city, as its own file does.
     widgets::ErrorScreen(b.scene, "THE CITY CANNOT BE BUILT", fmt::format("{}: {}", path, error));

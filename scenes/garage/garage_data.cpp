@@ -1,7 +1,5 @@
 #include "scenes/garage/garage_data.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -66,14 +64,12 @@ std::optional<GarageData> ParseGarageData(std::string_view text, std::string_vie
 }
 
 std::optional<GarageData> LoadGarageDataFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::optional<std::string> text = ReadTextFile(path);
+  if (!text) {
     error = fmt::format("{}: cannot be read", path);
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseGarageData(text.str(), path, error);
+  return ParseGarageData(*text, path, error);
 }
 
 }  // namespace scenes::garage

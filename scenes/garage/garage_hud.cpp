@@ -39,8 +39,6 @@ constexpr int kPanelOrder = 30;
 constexpr int kMessageOrder = 40;
 constexpr int kFadeOrder = 50;
 
-constexpr Color kControlGrey{0.1f, 0.1f, 0.12f, 0.6f};
-constexpr Color kBarBack{0.08f, 0.1f, 0.14f, 0.75f};
 constexpr Color kPanelColor{0.07f, 0.09f, 0.14f, 0.92f};
 constexpr Color kButtonBlue{0.15f, 0.45f, 0.8f, 1.f};
 constexpr Color kButtonGreen{0.2f, 0.65f, 0.3f, 1.f};
@@ -52,16 +50,6 @@ constexpr float kCamberRange = 10.f;  // degrees either way
 constexpr float kSpringMin = 20000.f, kSpringMax = 120000.f, kSpringStart = 65000.f;
 
 void Hide(SceneObject* o) { o->SetActive(false); }
-
-touch_controls::TouchButton* HoldButton(SceneObject* parent, std::string name, std::string label, Vector2 pos,
-                                        std::string axis, float value) {
-  engine::Image* image = Panel(parent, std::move(name), pos, {130, 130}, kControlGrey);
-  Label(image->gameObject(), "Text", std::move(label), {0, 0}, {130, 130}, 26);
-  auto* b = image->gameObject()->AddComponent<touch_controls::TouchButton>();
-  b->axisName = std::move(axis);
-  b->axisValue = value;
-  return b;
-}
 
 engine::Slider* Slider(SceneObject* parent, std::string name, std::string caption, Vector2 pos, float lo, float hi,
                        float start) {
@@ -130,9 +118,7 @@ void BuildDrivingCanvas(GarageBuild& b) {
 void BuildCashCanvas(GarageBuild& b) {
   SceneObject* canvas = Canvas(b.scene, "cashCanvas", kWalletOrder);
   b.gm.cashCanvas = canvas;
-  engine::Image* cash = Panel(canvas, "CashBar", {720, 480}, {380, 80}, kBarBack);
-  Label(cash->gameObject(), "Dollar", "$", {-150, 0}, {60, 80}, 40, Color(0.4f, 1.f, 0.4f));
-  Label(cash->gameObject(), "CashText", "0", {30, 0}, {280, 80}, 40)->gameObject()->AddComponent<CashUpdate>();
+  CashBar(canvas);
   Hide(canvas);
 
   SceneObject* hud = Canvas(b.scene, "MessagesCanvas", kMessageOrder);

@@ -1,10 +1,8 @@
 #include "scenes/garage/garage_shops.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -150,17 +148,13 @@ void LaidOut(const std::vector<SceneObject*>& items) {
 }
 
 std::optional<ShopPrices> LoadPrices(engine::Engine& e, std::string& error) {
-  std::string path = e.application().dataPath().empty()
-                         ? std::string(DEALERSHIP_DATA_DIR) + "/" + std::string(kShopsDataFile)
-                         : DataFile(e, kShopsDataFile);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::string path = DataFile(e, kShopsDataFile);
+  std::optional<std::string> text = ReadTextFile(path);
+  if (!text) {
     error = fmt::format("{}: cannot be read", path);
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseShopPrices(text.str(), path, error);
+  return ParseShopPrices(*text, path, error);
 }
 
 // ---- the classes

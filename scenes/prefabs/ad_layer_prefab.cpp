@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/engine.h"
 #include "engine/core/shown.h"
@@ -20,6 +18,8 @@
 #include "platform/ads_sdk/admob_client.h"
 #include "platform/ads_sdk/applovin_client.h"
 #include "scenes/prefabs/widgets.h"
+#include "scenes/data_reader.h"
+#include "scenes/scene_list.h"
 
 namespace scenes {
 
@@ -128,12 +128,6 @@ std::optional<ads::TargetPlatform> ParseTarget(const std::string& s) {
   if (s == "IOS") return ads::TargetPlatform::IOS;
   if (s == "AMAZON") return ads::TargetPlatform::AMAZON;
   return std::nullopt;
-}
-
-std::string DataFile(engine::Engine& e, std::string_view name) {
-  std::string dir = e.application().dataPath();
-  if (dir.empty()) dir = DEALERSHIP_DATA_DIR;
-  return dir + "/" + std::string(name);
 }
 
 // ---- widgets ------------------------------------------------------------------------
@@ -278,14 +272,11 @@ engine::SceneObject* CreateAdLayer(engine::Scene& scene) {
 
   // ---- configuration ----
   const std::string path = DataFile(e, kAdSettingsFile);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (std::optional<std::string> text = ReadTextFile(path)) {
+    ReadAdSettings(*text, path, *settings, layer, e.log());
+  } else {
     e.log().Errorf("{}: cannot be read; every ad setting keeps its built-in default (no ad unit ids)", path);
     for (const SequenceEntry& s : kSequenceEntries) layer->*s.field = layer->ReadSequence(kDefaultSequence);
-  } else {
-    std::stringstream ss;
-    ss << in.rdbuf();
-    ReadAdSettings(ss.str(), path, *settings, layer, e.log());
   }
   // The libraries' build configuration.
   ads_sdk::applovin::Client::Of(e).SetSdkKey(settings->applovinSdkKey);

@@ -1,8 +1,6 @@
 #include "scenes/prefabs/widgets.h"
 #include "scenes/prefabs/loading_ui_prefab.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -60,17 +58,13 @@ LoadingUIData ReadLoadingUIData(std::string_view text, std::string_view source, 
 }
 
 LoadingUIData LoadLoadingUIData(engine::Engine& engine) {
-  const std::string path = engine.application().dataPath().empty()
-                               ? std::string(DEALERSHIP_DATA_DIR) + "/" + std::string(kLoadingUIFile)
-                               : DataFile(engine, kLoadingUIFile);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::string path = DataFile(engine, kLoadingUIFile);
+  std::optional<std::string> text = ReadTextFile(path);
+  if (!text) {
     engine.log().Errorf("{}: cannot be read", path.empty() ? std::string(kLoadingUIFile) : path);
     return {};
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ReadLoadingUIData(text.str(), path, engine.log());
+  return ReadLoadingUIData(*text, path, engine.log());
 }
 
 LoadingUIController* CreateLoadingUI(engine::Scene& scene) {

@@ -1,5 +1,8 @@
 #include "scenes/prefabs/widgets.h"
 
+#include "game/state/cash_update.h"
+#include "platform/touch_controls/touch_button.h"
+
 namespace scenes::widgets {
 
 engine::RectTransform* RectOf(engine::SceneObject* o) {
@@ -63,6 +66,24 @@ engine::SceneObject* Hand(engine::SceneObject* parent, std::string name, engine:
   hand->raycastTarget = false;
   hand->gameObject()->SetActive(false);
   return hand->gameObject();
+}
+
+touch_controls::TouchButton* HoldButton(engine::SceneObject* parent, std::string name, std::string label,
+                                        engine::Vector2 pos, std::string axis, float value, std::string buttonName) {
+  engine::Image* image = Panel(parent, std::move(name), pos, {130, 130}, kControlGrey);
+  Label(image->gameObject(), "Text", std::move(label), {0, 0}, {130, 130}, 26);
+  auto* b = image->gameObject()->AddComponent<touch_controls::TouchButton>();
+  b->axisName = std::move(axis);
+  b->axisValue = value;
+  b->buttonName = std::move(buttonName);
+  return b;
+}
+
+engine::Image* CashBar(engine::SceneObject* canvas) {
+  engine::Image* cash = Panel(canvas, "CashBar", {720, 480}, {380, 80}, kBarBack);
+  Label(cash->gameObject(), "Dollar", "$", {-150, 0}, {60, 80}, 40, engine::Color(0.4f, 1.f, 0.4f));
+  Label(cash->gameObject(), "CashText", "0", {30, 0}, {280, 80}, 40)->gameObject()->AddComponent<CashUpdate>();
+  return cash;
 }
 
 void ErrorScreen(engine::Scene& scene, std::string title, std::string message) {

@@ -12,7 +12,15 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
+namespace touch_controls {
+class TouchButton;
+}
+
 namespace scenes::widgets {
+
+// The backs of the on-screen controls and of the HUD's bars.
+constexpr engine::Color kControlGrey{0.1f, 0.1f, 0.12f, 0.6f};
+constexpr engine::Color kBarBack{0.08f, 0.1f, 0.14f, 0.75f};
 
 // The object's RectTransform, added when it has none.
 engine::RectTransform* RectOf(engine::SceneObject* o);
@@ -45,6 +53,15 @@ engine::Button* Button(engine::SceneObject* parent, std::string name, std::strin
                        int fontSize = 26);
 // A pointing hand (a hint), hidden.
 engine::SceneObject* Hand(engine::SceneObject* parent, std::string name, engine::Vector2 pos);
+
+// An on-screen control held down like a key: it holds the input axis `axis`
+// at `value`, or the input button `buttonName`, while a finger is on it.
+touch_controls::TouchButton* HoldButton(engine::SceneObject* parent, std::string name, std::string label,
+                                        engine::Vector2 pos, std::string axis, float value,
+                                        std::string buttonName = {});
+// The player's cash in the top right corner ("CashBar"), its figure kept
+// up to date ("CashText").
+engine::Image* CashBar(engine::SceneObject* canvas);
 
 // What a scene that cannot be built shows instead of itself: marks the
 // scene as failed with `message`, and puts up a screen ("ErrorScreen") with

@@ -13,6 +13,7 @@
 #include "game/garage/garage_manager.h"
 #include "game/state/keys.h"
 #include "game/state/wallet.h"
+#include "platform/vehicle_customization/customization_manager.h"
 
 namespace garage_shops {
 
@@ -55,6 +56,29 @@ void HideChildren(engine::SceneObject* o) {
 
 void ShowButton(const engine::Ref<engine::Button>& button, bool shown) {
   if (engine::Button* b = button.get()) b->gameObject()->SetActive(shown);
+}
+
+vehicle_customization::CustomizationManager* TakeBuyButton(
+    engine::Engine& engine, std::string_view shop,
+    engine::Ref<engine::Button> vehicle_customization::CustomizationManager::*buy) {
+  GarageManager* gm = GarageManager::Instance(engine);
+  vehicle_customization::CustomizationManager* m = gm ? gm->carCustomizationManagerScript.get() : nullptr;
+  if (!m) {
+    engine.log().Error(std::string(shop) + ": no customization manager in the scene");
+    return nullptr;
+  }
+  if (engine::Button* b = (m->*buy).get()) b->onClick.RemoveAllListeners();
+  return m;
+}
+
+GarageManager* GarageIfAffordable(engine::Engine& engine, int price) {
+  GarageManager* gm = GarageManager::Instance(engine);
+  if (!gm) return nullptr;
+  if (!wallet::CanAfford(gm->prefs(), price)) {
+    ShowInsufficientCash(*gm);
+    return nullptr;
+  }
+  return gm;
 }
 
 }  // namespace garage_shops

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "engine/core/object.h"
+#include "engine/ui/button.h"
 
 namespace engine {
-class Button;
 class Engine;
 class SceneObject;
 class Text;
@@ -49,5 +49,29 @@ void HideChildren(engine::SceneObject* o);
 
 // The shops' buy buttons are shown and hidden as objects.
 void ShowButton(const engine::Ref<engine::Button>& button, bool shown);
+
+// A tap on a shop's item: the garage's customization manager, with the
+// listener an earlier item put on its `buy` button taken off (this item
+// wires it afresh); null, with an error line naming `shop`, when the scene
+// has no manager.
+vehicle_customization::CustomizationManager* TakeBuyButton(
+    engine::Engine& engine, std::string_view shop,
+    engine::Ref<engine::Button> vehicle_customization::CustomizationManager::*buy);
+
+// The buy button calls `buy(args...)` on `shop` for as long as the shop
+// lives.
+template <class Shop, class... Args>
+void OnBuy(const engine::Ref<engine::Button>& button, Shop* shop, void (Shop::*buy)(Args...), Args... args) {
+  engine::Button* b = button.get();
+  if (!b) return;
+  engine::Ref<Shop> self = shop;
+  b->onClick.AddListener([self, buy, args...] {
+    if (Shop* s = self.get()) (s->*buy)(args...);
+  });
+}
+
+// The garage, when the player's cash covers `price`; otherwise null, with
+// the insufficient-cash panel shown.
+GarageManager* GarageIfAffordable(engine::Engine& engine, int price);
 
 }  // namespace garage_shops

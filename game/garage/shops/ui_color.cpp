@@ -65,15 +65,9 @@ void UI_Color::OnEnable() {
 
 void UI_Color::OnClick() {
   GarageManager* gm = GarageManager::Instance(engine());
-  vc::CustomizationManager* m = gm ? gm->carCustomizationManagerScript.get() : nullptr;
+  vc::CustomizationManager* m = garage_shops::TakeBuyButton(engine(), "UI_Color", &vc::CustomizationManager::buyColorBtn);
   handler = m;
-  if (m) {
-    if (engine::Button* buy = m->buyColorBtn.get()) buy->onClick.RemoveAllListeners();
-  }
-  if (!m) {
-    log().Error("UI_Color: no customization manager in the scene");
-    return;
-  }
+  if (!m) return;
   if (!KnownPaint(pickedColor)) return;
   selectedColor = kPaints[static_cast<size_t>(pickedColor)].color;
   color_Index = pickedColor;
@@ -100,21 +94,12 @@ void UI_Color::OnClick() {
       if (engine::MeshRenderer* r = mesh.get(); r && gm->purchasedCarMaterial) r->SetMaterial(gm->purchasedCarMaterial);
     m->Paint(selectedColor.ToColor());
   }
-  if (engine::Button* buy = m->buyColorBtn.get()) {
-    engine::Ref<UI_Color> self = this;
-    buy->onClick.AddListener([self] {
-      if (UI_Color* c = self.get()) c->Buy();
-    });
-  }
+  garage_shops::OnBuy(m->buyColorBtn, this, &UI_Color::Buy);
 }
 
 void UI_Color::Buy() {
-  GarageManager* gm = GarageManager::Instance(engine());
+  GarageManager* gm = garage_shops::GarageIfAffordable(engine(), price);
   if (!gm) return;
-  if (!wallet::CanAfford(prefs(), price)) {
-    garage_shops::ShowInsufficientCash(*gm);
-    return;
-  }
   if (garage_shops::TutorialPending(engine())) {
     engine::SetShown(gm->selectColorHand, false);
     engine::SetShown(gm->buyBtnHand, false);

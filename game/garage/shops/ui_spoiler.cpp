@@ -48,15 +48,9 @@ void UI_Spoiler::OnEnable() {
 
 void UI_Spoiler::Upgrade() {
   GarageManager* gm = GarageManager::Instance(engine());
-  vc::CustomizationManager* m = gm ? gm->carCustomizationManagerScript.get() : nullptr;
+  vc::CustomizationManager* m = garage_shops::TakeBuyButton(engine(), "UI_Spoiler", &vc::CustomizationManager::buySpoilersBtn);
   handler = m;
-  if (m) {
-    if (engine::Button* buy = m->buySpoilersBtn.get()) buy->onClick.RemoveAllListeners();
-  }
-  if (!m) {
-    log().Error("UI_Spoiler: no customization manager in the scene");
-    return;
-  }
+  if (!m) return;
   m->Spoiler(index_);
   spolier_Index = index_;
   if (prefs().GetInt(keys::SpoilerGetCar(spolier_Index, car_Index)) == 1) {
@@ -66,21 +60,12 @@ void UI_Spoiler::Upgrade() {
     return;
   }
   garage_shops::ShowButton(m->buySpoilersBtn, true);
-  if (engine::Button* buy = m->buySpoilersBtn.get()) {
-    engine::Ref<UI_Spoiler> self = this;
-    buy->onClick.AddListener([self] {
-      if (UI_Spoiler* s = self.get()) s->Buy();
-    });
-  }
+  garage_shops::OnBuy(m->buySpoilersBtn, this, &UI_Spoiler::Buy);
 }
 
 void UI_Spoiler::Buy() {
-  GarageManager* gm = GarageManager::Instance(engine());
+  GarageManager* gm = garage_shops::GarageIfAffordable(engine(), price);
   if (!gm) return;
-  if (!wallet::CanAfford(prefs(), price)) {
-    garage_shops::ShowInsufficientCash(*gm);
-    return;
-  }
   CarCustomizationProcess* record = gm->record();
   int carIndex = record ? record->car_Index : car_Index;
   int i = spolier_Index;

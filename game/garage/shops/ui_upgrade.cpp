@@ -139,14 +139,8 @@ void UI_Upgrade::ShowLevel() {
 void UI_Upgrade::OnClick() {
   GarageManager* gm = GarageManager::Instance(engine());
   if (!gm || !KnownKind()) return;
-  vc::CustomizationManager* m = gm->carCustomizationManagerScript.get();
-  if (m) {
-    if (engine::Button* buy = m->buyUpgradesBtn.get()) buy->onClick.RemoveAllListeners();
-  }
-  if (!m) {
-    log().Error("UI_Upgrade: no customization manager in the scene");
-    return;
-  }
+  vc::CustomizationManager* m = garage_shops::TakeBuyButton(engine(), "UI_Upgrade", &vc::CustomizationManager::buyUpgradesBtn);
+  if (!m) return;
   handler = m;
   applier = dynamic_cast<CustomizationApplier*>(m->CurrentVehicle());
   if (!applier) return;
@@ -172,12 +166,7 @@ void UI_Upgrade::OnClick() {
         int price = level < static_cast<int>(prices.size()) ? prices[static_cast<size_t>(level)] : 0;
         SetLabel(ChildText(b, kPriceChild), "$" + std::to_string(price));
       }
-      if (engine::Button* buy = m->buyUpgradesBtn.get()) {
-        engine::Ref<UI_Upgrade> self = this;
-        buy->onClick.AddListener([self, kind] {
-          if (UI_Upgrade* u = self.get()) u->Buy(kind);
-        });
-      }
+      garage_shops::OnBuy(m->buyUpgradesBtn, this, &UI_Upgrade::Buy, kind);
       ShowLevel();
       return;
     }

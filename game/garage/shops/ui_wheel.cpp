@@ -40,15 +40,9 @@ void UI_Wheel::OnEnable() {
 
 void UI_Wheel::OnClick() {
   GarageManager* gm = GarageManager::Instance(engine());
-  vc::CustomizationManager* m = gm ? gm->carCustomizationManagerScript.get() : nullptr;
+  vc::CustomizationManager* m = garage_shops::TakeBuyButton(engine(), "UI_Wheel", &vc::CustomizationManager::buyWheelBtn);
   handler = m;
-  if (m) {
-    if (engine::Button* buy = m->buyWheelBtn.get()) buy->onClick.RemoveAllListeners();
-  }
-  if (!m) {
-    log().Error("UI_Wheel: no customization manager in the scene");
-    return;
-  }
+  if (!m) return;
   const auto& set = m->changeableWheels();
   if (wheelNo < 0 || wheelNo >= static_cast<int>(set.size())) return;
   wheel_Index = wheelNo;
@@ -66,21 +60,12 @@ void UI_Wheel::OnClick() {
     garage_shops::HideChildren(gm->selectWheelHand.get());
     engine::SetShown(gm->buyBtnHand, true);
   }
-  if (engine::Button* buy = m->buyWheelBtn.get()) {
-    engine::Ref<UI_Wheel> self = this;
-    buy->onClick.AddListener([self] {
-      if (UI_Wheel* w = self.get()) w->Buy();
-    });
-  }
+  garage_shops::OnBuy(m->buyWheelBtn, this, &UI_Wheel::Buy);
 }
 
 void UI_Wheel::Buy() {
-  GarageManager* gm = GarageManager::Instance(engine());
+  GarageManager* gm = garage_shops::GarageIfAffordable(engine(), price);
   if (!gm) return;
-  if (!wallet::CanAfford(prefs(), price)) {
-    garage_shops::ShowInsufficientCash(*gm);
-    return;
-  }
   bool lesson = garage_shops::TutorialPending(engine());
   if (lesson) {
     engine::SetShown(gm->selectWheelHand, false);
