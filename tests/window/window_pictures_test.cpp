@@ -86,6 +86,16 @@ Shot TakePicture(const std::string& script) {
   return s;
 }
 
+// TakePicture, and the test stops unless the script is there, the program
+// played it to its end and the picture has the window's size.
+void TakeWholePicture(const std::string& script, Shot& shot) {
+  ASSERT_FALSE(script.empty());
+  shot = TakePicture(script);
+  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  ASSERT_EQ(shot.picture.width, kWidth);
+  ASSERT_EQ(shot.picture.height, kHeight);
+}
+
 // The game as the picture shows it: the same launch and script, played
 // without drawing on a screen of the window's size.
 struct Model {
@@ -197,12 +207,9 @@ void ExpectWidgetDrawn(const Picture& pic, const engine::SceneObject* widget) {
 
 TEST(XvfbPictures, TheCityShowsItsGroundACarForSaleAndTheHud) {
   const std::string script = ReadFile(ScriptFile("city.txt"));
-  ASSERT_FALSE(script.empty());
-  Shot shot = TakePicture(script);
-  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  Shot shot;
+  ASSERT_NO_FATAL_FAILURE(TakeWholePicture(script, shot));
   const Picture& pic = shot.picture;
-  ASSERT_EQ(pic.width, kWidth);
-  ASSERT_EQ(pic.height, kHeight);
   EXPECT_GE(pic.DistinctColours(), 40) << "a city, not a blank screen";
 
   Model model(script);
@@ -300,11 +307,9 @@ std::string AsFingerTaps(const std::string& script) {
 
 TEST(XvfbPictures, TheEnlargedMapShowsTheTappedMarkerAndItsRouteAlongTheRoadsWhereTheModelPutsThem) {
   const std::string script = ReadFile(ScriptFile("map.txt"));
-  ASSERT_FALSE(script.empty());
-  Shot shot = TakePicture(script);
-  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  Shot shot;
+  ASSERT_NO_FATAL_FAILURE(TakeWholePicture(script, shot));
   const Picture& pic = shot.picture;
-  ASSERT_EQ(pic.width, kWidth);
 
   Model model(AsFingerTaps(script));
   ASSERT_EQ(model.game->scenes().activeScene()->name(), "DADodi");
@@ -389,12 +394,9 @@ TEST(XvfbPictures, TheEnlargedMapShowsTheTappedMarkerAndItsRouteAlongTheRoadsWhe
 // are drawn where the model lays them out.
 TEST(XvfbPictures, TheGarageShowsTheCarOnTheSpotInTheColourBought) {
   const std::string script = ReadFile(ScriptFile("garage.txt"));
-  ASSERT_FALSE(script.empty());
-  Shot shot = TakePicture(script);
-  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  Shot shot;
+  ASSERT_NO_FATAL_FAILURE(TakeWholePicture(script, shot));
   const Picture& pic = shot.picture;
-  ASSERT_EQ(pic.width, kWidth);
-  ASSERT_EQ(pic.height, kHeight);
 
   Model model(script);
   ASSERT_EQ(model.game->scenes().activeScene()->name(), "Garage");
@@ -443,11 +445,9 @@ TEST(XvfbPictures, TheGarageShowsTheCarOnTheSpotInTheColourBought) {
 // drawing puts each colour.
 TEST(XvfbPictures, TheProfileFormShowsEachCountrysFlag) {
   const std::string script = ReadFile(ScriptFile("profile_form.txt"));
-  ASSERT_FALSE(script.empty());
-  Shot shot = TakePicture(script);
-  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  Shot shot;
+  ASSERT_NO_FATAL_FAILURE(TakeWholePicture(script, shot));
   const Picture& pic = shot.picture;
-  ASSERT_TRUE(pic.ok());
   Model model(script);
   engine::SceneObject* list = model.Find("**/ProfilePanel/Window/CountryList");
   ASSERT_NE(list, nullptr);
@@ -490,11 +490,9 @@ TEST(XvfbPictures, TheProfileFormShowsEachCountrysFlag) {
 
 TEST(XvfbPictures, TheMainMenuShowsItsButtonsWhereTheModelPutsThem) {
   const std::string script = ReadFile(ScriptFile("main_menu.txt"));
-  ASSERT_FALSE(script.empty());
-  Shot shot = TakePicture(script);
-  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  Shot shot;
+  ASSERT_NO_FATAL_FAILURE(TakeWholePicture(script, shot));
   const Picture& pic = shot.picture;
-  ASSERT_EQ(pic.width, kWidth);
   EXPECT_GE(pic.DistinctColours(), 12) << "a menu, not a blank screen";
 
   Model model(script);
@@ -519,10 +517,9 @@ TEST(XvfbPictures, AMouseClickOnTheSettingsButtonOpensTheSettings) {
                              "expect-active **/settingsPanel\n"
                              "mouse-click **/settingsPanel/Window/LowBtn\n"
                              "expect-pref Graphic Low\n";
-  Shot shot = TakePicture(script);
-  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  Shot shot;
+  ASSERT_NO_FATAL_FAILURE(TakeWholePicture(script, shot));
   const Picture& pic = shot.picture;
-  ASSERT_EQ(pic.width, kWidth);
 
   // The model with the same panel open (a tap, no mouse).
   Model model(menu + "\nclick **/SettingBtn\nclick **/settingsPanel/Window/LowBtn\n");
@@ -576,11 +573,9 @@ TEST(XvfbPictures, AFirstLaunchReachesTheMainMenuAndItsButtonsAnswerTheMouse) {
 
 TEST(XvfbPictures, AParkingTestShowsItsClockCrashesLevelAndTheConesOfItsCourse) {
   const std::string script = ReadFile(ScriptFile("parking_level.txt"));
-  ASSERT_FALSE(script.empty());
-  Shot shot = TakePicture(script);
-  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  Shot shot;
+  ASSERT_NO_FATAL_FAILURE(TakeWholePicture(script, shot));
   const Picture& pic = shot.picture;
-  ASSERT_EQ(pic.width, kWidth);
 
   Model model(script);
   // The HUD's three cards, each with its text drawn in it (light glyphs on
@@ -632,10 +627,9 @@ TEST(XvfbPictures, AParkingTestShowsItsClockCrashesLevelAndTheConesOfItsCourse) 
 // where the model's path lies, and not beside it.
 TEST(XvfbPictures, TheGuideLineToATappedPlaceLiesOnTheGroundWhereTheModelsPathRuns) {
   const std::string script = ReadFile(ScriptFile("map.txt")) + "click **/map/CloseMapBtn\nwait 0.3\nframes 2\n";
-  Shot shot = TakePicture(script);
-  ASSERT_EQ(shot.run.exitCode, 0) << shot.run.err;
+  Shot shot;
+  ASSERT_NO_FATAL_FAILURE(TakeWholePicture(script, shot));
   const Picture& pic = shot.picture;
-  ASSERT_EQ(pic.width, kWidth);
 
   Model model(AsFingerTaps(script));
   GameManager* gm = GameManager::Instance(*model.game);
