@@ -28,7 +28,7 @@ struct HarnessOptions {
   // Taps on a covered button are refused, naming the cover, as in scripts
   // the program plays. Off by default for now: several older scenarios tap
   // menu buttons through an ad's overlay or the profile form.
-  bool refuseCoveredTaps = false;
+  bool refuseCoveredTaps = true;
 };
 
 class GameHarness {

@@ -35,6 +35,7 @@ engine::AudioSource* Source(MenuHarness& h, const char* path) {
 }
 
 void OpenSettings(MenuHarness& h) {
+  h.ReachTheMenuButtons();  // a first launch's profile form lies over the menu
   ASSERT_TRUE(h.Click("**/SettingBtn"));
   h.Frames(1);  // the panel starts
 }
