@@ -915,12 +915,10 @@ std::string CoverOf(Engine& e, const SceneObject& target, Vector2 screen) {
   if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) return "it off the screen";
   PointerPick hit = PickPointer(e, c, screen);
   if (!hit) return "nothing that takes a finger at its place";
-  if (hit.object == &target || hit.object->IsChildOf(&target)) return "";
-  // A widget's own picture, label or handle belongs to it.
-  for (const SceneObject* o = hit.object; o; o = o->parent()) {
-    if (o == &target) return "";
-    if (o->GetComponent<Selectable>() || o->GetComponent<PointerHandler>()) break;
-  }
+  // The router's own rule decides: a widget's picture, label or handle
+  // hands the finger on to it, while a widget of its own inside it (a
+  // button on a button's face) keeps the finger.
+  if (FingerReceiver(hit.object) == &target) return "";
   return "it covered by " + Quote(hit.object->Path());
 }
 

@@ -26,8 +26,9 @@ struct HarnessOptions {
   // Registers the game's own scenes (scenes::RegisterScenes).
   bool gameScenes = true;
   // Taps on a covered button are refused, naming the cover, as in scripts
-  // the program plays. Off by default for now: several older scenarios tap
-  // menu buttons through an ad's overlay or the profile form.
+  // the program plays: a button the player cannot reach fails the test.
+  // Off, a tap goes straight to the widget past whatever lies over it; only
+  // a test of that bypass itself turns it off.
   bool refuseCoveredTaps = true;
 };
 
