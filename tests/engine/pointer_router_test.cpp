@@ -298,6 +298,7 @@ TEST(CoveredTaps, AScriptTapReachesAButtonExactlyWhenAFingerAtItsCentreWould) {
       c.cover(s, canvas, target->gameObject());
     });
     ASSERT_TRUE(game.Load("Board"));
+    EXPECT_EQ(game.CanClick("Canvas/Target"), c.reaches) << "what the harness says of the button";
     PointerRouter& router = game.engine().pointer();
     router.Down(1, Screen(900, 450));
     router.Up(1);

@@ -90,7 +90,9 @@ std::string GameHarness::TextOf(std::string_view path) const {
 
 bool GameHarness::CanClick(std::string_view path) const {
   auto* b = Get<engine::Button>(path);
-  return b && b->CanClick();
+  if (!b || !b->CanClick()) return false;
+  // Interactable but under another widget, it is out of the player's reach.
+  return !runner_->refusesCoveredTaps() || runner_->CoverOf(*b->gameObject()).empty();
 }
 
 }  // namespace testing_support

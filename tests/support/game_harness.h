@@ -78,7 +78,8 @@ class GameHarness {
   // A Text's (or InputField's) text; fails the test and gives "" when there
   // is none at `path`.
   std::string TextOf(std::string_view path) const;
-  // Whether a tap would reach the button at `path` now.
+  // Whether a tap would reach the button at `path` now: interactable, and
+  // not under another widget (while covered taps are refused).
   bool CanClick(std::string_view path) const;
   std::string SceneName() const { return engine_->scenes().activeSceneName(); }
   std::string DumpScene(std::string_view path = {}) { return runner_->DumpScene(path).output; }
