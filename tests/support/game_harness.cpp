@@ -54,6 +54,9 @@ bool GameHarness::Load(std::string_view scene) { return Check(runner_->Load(scen
 void GameHarness::Tick(double seconds) { Check(runner_->Wait(seconds), "wait"); }
 void GameHarness::Frames(int frames) { Check(runner_->Frames(frames), "frames"); }
 bool GameHarness::Click(std::string_view path) { return Check(runner_->Click(path), "click " + std::string(path)); }
+bool GameHarness::Toggle(std::string_view path) {
+  return Check(runner_->ToggleAt(path), "toggle " + std::string(path));
+}
 bool GameHarness::Slide(std::string_view path, float value) {
   return Check(runner_->Slide(path, value), "slide " + std::string(path));
 }

@@ -57,6 +57,7 @@ class GameHarness {
   void Tick(double seconds);  // game time, as `wait`
   void Frames(int frames);
   bool Click(std::string_view path);
+  bool Toggle(std::string_view path);  // a tap on a toggle
   bool Slide(std::string_view path, float value);
   bool Type(std::string_view path, std::string_view text);
   bool Place(std::string_view path, float x, float y, float z, std::optional<float> yawDegrees = {});
