@@ -908,19 +908,17 @@ Vector2 ScreenCentreOf(const SceneObject& o, Vector2 screen) { return ScreenRect
 
 // Why a finger at the centre of `target` would not reach it: "" when it
 // would, else what lies there instead.
-std::string CoverOf(Engine& e, const SceneObject& target, Vector2 screen) {
+std::string WhyCovered(Engine& e, const SceneObject& target, Vector2 screen) {
   const Rect r = ScreenRectOf(&target, screen);
   if (r.width <= 0 || r.height <= 0) return "it having no size on screen";
   const Vector2 c = r.center();
   if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) return "it off the screen";
   PointerPick hit = PickPointer(e, c, screen);
   if (!hit) return "nothing that takes a finger at its place";
-  if (hit.object == &target || hit.object->IsChildOf(&target)) return "";
-  // A widget's own picture, label or handle belongs to it.
-  for (const SceneObject* o = hit.object; o; o = o->parent()) {
-    if (o == &target) return "";
-    if (o->GetComponent<Selectable>() || o->GetComponent<PointerHandler>()) break;
-  }
+  // The router's own rule decides: a widget's picture, label or handle
+  // hands the finger on to it, while a widget of its own inside it (a
+  // button on a button's face) keeps the finger.
+  if (FingerReceiver(hit.object) == &target) return "";
   return "it covered by " + Quote(hit.object->Path());
 }
 
@@ -973,15 +971,19 @@ void ScriptRunner::HoldFor(double seconds, const std::function<bool()>& each) {
 
 ScriptResult ScriptRunner::FingerOn(SceneObject& target, int* finger) {
   PointerRouter& router = engine_.pointer();
-  if (std::string why = CoverOf(engine_, target, router.screenSize()); !why.empty())
+  if (std::string why = WhyCovered(engine_, target, router.screenSize()); !why.empty())
     return ScriptResult::Failed("a finger on " + Quote(target.Path()), why);
   *finger = router.FreeFinger();
   router.Down(*finger, ScreenCentreOf(target, router.screenSize()));
   return ScriptResult::Ok();
 }
 
+std::string ScriptRunner::CoverOf(const SceneObject& target) const {
+  return engine::WhyCovered(engine_, target, engine_.pointer().screenSize());
+}
+
 ScriptResult ScriptRunner::TapAt(SceneObject& target, std::string_view kind) {
-  if (!refuseCoveredTaps_ && !CoverOf(engine_, target, engine_.pointer().screenSize()).empty()) {
+  if (!refuseCoveredTaps_ && !WhyCovered(engine_, target, engine_.pointer().screenSize()).empty()) {
     // Straight to the widget, past whatever lies over it.
     bool done = false;
     if (auto* b = target.GetComponent<Button>()) done = b->Click();
@@ -1061,7 +1063,7 @@ ScriptResult ScriptRunner::Stick(float x, float y, double seconds) {
       auto* h = o->GetComponent<PointerHandler>();
       auto* b = dynamic_cast<Behaviour*>(h);
       if (!h || !b || !b->isActiveAndEnabled() || !h->StickPoint({})) continue;
-      if (std::string cover = CoverOf(engine_, *o, screen); !cover.empty()) {
+      if (std::string cover = WhyCovered(engine_, *o, screen); !cover.empty()) {
         why = Quote(o->Path()) + " " + cover;
         continue;
       }

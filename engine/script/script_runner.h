@@ -212,8 +212,12 @@ class ScriptRunner {
   void SetWalkerLocator(ActorLocator f) { walkerLocator_ = std::move(f); }
   // A tap on a button or toggle that another widget covers is refused,
   // naming the cover (on by default). Off, such a tap still reaches the
-  // widget, as older tests that ignore overlays expect.
+  // widget past whatever lies over it.
   void SetRefuseCoveredTaps(bool on) { refuseCoveredTaps_ = on; }
+  bool refusesCoveredTaps() const { return refuseCoveredTaps_; }
+  // Why a finger at the centre of `target` would not reach it ("it covered
+  // by ...", "it off the screen"), or "" when it would.
+  std::string CoverOf(const SceneObject& target) const;
   // Where expect-event reads the analytics events (analytics.jsonl);
   // empty: the data folder's.
   void SetEventLogPath(std::string path) { eventLogPath_ = std::move(path); }

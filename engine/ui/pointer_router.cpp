@@ -87,6 +87,14 @@ PointerPick PickPointer(Engine& engine, Vector2 p, Vector2 screen) {
   return {best.object, best.canvas};
 }
 
+SceneObject* FingerReceiver(SceneObject* hit) {
+  if (!hit) return nullptr;
+  if (PointerHandler* h = HandlerFrom(hit))
+    if (auto* c = dynamic_cast<Component*>(h)) return c->gameObject();
+  if (Selectable* s = SelectableFrom(hit)) return s->gameObject();
+  return nullptr;
+}
+
 Rect ScreenRectOf(const SceneObject* o, Vector2 screen) {
   Canvas* c = o ? RootCanvasOf(o) : nullptr;
   if (!c) return {};

@@ -63,6 +63,12 @@ struct PointerPick {
 // graphic that is a raycast target, or a live widget), on the highest
 // canvas; scroll views clip their content.
 PointerPick PickPointer(Engine& engine, Vector2 screenPoint, Vector2 screenSize);
+// What a finger landing on `hit` (a pick's object) is handed to, by the same
+// rule the router's Down and its widget layer follow: the on-screen control
+// that takes fingers, else the widget that would be pressed or slid, else
+// null (a bare picture, a list's background). A control already held by
+// another finger still counts as the receiver (it refuses the finger).
+SceneObject* FingerReceiver(SceneObject* hit);
 // An object's rectangle on screen (pixels, origin top-left); empty when it
 // is not on a canvas.
 Rect ScreenRectOf(const SceneObject* object, Vector2 screenSize);

@@ -127,7 +127,10 @@ void Dealing::OnSaleBtn(CarCustomizationProcess& r, int yourPrice) {
     if (r.randomBuyerNo >= 0 && static_cast<size_t>(r.randomBuyerNo) < r.buyer.size()) SetShown(r.buyer[r.randomBuyerNo], false);
     r.isBuyerOn = false;
     r.CancelInvoke("BuyerOn");
-    r.CarDetailBackBtn();
+    // Withdrawn on the computer, its card closes back to the list; withdrawn
+    // beside the car in the lot, no card is open and the computer's list must
+    // not come up over the street (it has no way out there).
+    if (r.carDetailPanel && r.carDetailPanel->activeSelf()) r.CarDetailBackBtn();
     Design(gm.engine(), analytics_events::design::CarRemoveFromSale(c));
     gm.engine().events().Publish(game_events::CarWithdrawn{c});
     return;

@@ -194,7 +194,11 @@ void BuildDealing(CityBuild& b) {
     b.scene.engine().log().Error("dealing views: the chat panels or the computer's list are missing");
     return;
   }
-  SceneObject* details = Widget(gm.office().computerPanel_OwnedCars->parent(), "CarDetails", {0, 0}, {1200, 800});
+  SceneObject* list = gm.office().computerPanel_OwnedCars.get();
+  SceneObject* details = Widget(list->parent(), "CarDetails", {0, 0}, {1200, 800});
+  // The cards draw with the list they open from, under the dialogs the
+  // cards open in turn (the price panel) and the rest of the city's panels.
+  details->SetSiblingIndex(list->GetSiblingIndex() + 1);
   for (size_t i = 0; i < gm.allCars.size() && i < b.data.cars.size(); ++i) {
     SceneObject* car = gm.allCars[i].get();
     auto* record = GameManager::RecordOf(car);

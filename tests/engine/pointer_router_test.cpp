@@ -5,6 +5,7 @@
 // makes, on a 1920x1080 canvas of their own.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -232,4 +233,81 @@ TEST_F(PointerRouterTest, AppPauseLiftsTheFingersAndTellsTheGameItLostFocus) {
   ASSERT_TRUE(game.RunScript("app-resume\n").ok());
   EXPECT_TRUE(game.engine().application().isFocused());
   EXPECT_FALSE(game.engine().application().isPaused());
+}
+
+// A script's tap on a button reaches it exactly when a finger put down at the
+// button's centre would: the same layouts played both ways, with what lies
+// over the button (or near it) varied.
+TEST(CoveredTaps, AScriptTapReachesAButtonExactlyWhenAFingerAtItsCentreWould) {
+  const Rect button{800, 400, 200, 100};  // its centre: canvas (900, 450)
+  struct Case {
+    const char* what;
+    std::function<void(Scene&, SceneObject* canvas, SceneObject* target)> cover;
+    bool reaches;
+  };
+  auto picture = [](SceneObject* parent, Rect r) { return At(parent, "Cover", r)->AddComponent<Image>(); };
+  auto canvasAt = [](Scene& s, int order) {
+    SceneObject* c = s.CreateObject("Upper");
+    c->AddComponent<Canvas>()->sortingOrder = order;
+    c->AddComponent<RectTransform>();
+    return c;
+  };
+  const Case cases[] = {
+      {"nothing over it", [](Scene&, SceneObject*, SceneObject*) {}, true},
+      {"a picture over it", [&](Scene&, SceneObject* c, SceneObject*) { picture(c, {750, 350, 300, 200}); }, false},
+      {"a picture that lets fingers through",
+       [&](Scene&, SceneObject* c, SceneObject*) { picture(c, {750, 350, 300, 200})->raycastTarget = false; }, true},
+      {"an unseen picture that still catches fingers",
+       [&](Scene&, SceneObject* c, SceneObject*) { picture(c, {750, 350, 300, 200})->color = Color(0, 0, 0, 0); },
+       false},
+      {"a hidden panel",
+       [&](Scene&, SceneObject* c, SceneObject*) { picture(c, {750, 350, 300, 200})->gameObject()->SetActive(false); },
+       true},
+      {"a panel whose picture is switched off",
+       [&](Scene&, SceneObject* c, SceneObject*) { picture(c, {750, 350, 300, 200})->SetEnabled(false); }, true},
+      {"a panel whose group lets fingers through",
+       [&](Scene&, SceneObject* c, SceneObject*) {
+         picture(c, {750, 350, 300, 200})->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+       },
+       true},
+      {"a picture over its corner, clear of its centre",
+       [&](Scene&, SceneObject* c, SceneObject*) { picture(c, {920, 300, 200, 300}); }, true},
+      {"a picture on a canvas drawn beneath",
+       [&](Scene& s, SceneObject*, SceneObject*) { picture(canvasAt(s, -5), {0, 0, 1920, 1080}); }, true},
+      {"a picture on a canvas drawn above",
+       [&](Scene& s, SceneObject*, SceneObject*) { picture(canvasAt(s, 5), {0, 0, 1920, 1080}); }, false},
+      {"its own label",
+       [](Scene&, SceneObject*, SceneObject* t) { At(t, "Label", {0, 0, 200, 100})->AddComponent<Text>("BUY"); },
+       true},
+      {"a button of its own on its face",
+       [](Scene&, SceneObject*, SceneObject* t) {
+         SceneObject* inner = At(t, "Inner", {50, 25, 100, 50});
+         inner->AddComponent<Image>();
+         inner->AddComponent<Button>();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameHarness game{HarnessOptions{.seed = 3, .data = nullptr, .gameScenes = false}};
+    game.AddScene("Board", [&](Scene& s) {
+      SceneObject* canvas = s.CreateObject("Canvas");
+      canvas->AddComponent<Canvas>();
+      canvas->AddComponent<RectTransform>();
+      Button* target = CountingButton(canvas, "Target", button, s, "taps");
+      c.cover(s, canvas, target->gameObject());
+    });
+    ASSERT_TRUE(game.Load("Board"));
+    EXPECT_EQ(game.CanClick("Canvas/Target"), c.reaches) << "what the harness says of the button";
+    PointerRouter& router = game.engine().pointer();
+    router.Down(1, Screen(900, 450));
+    router.Up(1);
+    const bool fingerReached = game.prefs().GetInt("taps") == 1;
+    EXPECT_EQ(fingerReached, c.reaches) << "a finger at the centre";
+
+    const ScriptResult tap = game.runner().Click("Canvas/Target");
+    EXPECT_EQ(tap.ok(), fingerReached) << tap.message;
+    EXPECT_EQ(game.prefs().GetInt("taps"), fingerReached ? 2 : 0);
+    if (!fingerReached) EXPECT_NE(tap.found.find("covered by"), std::string::npos) << tap.found;
+  }
 }

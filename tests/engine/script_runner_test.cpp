@@ -47,9 +47,11 @@ struct TapCounter : Behaviour {
   }
 };
 
-SceneObject* Widget(SceneObject* parent, std::string name) {
+// Each widget has a place of its own on the screen, as a player sees them: a
+// tap lands on the widget at its place, not on one stacked over it.
+SceneObject* Widget(SceneObject* parent, std::string name, Vector2 at = {}) {
   SceneObject* o = parent->CreateChild(std::move(name));
-  o->AddComponent<RectTransform>();
+  o->AddComponent<RectTransform>()->anchoredPosition = at;
   return o;
 }
 
@@ -60,27 +62,27 @@ void BuildWorkshop(Scene& s) {
   canvas->AddComponent<TapCounter>();
   SceneObject* panel = Widget(canvas, "Panel");
 
-  SceneObject* label = Widget(panel, "Label");
+  SceneObject* label = Widget(panel, "Label", {-600, 300});
   auto* text = label->AddComponent<Text>("Waiting");
-  SceneObject* save = Widget(panel, "SaveBtn");
+  SceneObject* save = Widget(panel, "SaveBtn", {-300, 300});
   save->AddComponent<Image>();
   save->AddComponent<Button>();
   save->AddComponent<SaveButton>()->label = text;
 
-  SceneObject* locked = Widget(panel, "LockedBtn");
+  SceneObject* locked = Widget(panel, "LockedBtn", {0, 300});
   auto* lockedButton = locked->AddComponent<Button>();
   lockedButton->SetInteractable(false);
   lockedButton->onClick.AddListener([&s] { s.engine().prefs().SetInt("LockedClicked", 1); });
 
-  auto* slider = Widget(panel, "Volume")->AddComponent<Slider>();
+  auto* slider = Widget(panel, "Volume", {300, 300})->AddComponent<Slider>();
   slider->maxValue = 10;
   slider->wholeNumbers = true;
   slider->onValueChanged.AddListener([&s](float v) { s.engine().prefs().SetFloat("Volume", v); });
 
-  auto* field = Widget(panel, "NameField")->AddComponent<InputField>();
+  auto* field = Widget(panel, "NameField", {600, 300})->AddComponent<InputField>();
   field->onEndEdit.AddListener([&s](const std::string& t) { s.engine().prefs().SetString("PlayerName", t); });
 
-  SceneObject* hidden = Widget(canvas, "HiddenPanel");
+  SceneObject* hidden = Widget(canvas, "HiddenPanel", {0, -300});
   SceneObject* ok = Widget(hidden, "OkBtn");
   ok->AddComponent<Button>()->onClick.AddListener([&s] { s.engine().prefs().SetInt("HiddenClicked", 1); });
   hidden->SetActive(false);
@@ -127,7 +129,8 @@ move World/Car **/Spot
 frames 3
 expect-pref ZoneEntered 1
 touch
-expect-pref Taps 1
+# the finger that tapped the save button, and this touch
+expect-pref Taps 2
 expect-active **/Panel
 expect-inactive **/OkBtn
 )");

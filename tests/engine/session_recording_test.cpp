@@ -67,8 +67,9 @@ void BuildYard(Scene& s) {
   SceneObject* canvas = s.CreateObject("Canvas");
   canvas->AddComponent<Canvas>();
   canvas->AddComponent<RectTransform>();
+  // The bell and the volume slider side by side, each tapped at its own place.
   SceneObject* bell = canvas->CreateChild("BellBtn");
-  bell->AddComponent<RectTransform>();
+  bell->AddComponent<RectTransform>()->anchoredPosition = {-300, 0};
   bell->AddComponent<Button>()->onClick.AddListener([&s] {
     Store& p = s.engine().prefs();
     p.SetInt("Bells", p.GetInt("Bells") + 1);
@@ -76,7 +77,7 @@ void BuildYard(Scene& s) {
     s.engine().random().value();
   });
   SceneObject* volume = canvas->CreateChild("Volume");
-  volume->AddComponent<RectTransform>();
+  volume->AddComponent<RectTransform>()->anchoredPosition = {300, 0};
   auto* slider = volume->AddComponent<Slider>();
   slider->maxValue = 10;
   slider->onValueChanged.AddListener([&s](float v) { s.engine().prefs().SetFloat("Volume", v); });
@@ -145,7 +146,7 @@ struct SessionRecordingTest : ::testing::Test {
     rec->Finish(e);
     EXPECT_GE(game.prefs().GetInt("GatePassed"), 1);
     EXPECT_EQ(game.prefs().GetInt("Bells"), 3);
-    EXPECT_EQ(game.prefs().GetInt("Taps"), 1);
+    EXPECT_EQ(game.prefs().GetInt("Taps"), 2) << "the tap, and the finger that pressed the bell";
   }
 
   // A fresh engine (the same seed would not matter: the recording reseeds).

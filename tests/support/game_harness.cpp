@@ -54,6 +54,9 @@ bool GameHarness::Load(std::string_view scene) { return Check(runner_->Load(scen
 void GameHarness::Tick(double seconds) { Check(runner_->Wait(seconds), "wait"); }
 void GameHarness::Frames(int frames) { Check(runner_->Frames(frames), "frames"); }
 bool GameHarness::Click(std::string_view path) { return Check(runner_->Click(path), "click " + std::string(path)); }
+bool GameHarness::Toggle(std::string_view path) {
+  return Check(runner_->ToggleAt(path), "toggle " + std::string(path));
+}
 bool GameHarness::Slide(std::string_view path, float value) {
   return Check(runner_->Slide(path, value), "slide " + std::string(path));
 }
@@ -90,7 +93,9 @@ std::string GameHarness::TextOf(std::string_view path) const {
 
 bool GameHarness::CanClick(std::string_view path) const {
   auto* b = Get<engine::Button>(path);
-  return b && b->CanClick();
+  if (!b || !b->CanClick()) return false;
+  // Interactable but under another widget, it is out of the player's reach.
+  return !runner_->refusesCoveredTaps() || runner_->CoverOf(*b->gameObject()).empty();
 }
 
 }  // namespace testing_support

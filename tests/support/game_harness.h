@@ -26,9 +26,10 @@ struct HarnessOptions {
   // Registers the game's own scenes (scenes::RegisterScenes).
   bool gameScenes = true;
   // Taps on a covered button are refused, naming the cover, as in scripts
-  // the program plays. Off by default for now: several older scenarios tap
-  // menu buttons through an ad's overlay or the profile form.
-  bool refuseCoveredTaps = false;
+  // the program plays: a button the player cannot reach fails the test.
+  // Off, a tap goes straight to the widget past whatever lies over it; only
+  // a test of that bypass itself turns it off.
+  bool refuseCoveredTaps = true;
 };
 
 class GameHarness {
@@ -56,6 +57,7 @@ class GameHarness {
   void Tick(double seconds);  // game time, as `wait`
   void Frames(int frames);
   bool Click(std::string_view path);
+  bool Toggle(std::string_view path);  // a tap on a toggle
   bool Slide(std::string_view path, float value);
   bool Type(std::string_view path, std::string_view text);
   bool Place(std::string_view path, float x, float y, float z, std::optional<float> yawDegrees = {});
@@ -77,7 +79,8 @@ class GameHarness {
   // A Text's (or InputField's) text; fails the test and gives "" when there
   // is none at `path`.
   std::string TextOf(std::string_view path) const;
-  // Whether a tap would reach the button at `path` now.
+  // Whether a tap would reach the button at `path` now: interactable, and
+  // not under another widget (while covered taps are refused).
   bool CanClick(std::string_view path) const;
   std::string SceneName() const { return engine_->scenes().activeSceneName(); }
   std::string DumpScene(std::string_view path = {}) { return runner_->DumpScene(path).output; }

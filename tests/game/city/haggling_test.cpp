@@ -127,7 +127,9 @@ class Deal : public testing_support::CityHarness {
     gm().car = Car(kCar);
     gm().haggling().buy_Sell_CarCamTarget = DealCamera();
     GameManager::SetShown(gm().haggling().sellCarButton, true);
-    // The sale lesson's message box hides the on-foot HUD until its OK.
+    // The sale lesson's message box hides the on-foot HUD until its OK; the
+    // player reads it and taps OK before turning to the buyer.
+    if (IsShown("**/tut_instructionBG")) ASSERT_TRUE(Click("**/tut_instructionBG/Tut_InstructionOkBtn"));
     GameManager::SetShown(gm().fp_Canvas, true);
   }
   void Approach(Side s) {
@@ -377,6 +379,7 @@ class LaunchedDeal : public menu_test::MenuHarness {
   }
   void ArriveInCity(bool ownCar) {
     Launch();
+    CloseFullScreenAd();  // the launch's app-open ad
     for (std::string_view k : testing_support::CityHarness::kLessons) prefs().SetInt(k, 1);
     prefs().SetInt(keys::Tutorial, 1);
     if (ownCar) prefs().SetInt(keys::CarMine(kCar), 1);

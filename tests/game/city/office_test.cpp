@@ -336,6 +336,10 @@ TEST(OfficeListing, RemovingFromSaleWithdrawsTheCarOnceAndRestartsTheRewardOffer
   EXPECT_EQ(c.Pref(keys::CarSellPrice(kCar)), "0");
   EXPECT_FALSE(r->forSale->activeSelf());
   EXPECT_TRUE(RewardPopUps::Instance(c.engine())->isShow);
+  // Beside the car no computer card is open: the computer's list, which has
+  // no way out in the street, stays away.
+  c.Tick(0.4);
+  EXPECT_FALSE(c.IsShown("**/computerPanel_OwnedCars"));
 
   // The button is still there; a second tap must not put the car back on
   // sale at no price.

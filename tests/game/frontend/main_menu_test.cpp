@@ -99,6 +99,7 @@ TEST(MainMenuLaunch, StartingCashComesOnlyWhenCashAndTheGrantFlagBothReadZero) {
 TEST(MainMenuPlay, PlayEntersTheCityBehindTheLoadingScreenAndAsksForTheMenuInterstitial) {
   MenuHarness h;
   h.Launch();
+  h.ReachTheMenuButtons();
   const int before = h.engine().log().Count("AdNetworks: Showing Interstitial For MainMenu!");
   ASSERT_TRUE(h.Click("**/PlayBtn"));
   ASSERT_NE(LoadingManager::Instance(h.engine()), nullptr);
@@ -111,6 +112,7 @@ TEST(MainMenuPlay, PlayEntersTheCityBehindTheLoadingScreenAndAsksForTheMenuInter
 TEST(MainMenuPlay, WithoutALoadingManagerPlayStillEntersTheCity) {
   MenuHarness h;
   h.OpenMenu();
+  h.ReachTheMenuButtons();
   ASSERT_TRUE(h.Click("**/PlayBtn"));
   h.Frames(2);
   EXPECT_EQ(h.SceneName(), "DADodi");
@@ -120,6 +122,7 @@ TEST(MainMenuPlay, WithoutALoadingManagerPlayStillEntersTheCity) {
 TEST(MainMenuPlay, BackInTheMenuTheAdLayerCountsIdleTimeInsteadOfGameplay) {
   MenuHarness h;
   h.Launch();
+  h.ReachTheMenuButtons();
   AdNetworks* ads = AdNetworks::Instance(h.engine());
   ASSERT_NE(ads, nullptr);
   ASSERT_TRUE(h.Click("**/PlayBtn"));
@@ -140,6 +143,7 @@ TEST(MainMenuStore, TheFirstVisitAfterTheStuntTutorialPointsAtTheOffersForTenSec
   MenuHarness h;
   h.prefs().SetInt(keys::Tut_Shop, 1);
   h.Launch();
+  h.ReachTheMenuButtons();
   EXPECT_TRUE(h.IsShown("**/shopTutorialPanel"));
   EXPECT_TRUE(h.IsShown("**/shopBtnHandPanel"));
   const int onDemand = h.engine().log().Count("AdNetworks: Showing Interstitial For OnDemand!");
@@ -166,6 +170,7 @@ TEST(MainMenuStore, TheFirstVisitAfterTheStuntTutorialPointsAtTheOffersForTenSec
 TEST(MainMenuStore, SectionButtonsScrollTheShelfAndLightTheirSection) {
   MenuHarness h;
   h.OpenMenu();
+  h.ReachTheMenuButtons();
   ASSERT_TRUE(h.Click("**/StoreBtn"));
   auto* scroll = h.Get<engine::ScrollRect>("**/storePanel/scrollRect");
   auto* store = h.Get<Store>("**/storePanel");
@@ -193,6 +198,7 @@ TEST(MainMenuStore, SectionButtonsScrollTheShelfAndLightTheirSection) {
 TEST(MainMenuStore, DraggingTheShelfLightsTheSectionWhoseBandTheRightEdgeIsIn) {
   MenuHarness h;
   h.OpenMenu();
+  h.ReachTheMenuButtons();
   ASSERT_TRUE(h.Click("**/StoreBtn"));
   auto* scroll = h.Get<engine::ScrollRect>("**/storePanel/scrollRect");
   auto* store = h.Get<Store>("**/storePanel");
@@ -220,6 +226,7 @@ TEST(MainMenuStore, DraggingTheShelfLightsTheSectionWhoseBandTheRightEdgeIsIn) {
 TEST(MainMenuStore, ACashOfferRemembersItsNameAndAsksForARewardedAd) {
   MenuHarness h;
   h.Launch();
+  h.ReachTheMenuButtons();
   ASSERT_TRUE(h.Click("**/StoreBtn"));
   AdNetworks* ads = AdNetworks::Instance(h.engine());
   ASSERT_NE(ads, nullptr);
@@ -231,6 +238,8 @@ TEST(MainMenuStore, ACashOfferRemembersItsNameAndAsksForARewardedAd) {
     // Each offer comes after the previous ad has gone.
     ASSERT_TRUE(h.engine().RunUntil([&] { return !ads->IsRewardedFlowRunning(); }, 60 * 60));
     h.Tick(0.5);
+    // The store's on-demand interstitial comes first, over the shelf.
+    h.CloseFullScreenAd();
     ASSERT_TRUE(h.Click(std::string("**/storePanel/") + offer[0]));
     EXPECT_EQ(h.TextOf("**/storePanel/cashName"), offer[1]);
     EXPECT_TRUE(ads->IsRewardedFlowRunning());
@@ -242,6 +251,7 @@ TEST(MainMenuStore, ACashOfferRemembersItsNameAndAsksForARewardedAd) {
 TEST(MainMenuExit, ExitAsksFirstAndQuitsOnlyOnYes) {
   MenuHarness h;
   h.OpenMenu();
+  h.ReachTheMenuButtons();
   ASSERT_TRUE(h.Click("**/ExitBtn"));
   EXPECT_TRUE(h.IsShown("**/exitPanel"));
   ASSERT_TRUE(h.Click("**/exitPanel/ExitNoBtn"));
@@ -282,6 +292,7 @@ const FollowStep kChain[] = {
 TEST(MainMenuFollow, EachFollowOpensItsPageAndPaysOnItsPanelsCollectButtonOnly) {
   MenuHarness h;
   h.Launch();
+  h.ReachTheMenuButtons();
   const scenes::OutsideLinks links = scenes::LoadOutsideLinks(h.engine());
   for (const FollowStep& s : kChain) {
     SCOPED_TRACE(s.button);
@@ -317,6 +328,7 @@ TEST(MainMenuFollow, EachFollowOpensItsPageAndPaysOnItsPanelsCollectButtonOnly) 
 TEST(MainMenuFollow, FollowingAPageAgainOpensItButPaysNothing) {
   MenuHarness h;
   h.Launch();
+  h.ReachTheMenuButtons();
   ASSERT_TRUE(h.Click("**/socialBtns/YoutubeLink"));
   h.Tick(1.2);
   ASSERT_TRUE(h.Click("**/cashReward_800_Panel/Collect_800_CashBtn"));
@@ -346,6 +358,7 @@ TEST(MainMenuFollow, TheMenuOffersThePageAfterTheLastOneFollowed) {
 TEST(MainMenuRewardedAds, AWatchedAdHidesTheOfferAndPlaysTheCashAnimation) {
   MenuHarness h;
   h.Launch();
+  h.ReachTheMenuButtons();
   AdNetworks* ads = AdNetworks::Instance(h.engine());
   ASSERT_NE(ads, nullptr);
   int paid = 0;
@@ -400,6 +413,7 @@ TEST(MainMenuRewardedAds, WhatAnAdWatchedInTheMenuIsWorth) {
     SCOPED_TRACE(c.what);
     MenuHarness h;
     h.Launch();
+    h.ReachTheMenuButtons();
     c.before(h);
     const int cash = h.Cash();
     // What the reward dispatcher does when the ad pays out in the menu.
@@ -418,6 +432,7 @@ TEST(MainMenuRewardedAds, WhatAnAdWatchedInTheMenuIsWorth) {
 TEST(MainMenuLinks, MoreGamesPrivacyAndRateUsReachTheirPlaces) {
   MenuHarness h;
   h.Launch();
+  h.ReachTheMenuButtons();
   const scenes::OutsideLinks links = scenes::LoadOutsideLinks(h.engine());
   ASSERT_TRUE(h.Click("**/MoreGamesBtn"));
   EXPECT_EQ(h.OpenedUrls().back(), links.developerPage);
@@ -443,6 +458,7 @@ class DailyGifts : public ::testing::Test {
 
   void SetUp() override {
     h.OpenMenu();
+    h.ReachTheMenuButtons();
     ASSERT_TRUE(h.Click("**/OpenDailyReward"));
     calendar = h.Get<daily_reward::DailyRewards>("**/DailyReward");
     ASSERT_NE(calendar, nullptr);
@@ -504,6 +520,7 @@ TEST_F(DailyGifts, WithoutAnAdLayerTheCalendarDoesNotWaitForAnAd) {
 TEST(DailyGiftsAd, AWatchedAdUnlocksTheNextDayEarly) {
   MenuHarness h;
   h.Launch();
+  h.ReachTheMenuButtons();
   std::chrono::sys_days today{std::chrono::year(2024) / 3 / 1};
   ASSERT_TRUE(h.Click("**/OpenDailyReward"));
   auto* calendar = h.Get<daily_reward::DailyRewards>("**/DailyReward");

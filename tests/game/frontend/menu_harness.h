@@ -37,11 +37,47 @@ class MenuHarness : public testing_support::GameHarness {
     Tick(0.05);
   }
 
+  // The full-screen ad on show (the launch's app-open ad, an interstitial)
+  // lies over the whole screen: the player watches it to its end and closes
+  // it on its X where it waits for that.
+  void CloseFullScreenAd() {
+    for (int tries = 0; tries < 3; ++tries) {
+      engine::SceneObject* ad = ShownFullScreenAd();
+      if (!ad) return;
+      const std::string close = "**/" + ad->name() + "/Panel/CloseBtn";
+      engine().RunUntil([&] { return !ad->activeInHierarchy() || IsShown(close); }, 60 * 60);
+      if (ad->activeInHierarchy() && IsShown(close)) Click(close);
+      Frames(2);
+    }
+    if (engine::SceneObject* ad = ShownFullScreenAd()) ADD_FAILURE() << ad->Path() << " stays over the screen";
+  }
+  // A new player's first screen: the profile form, accepted with the tick
+  // set, and the daily gifts it opens closed again.
+  void SubmitProfile() {
+    if (!IsShown("**/ProfilePanel")) return;
+    if (!IsShown("**/ProfilePanel/CheckFunc/Check")) Click("**/ProfilePanel/CheckFunc");
+    Click("**/ProfilePanel/AcceptBtn");
+    if (IsShown("**/DailyReward")) Click("**/DailyReward/CloseDailyReward");
+  }
+  // The menu with nothing over its buttons, as a player gets to it.
+  void ReachTheMenuButtons() {
+    CloseFullScreenAd();
+    SubmitProfile();
+  }
+
   int Cash() { return prefs().GetInt(keys::TotalCoins); }
   MainMenu& menu() {
     MainMenu* m = MainMenu::Instance(engine());
     if (!m) ADD_FAILURE() << "no main menu";
     return *m;
+  }
+  engine::SceneObject* ShownFullScreenAd() {
+    engine::Scene& persistent = engine().scenes().persistentScene();
+    for (int i = 0; i < persistent.rootCount(); ++i) {
+      engine::SceneObject* root = persistent.GetRoot(i);
+      if (root->activeInHierarchy() && root->name().ends_with(" FullScreenAd")) return root;
+    }
+    return nullptr;
   }
   const std::vector<std::string>& OpenedUrls() { return engine().application().openedUrls(); }
   bool Opened(const std::string& url) {

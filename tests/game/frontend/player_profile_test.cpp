@@ -160,6 +160,8 @@ TEST(PlayerProfile, TheLastPictureDisablesNextAlsoWhenTheFormIsReopened) {
   EXPECT_TRUE(h.CanClick("**/ProfilePanel/Left"));
   ASSERT_TRUE(h.Click("**/ProfilePanel/CheckFunc"));
   ASSERT_TRUE(h.Click("**/ProfilePanel/AcceptBtn"));
+  // Accepting opens the daily gifts over the menu; the player closes them.
+  ASSERT_TRUE(h.Click("**/DailyReward/CloseDailyReward"));
 
   ASSERT_TRUE(h.Click("**/OpenProfile"));
   EXPECT_EQ(PictureShown(h), last);

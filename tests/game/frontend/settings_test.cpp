@@ -35,6 +35,7 @@ engine::AudioSource* Source(MenuHarness& h, const char* path) {
 }
 
 void OpenSettings(MenuHarness& h) {
+  h.ReachTheMenuButtons();  // a first launch's profile form lies over the menu
   ASSERT_TRUE(h.Click("**/SettingBtn"));
   h.Frames(1);  // the panel starts
 }
@@ -291,7 +292,7 @@ TEST(ControlsPanel, AutomaticDriveIsOnUntilSwitchedOff) {
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->isOn(), c.on);
     EXPECT_EQ(h.TextOf("**/autoDriveToggle/Label"), c.on ? "ON" : "OFF");
-    ASSERT_TRUE(toggle->Press());
+    ASSERT_TRUE(h.Toggle("**/controlsPanel/autoDriveToggle"));
     EXPECT_EQ(h.Pref(keys::AUTO_MODE), c.on ? "0" : "1");
     EXPECT_EQ(toggle->isOn(), !c.on);
     EXPECT_EQ(h.TextOf("**/autoDriveToggle/Label"), c.on ? "OFF" : "ON");

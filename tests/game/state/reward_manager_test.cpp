@@ -516,6 +516,7 @@ TEST(RewardDispatcher, AMenuAdPaysThroughTheMenu) {
     SCOPED_TRACE(c.name);
     menu_test::MenuHarness h;
     h.Launch();
+    h.ReachTheMenuButtons();
     const int cash = h.Cash();
     int given = 0;
     const int token = AdNetworks::OnRewardGiven(h.engine()).AddListener([&] { ++given; });
