@@ -195,16 +195,20 @@ void BuildRewards(CityBuild& b) {
   };
 
   const OutsideLinks links = LoadOutsideLinks(e);
-  auto makePopUps = [&](std::string listName, const std::vector<std::string>& names, float y) {
-    engine::SceneObject* list = build::Widget(canvas, std::move(listName), {700, y}, {400, 140});
+  // Both lists show in the top left: on foot and in the car alike that
+  // corner is clear of the minimap, the banner, the alerts and the car's
+  // switch column, so a pop-up still up when the player gets in or out
+  // covers nothing either.
+  auto makePopUps = [&](std::string listName, const std::vector<std::string>& names) {
+    engine::SceneObject* list = build::Widget(canvas, std::move(listName), {-650, 250}, {360, 140});
     std::vector<engine::Ref<engine::SceneObject>> out;
     for (size_t i = 0; i < names.size(); ++i) {
       const std::string& name = names[i];
-      engine::Image* img = build::Panel(list, "PopUp" + std::to_string(i) + "_" + name, {0, 0}, {400, 140},
+      engine::Image* img = build::Panel(list, "PopUp" + std::to_string(i) + "_" + name, {0, 0}, {360, 140},
                                         engine::Color(0.9f, 0.6f, 0.1f, 0.95f));
       engine::SceneObject* pop = img->gameObject();
-      engine::Button* btn = build::Button(pop, name, name, {0, 10}, {360, 90});
-      engine::Image* barImg = build::Panel(pop, "FillBar", {0, -60}, {380, 12}, engine::Color::White());
+      engine::Button* btn = build::Button(pop, name, name, {0, 10}, {330, 90});
+      engine::Image* barImg = build::Panel(pop, "FillBar", {0, -60}, {340, 12}, engine::Color::White());
       barImg->type = engine::ImageType::Filled;
       barImg->gameObject()->AddComponent<PopUpsFillBar>()->time = data.popUpFillTime;
       if (const OfferEntry* o = FindOffer(name)) {
@@ -227,8 +231,8 @@ void BuildRewards(CityBuild& b) {
     }
     return out;
   };
-  p->player_AdPopUps = makePopUps("player_AdPopUps", data.onFoot, 300);
-  p->car_AdPopUps = makePopUps("car_AdPopUps", data.driving, 300);
+  p->player_AdPopUps = makePopUps("player_AdPopUps", data.onFoot);
+  p->car_AdPopUps = makePopUps("car_AdPopUps", data.driving);
 
   p->cash_2500_Panel = OfferPanel(canvas, *p, "Cash_2500_Panel", "Watch an ad to get 2500 cash");
   p->cash_4000_Panel = OfferPanel(canvas, *p, "Cash_4000_Panel", "Watch an ad to get 4000 cash");

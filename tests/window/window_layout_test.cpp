@@ -20,6 +20,7 @@
 #include "game/ads/ad_networks.h"
 #include "game/city/haggling.h"
 #include "game/state/reward_manager.h"
+#include "game/state/reward_pop_ups.h"
 #include "tests/support/city_harness.h"
 #include "tests/window/window_test_support.h"
 
@@ -55,6 +56,16 @@ void City(CityHarness& g) {
   g.Tick(1.0);
 }
 
+// Time passes until the reward pop-up manager puts up an offer.
+void UntilAnOfferPopsUp(CityHarness& g) {
+  auto up = [&g] {
+    RewardPopUps* p = RewardPopUps::Instance(g.engine());
+    return p && p->currentPopup && p->currentPopup->activeInHierarchy();
+  };
+  for (int second = 0; second < 60 && !up(); ++second) g.Tick(1.0);
+  ASSERT_TRUE(up()) << "no reward offer in a minute";
+}
+
 void ChatWithSeller(CityHarness& g) {
   City(g);
   const engine::Vector3 p = g.Car(1)->transform()->TransformPoint({2.6f, 0, 0.5f});
@@ -62,6 +73,16 @@ void ChatWithSeller(CityHarness& g) {
   g.Tick(0.3);
   ASSERT_TRUE(g.Click("**/buyCarButton"));
   g.Tick(2.0);
+}
+
+void Drive(CityHarness& g) {
+  ChatWithSeller(g);
+  ASSERT_TRUE(g.Click("**/purchaseChatPanel/Car_1_Sedan/carPurchasingChat/PurchaseBtn"));
+  g.Tick(3.0);
+  g.WalkUpTo(1);
+  ASSERT_TRUE(g.Click("**/getIncarButton"));
+  g.Tick(0.5);
+  ASSERT_TRUE(g.IsShown("**/car_canvas"));
 }
 
 // Sent to the garage with the sedan after the tutorial; on the spot when
@@ -122,14 +143,14 @@ const Screen kScreens[] = {
        g.Frames(1);
        ASSERT_TRUE(g.IsShown("**/bargainWithSellerPanel"));
      }},
-    {"driving", [](CityHarness& g) {
-       ChatWithSeller(g);
-       ASSERT_TRUE(g.Click("**/purchaseChatPanel/Car_1_Sedan/carPurchasingChat/PurchaseBtn"));
-       g.Tick(3.0);
-       g.WalkUpTo(1);
-       ASSERT_TRUE(g.Click("**/getIncarButton"));
-       g.Tick(0.5);
-       ASSERT_TRUE(g.IsShown("**/car_canvas"));
+    {"driving", Drive},
+    {"a reward offer on foot", [](CityHarness& g) {
+       City(g);
+       UntilAnOfferPopsUp(g);
+     }},
+    {"a reward offer in the car", [](CityHarness& g) {
+       Drive(g);
+       UntilAnOfferPopsUp(g);
      }},
     {"the enlarged map", [](CityHarness& g) {
        City(g);
@@ -213,6 +234,41 @@ TEST(ScreenLabels, OffersSayWhatTheyPayAndTheLevelIsNamed) {
   EXPECT_TRUE(game.IsShown("**/XpBar/XpLvlCaption"));
   EXPECT_EQ(game.TextOf("**/XpBar/XpLvlCaption"), "LEVEL");
   EXPECT_TRUE(game.IsShown("**/XpBar/CurrentXpLvlNoTxt"));
+}
+
+// A reward offer is no panel over the game: it comes and goes on its own
+// while the player plays, so it must leave every HUD item in sight and in
+// reach (the layout rules take a control under another widget's centre
+// for one put away on purpose, so they would let it sit on the minimap).
+TEST(RewardOffers, ShowClearOfEveryHudItemOnFootAndInTheCar) {
+  for (const char* where : {"a reward offer on foot", "a reward offer in the car"}) {
+    SCOPED_TRACE(where);
+    const Screen* screen = nullptr;
+    for (const Screen& s : kScreens)
+      if (std::string(s.name) == where) screen = &s;
+    ASSERT_NE(screen, nullptr);
+    CityHarness game;
+    screen->reach(game);
+    if (HasFatalFailure()) return;
+    SceneObject* offer = RewardPopUps::Instance(game.engine())->currentPopup.get();
+    for (Vector2 size : {Vector2{1280, 720}, Vector2{2400, 1080}}) {
+      const std::vector<UiNode> nodes = window::CollectUi(game.engine(), size);
+      Rect shown{};
+      for (const UiNode& n : nodes)
+        if (n.object == offer) shown = n.screen;
+      ASSERT_GT(shown.width, 0.f) << "the offer is drawn";
+      for (const UiNode& n : nodes) {
+        if (n.object == offer || n.object->IsChildOf(offer) || offer->IsChildOf(n.object)) continue;
+        if (n.alpha <= 0 || n.screen.width * n.screen.height > 0.25f * size.x * size.y) continue;  // screens, groups
+        auto* image = n.object->GetComponent<engine::Image>();
+        const bool painted = image && image->isActiveAndEnabled() && image->color.a > 0;
+        if (!painted && !window::IsControl(n)) continue;
+        const Rect cut = Rect::Intersect(shown, n.screen);
+        EXPECT_FALSE(cut.width > 1 && cut.height > 1)
+            << "the offer lies over " << n.object->name() << " at " << size.x << "x" << size.y;
+      }
+    }
+  }
 }
 
 class ScreenLayout : public testing::TestWithParam<Screen> {};
