@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,7 +42,8 @@ class SceneObject final : public Object {
   SceneObject* GetChild(int index) const;
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
-  void SetAsLastSibling() { SetSiblingIndex(childCount() - 1); }
+  // Drawn and hit last among its siblings (SetSiblingIndex clamps).
+  void SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
   // Moves this object under `parent` (null: to the root of its scene).
   void SetParent(SceneObject* parent, bool worldPositionStays = true);
   SceneObject* CreateChild(std::string name);

@@ -89,8 +89,9 @@ void BuildOnFootHud(CityBuild& b) {
   SceneObject* getIn = ContextButton(canvas, "getIncarButton", "GET IN", {600, -40});
   OnClick(getIn->GetComponent<engine::Button>(), b.gm, &GameManager::GetInCarBtn);
   b.gm.getIncarButton = getIn;
-  b.gm.office().putItOnSaleButton = ContextButton(canvas, "putItOnSaleButton", "PUT IT ON SALE", {600, 60}, true);
-  b.gm.office().removeItFromSaleButton = ContextButton(canvas, "removeItFromSaleButton", "REMOVE FROM SALE", {600, 60});
+  // The sale buttons stand over GET IN, under the minimap's frame.
+  b.gm.office().putItOnSaleButton = ContextButton(canvas, "putItOnSaleButton", "PUT IT ON SALE", {600, 52}, true);
+  b.gm.office().removeItFromSaleButton = ContextButton(canvas, "removeItFromSaleButton", "REMOVE FROM SALE", {600, 52});
   b.gm.office().useComputerButton = ContextButton(canvas, "useComputerButton", "USE COMPUTER", {600, -40});
   b.gm.haggling().buyCarButton = ContextButton(canvas, "buyCarButton", "BUY CAR", {600, -40});
   b.gm.haggling().sellCarButton = ContextButton(canvas, "sellCarButton", "SELL CAR", {600, -40});

@@ -385,6 +385,27 @@ TEST_F(CoreTest, TransformParentingKeepsOrSetsWorldPose) {
   EXPECT_NEAR(e1.z, 60, 1e-3);
 }
 
+// A panel brought to the front goes after all its siblings, whatever it
+// holds itself: a leaf and a panel with children alike.
+TEST_F(CoreTest, SetAsLastSiblingPutsAnObjectAfterEveryOtherChildOfItsParent) {
+  SceneObject* canvas = nullptr;
+  SceneObject *leaf = nullptr, *full = nullptr;
+  Load([&](Scene& sc) {
+    canvas = sc.CreateObject("Canvas");
+    leaf = canvas->CreateChild("Leaf");
+    full = canvas->CreateChild("Full");
+    for (int i = 0; i < 3; ++i) full->CreateChild("Item" + std::to_string(i));
+    for (int i = 0; i < 4; ++i) canvas->CreateChild("Other" + std::to_string(i));
+  });
+  const int last = canvas->childCount() - 1;
+  for (SceneObject* o : {leaf, full}) {
+    SCOPED_TRACE(o->name());
+    o->SetAsLastSibling();
+    EXPECT_EQ(o->GetSiblingIndex(), last);
+    EXPECT_EQ(canvas->GetChild(last), o);
+  }
+}
+
 TEST_F(CoreTest, ScenePathsAndCreationOrderLookup) {
   Scene* s = Load([](Scene& sc) {
     auto* canvas = sc.CreateObject("Canvas");
