@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/shown.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/analytics_events.h"
 #include "game/ads/ga_manager.h"
@@ -28,6 +29,7 @@
 #include "platform/character/third_person_character.h"
 #include "platform/minimap/minimap.h"
 #include "platform/touch_controls/joystick.h"
+#include "platform/tween/tween.h"
 #include "platform/vehicle/car_controller.h"
 
 namespace city {
@@ -792,6 +794,15 @@ void Tutorial::RegisterVolumes(VolumeTable& table) {
 namespace {
 constexpr float kWashCutSceneDelay = 1.5f;
 constexpr float kWashCutSceneLength = 7.25f;
+// The fade dips to black for the cut to the wash's camera and lifts off it,
+// so the cut scene is seen; the panel is left opaque for the other lessons.
+constexpr float kWashFadeOut = 0.5f;
+
+void SetFadeAlpha(engine::SceneObject* fade, float alpha) {
+  if (!fade) return;
+  tween::Cancel(fade);
+  if (auto* image = fade->GetComponent<engine::Image>()) image->color.a = alpha;
+}
 constexpr float kLetsCustomiseDelay = 1.f;
 constexpr int kMapTowHint = 11;  // the map's child that hints at the tow truck
 constexpr std::string_view kTowLessonDone = "GREAT. NOW LET'S DO SOME STUNTS";
@@ -820,7 +831,9 @@ void Tutorial::Tut_InstructionOkBtn() {
   }
   if (!Done(Lesson::CarWash)) {
     if (engine::SceneObject* first = gm.CarAt(kFirstTutorialCar, "the tutorial")) gm.SetCarDirty(first, true);
+    SetFadeAlpha(tut_FadePanel.get(), 0.f);
     GameManager::SetShown(tut_FadePanel, true);
+    tween::AlphaTo(tut_FadePanel.get(), 1.f, kWashCutSceneDelay);
     gm.SetMessageBoxIcons(false, engine::IsShown(gm.ChildOf(gm.tut_instructionBG, "tut_instructionBG", kMessageBoxIcon3)));
     SendStart(Lesson::CarWash);
     gm.Invoke("Tut_CarWashCutSceneOn", kWashCutSceneDelay);
@@ -839,11 +852,13 @@ void Tutorial::Tut_CarWashCutSceneOn() {
   if (CarCustomizationProcess* r = GameManager::RecordOf(car); r && tut_CarWashPoint) r->PlaceAt(*tut_CarWashPoint);
   GameManager::SetShown(tut_Car, false);
   GameManager::SetShown(gm.junkYard, false);
+  tween::AlphaTo(tut_FadePanel.get(), 0.f, kWashFadeOut);
   gm.Invoke("Tut_CarWashCutSceneOff", kWashCutSceneLength);
 }
 
 void Tutorial::Tut_CarWashCutSceneOff() {
   GameManager::SetShown(tut_FadePanel, false);
+  SetFadeAlpha(tut_FadePanel.get(), 1.f);
   GameManager::SetShown(tut_CarWashCutScene, false);
   // The car reappears in the station's volume: the wash takes it in.
   GameManager::SetShown(tut_Car, true);

@@ -226,10 +226,19 @@ TEST(CarWash, TheLessonWashesTheFirstCarAndLeavesItForCustomization) {
   ASSERT_TRUE(s.IsShown("**/tut_instructionBG"));
   ASSERT_TRUE(s.Click("**/tut_instructionBG/Tut_InstructionOkBtn"));
   EXPECT_FALSE(s.IsShown("**/tut_instructionBG"));
-  s.Tick(1.6);
+  // The screen dips to black for the cut and clears to show the cut scene.
+  auto fade = [&s] { return s.IsShown("**/tut_FadePanel") ? s.Find("**/tut_FadePanel")->GetComponent<engine::Image>()->color.a : 0.f; };
+  s.Tick(0.75);
+  EXPECT_GT(fade(), 0.3f);
+  EXPECT_LT(fade(), 0.7f);
+  s.Tick(0.85);
   EXPECT_TRUE(s.IsShown("**/tut_CarWashCutScene"));
-  s.Tick(7.25 + 3.1);
+  s.Tick(0.6);
+  EXPECT_EQ(fade(), 0.f) << "the cut scene is in sight";
+  s.Tick(7.25 + 3.1 - 0.6);
   EXPECT_FALSE(s.IsShown("**/tut_CarWashCutScene"));
+  EXPECT_FALSE(s.IsShown("**/tut_FadePanel"));
+  EXPECT_EQ(s.Find("**/tut_FadePanel")->GetComponent<engine::Image>()->color.a, 1.f) << "opaque for the next lesson";
   ASSERT_TRUE(s.IsShown("**/carWashPanel/washButton"));
   EXPECT_TRUE(s.IsShown("**/carWashPanel/washButton/Hand"));
   ASSERT_TRUE(s.Click("**/carWashPanel/washButton"));
