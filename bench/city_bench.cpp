@@ -34,6 +34,7 @@
 #include "platform/vehicle/car_controller.h"
 #include "scenes/city_scene.h"
 #include "scenes/scene_list.h"
+#include "tests/support/steering.h"
 
 namespace {
 
@@ -240,29 +241,18 @@ struct Driver {
   int laps = 0;
 
   void Steer() {
-    const engine::Vector3 at = car.transform()->position();
-    engine::Vector3 d{course[next].x - at.x, 0.f, course[next].z - at.z};
-    float distance = d.Magnitude();
-    if (distance < 6.f) {
+    testing_support::Bearing to = testing_support::BearingOf(*car.transform(), course[next]);
+    if (to.distance < 6.f) {
       if (next + 1 < course.size()) {
         ++next;
       } else {
         next = lapStart;
         ++laps;
       }
-      d = {course[next].x - at.x, 0.f, course[next].z - at.z};
-      distance = d.Magnitude();
+      to = testing_support::BearingOf(*car.transform(), course[next]);
     }
-    d = d * (1.f / std::max(distance, 1e-3f));
-    engine::Vector3 forward = car.transform()->forward();
-    forward.y = 0.f;
-    forward = forward * (1.f / std::max(forward.Magnitude(), 1e-4f));
-    const engine::Vector3 right{forward.z, 0.f, -forward.x};
-    const float side = d.x * right.x + d.z * right.z;
-    const float ahead = d.x * forward.x + d.z * forward.z;
-    const float steer = ahead > 0.f ? std::clamp(side * 2.5f, -1.f, 1.f) : (side >= 0.f ? 1.f : -1.f);
-    const float kmh = distance < 20.f || ahead < 0.9f ? 25.f : 45.f;
-    in.SetAxis("Horizontal", steer);
+    const float kmh = to.distance < 20.f || to.ahead < 0.9f ? 25.f : 45.f;
+    in.SetAxis("Horizontal", to.Steer(2.5f));
     in.SetAxis("Vertical", car.speed() < kmh ? 0.7f : 0.f);
   }
 };

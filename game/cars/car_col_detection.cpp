@@ -123,6 +123,15 @@ void Car_Col_Detection::OnTriggerExit(engine::Collider* other) {
 
 // ---- collisions -------------------------------------------------------------
 
+void KnockOverTree(const engine::Collision& collision) {
+  engine::Rigidbody* body = collision.rigidbody;
+  if (!body || !body->isKinematic()) return;
+  body->SetKinematic(false);
+  auto* sound = body->gameObject()->GetComponent<engine::AudioSource>();
+  if (!sound && collision.gameObject) sound = collision.gameObject->GetComponent<engine::AudioSource>();
+  if (sound && !sound->isPlaying()) sound->Play();
+}
+
 void Car_Col_Detection::OnCollisionEnter(const engine::Collision& collision) {
   SceneObject* other = collision.gameObject;
   if (!other) return;
@@ -136,12 +145,7 @@ void Car_Col_Detection::OnCollisionEnter(const engine::Collision& collision) {
     // The parking test counts it, if one runs.
     if (fresh) engine().events().Publish(game_events::CarHitObstacle{carIndex()});
   } else if (other->tag() == "Tree") {
-    engine::Rigidbody* body = collision.rigidbody;
-    if (!body || !body->isKinematic()) return;
-    body->SetKinematic(false);
-    auto* sound = body->gameObject()->GetComponent<engine::AudioSource>();
-    if (!sound) sound = other->GetComponent<engine::AudioSource>();
-    if (sound && !sound->isPlaying()) sound->Play();
+    KnockOverTree(collision);
   }
 }
 

@@ -31,6 +31,10 @@ class CarController;
 }
 class CarCustomizationProcess;
 
+// A tree stands kinematic until a vehicle hits it: the hit (`collision`
+// with the tree's body) lets it fall and plays its sound.
+void KnockOverTree(const engine::Collision& collision);
+
 class Car_Col_Detection : public engine::Behaviour {
  public:
   // Dirt cut-offs: an overlay is shown once its cut-off is below kDirtShown;

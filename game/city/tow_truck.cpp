@@ -406,12 +406,7 @@ void TowTruck::OnCollisionEnter(const engine::Collision& collision) {
   };
   const std::string& tag = other->tag();
   if (tag == "Tree") {
-    engine::Rigidbody* body = collision.rigidbody;
-    if (!body || !body->isKinematic()) return;
-    body->SetKinematic(false);
-    auto* sound = body->gameObject()->GetComponent<engine::AudioSource>();
-    if (!sound) sound = other->GetComponent<engine::AudioSource>();
-    if (sound && !sound->isPlaying()) sound->Play();
+    KnockOverTree(collision);
   } else if (tag == "Wall") {
     play(wallBreakingSound);
   } else if (tag == "Light") {

@@ -134,6 +134,8 @@ engine::SceneObject* Figure(engine::SceneObject* parent, std::string name, engin
 using widgets::Button;
 using widgets::Canvas;
 using widgets::CashBar;
+using widgets::CashChanges;
+using widgets::FloatingCashChanges;
 using widgets::FullScreen;
 using widgets::Hand;
 using widgets::HoldButton;

@@ -250,14 +250,9 @@ void BuildMessages(CityBuild& b) {
   engine::Text* alert = Label(hud, "alertTxt", "", {0, 200}, {900, 80}, 44, Color(1.f, 0.3f, 0.2f));
   Hide(alert->gameObject());
   b.gm.fuel().alertTxt = alert;
-  engine::Text* dec = Label(hud, "decCoins", "", {720, 400}, {300, 60}, 36, Color(1.f, 0.3f, 0.3f));
-  dec->gameObject()->AddComponent<FloatingText>();
-  Hide(dec->gameObject());
-  b.gm.decCoins = dec;
-  engine::Text* inc = Label(hud, "incCoins", "", {720, 400}, {300, 60}, 36, Color(0.4f, 1.f, 0.4f));
-  inc->gameObject()->AddComponent<FloatingText>();
-  Hide(inc->gameObject());
-  b.gm.incCoins = inc;
+  const CashChanges cash = FloatingCashChanges(hud);
+  b.gm.decCoins = cash.dec;
+  b.gm.incCoins = cash.inc;
 
   // The tutorial's message box: children 2 and 3 are its two alternative
   // icons, the OK button comes last.

@@ -122,14 +122,9 @@ void BuildCashCanvas(GarageBuild& b) {
   Hide(canvas);
 
   SceneObject* hud = Canvas(b.scene, "MessagesCanvas", kMessageOrder);
-  engine::Text* dec = Label(hud, "decCoins", "", {720, 400}, {300, 60}, 36, Color(1.f, 0.3f, 0.3f));
-  dec->gameObject()->AddComponent<FloatingText>();
-  Hide(dec->gameObject());
-  b.gm.decCoins = dec;
-  engine::Text* inc = Label(hud, "incCoins", "", {720, 400}, {300, 60}, 36, Color(0.4f, 1.f, 0.4f));
-  inc->gameObject()->AddComponent<FloatingText>();
-  Hide(inc->gameObject());
-  b.gm.incCoins = inc;
+  const CashChanges cash = FloatingCashChanges(hud);
+  b.gm.decCoins = cash.dec;
+  b.gm.incCoins = cash.inc;
 
   SceneObject* fades = Canvas(b.scene, "FadeCanvas", kFadeOrder);
   engine::Image* fade = FullScreen(fades, "cust_FadePanel", Color::Black());

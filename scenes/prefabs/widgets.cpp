@@ -1,5 +1,6 @@
 #include "scenes/prefabs/widgets.h"
 
+#include "game/presentation/floating_text.h"
 #include "game/state/cash_update.h"
 #include "platform/touch_controls/touch_button.h"
 
@@ -77,6 +78,17 @@ touch_controls::TouchButton* HoldButton(engine::SceneObject* parent, std::string
   b->axisValue = value;
   b->buttonName = std::move(buttonName);
   return b;
+}
+
+CashChanges FloatingCashChanges(engine::SceneObject* canvas) {
+  CashChanges c;
+  c.dec = Label(canvas, "decCoins", "", {720, 400}, {300, 60}, 36, engine::Color(1.f, 0.3f, 0.3f));
+  c.inc = Label(canvas, "incCoins", "", {720, 400}, {300, 60}, 36, engine::Color(0.4f, 1.f, 0.4f));
+  for (engine::Text* t : {c.dec, c.inc}) {
+    t->gameObject()->AddComponent<FloatingText>();
+    t->gameObject()->SetActive(false);
+  }
+  return c;
 }
 
 engine::Image* CashBar(engine::SceneObject* canvas) {

@@ -62,6 +62,13 @@ touch_controls::TouchButton* HoldButton(engine::SceneObject* parent, std::string
 // The player's cash in the top right corner ("CashBar"), its figure kept
 // up to date ("CashText").
 engine::Image* CashBar(engine::SceneObject* canvas);
+// The floating figures under the cash bar that show what was paid ("decCoins",
+// red) and earned ("incCoins", green), hidden until a payment.
+struct CashChanges {
+  engine::Text* dec = nullptr;
+  engine::Text* inc = nullptr;
+};
+CashChanges FloatingCashChanges(engine::SceneObject* canvas);
 
 // What a scene that cannot be built shows instead of itself: marks the
 // scene as failed with `message`, and puts up a screen ("ErrorScreen") with

@@ -19,6 +19,7 @@
 #include "platform/character/third_person_character.h"
 #include "platform/vehicle/car_controller.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/steering.h"
 
 namespace testing_support {
 
@@ -96,22 +97,12 @@ inline bool DriveRoute(GameHarness& h, vehicle::CarController& car, const std::v
   for (const engine::Vector3& point : route) {
     bool arrived = false;
     for (double t = 0; t < secondsPerPoint; t += kFrame) {
-      const engine::Vector3 at = car.transform()->position();
-      engine::Vector3 d{point.x - at.x, 0.f, point.z - at.z};
-      const float distance = d.Magnitude();
-      if (distance <= reach) {
+      const Bearing to = BearingOf(*car.transform(), point);
+      if (to.distance <= reach) {
         arrived = true;
         break;
       }
-      d = d * (1.f / distance);
-      engine::Vector3 forward = car.transform()->forward();
-      forward.y = 0.f;
-      forward = forward * (1.f / std::max(forward.Magnitude(), 1e-4f));
-      const engine::Vector3 right{forward.z, 0.f, -forward.x};
-      const float side = d.x * right.x + d.z * right.z;
-      const float ahead = d.x * forward.x + d.z * forward.z;
-      const float steer = ahead > 0.f ? std::clamp(side * 2.5f, -1.f, 1.f) : (side >= 0.f ? 1.f : -1.f);
-      in.SetAxis("Horizontal", steer);
+      in.SetAxis("Horizontal", to.Steer(2.5f));
       in.SetAxis("Vertical", car.speed() < kmh ? 0.6f : 0.f);
       h.Frames(1);
     }

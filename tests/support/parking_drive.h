@@ -15,6 +15,7 @@
 #include "engine/core/transform.h"
 #include "platform/vehicle/car_controller.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/steering.h"
 
 namespace testing_support {
 
@@ -47,26 +48,13 @@ inline bool DriveLegs(GameHarness& h, vehicle::CarController& car, const std::ve
         release();
         return true;
       }
-      const engine::Vector3 at = car.transform()->position();
-      engine::Vector3 d{leg.to.x - at.x, 0.f, leg.to.z - at.z};
-      const float distance = d.Magnitude();
-      if (distance <= leg.reach) {
+      const Bearing to = BearingOf(*car.transform(), leg.to, leg.reverse);
+      if (to.distance <= leg.reach) {
         arrived = true;
         break;
       }
-      d = d * (1.f / distance);
-      engine::Vector3 forward = car.transform()->forward();
-      forward.y = 0.f;
-      forward = forward * (1.f / std::max(forward.Magnitude(), 1e-4f));
-      const engine::Vector3 right{forward.z, 0.f, -forward.x};
-      const engine::Vector3 heading = leg.reverse ? forward * -1.f : forward;
-      const float side = d.x * right.x + d.z * right.z;
-      const float ahead = d.x * heading.x + d.z * heading.z;
-      // Reversing, a wheel turned right swings the tail right: the same
-      // sign brings either end toward a point on that side.
-      float steer = ahead > 0.f ? std::clamp(side * 3.f, -1.f, 1.f) : (side >= 0.f ? 1.f : -1.f);
-      in.SetAxis("Horizontal", steer);
-      const float pace = std::min(how.kmh, 4.f + distance * 2.f);
+      in.SetAxis("Horizontal", to.Steer(3.f));
+      const float pace = std::min(how.kmh, 4.f + to.distance * 2.f);
       const float push = car.speed() < pace ? 0.6f : 0.f;
       in.SetAxis("Vertical", leg.reverse ? -push : push);
       h.Frames(1);

@@ -10,10 +10,13 @@
 #include "engine/ui/text.h"
 #include "game/ads/analytics_events.h"
 #include "game/ads/ga_manager.h"
+#include "game/cars/car_customization_process.h"
 #include "game/garage/garage_manager.h"
 #include "game/state/keys.h"
 #include "game/state/wallet.h"
+#include "engine/core/shown.h"
 #include "platform/vehicle_customization/customization_manager.h"
+#include "platform/vehicle_customization/modification_canvas.h"
 
 namespace garage_shops {
 
@@ -21,11 +24,14 @@ bool TutorialPending(engine::Engine& engine) { return engine.prefs().GetInt(keys
 
 void ShowInsufficientCash(GarageManager& gm) { gm.ShowInsufficientCash(); }
 
-void Pay(GarageManager& gm, int price, int carIndex) {
+int Pay(GarageManager& gm, int price, int shopCar) {
+  const CarCustomizationProcess* record = gm.record();
+  const int carIndex = record ? record->car_Index : shopCar;
   engine::Store& store = gm.prefs();
   wallet::Spend(store, {gm.decCoins, gm.incCoins}, price);
   std::string key = keys::CarSellPrice(carIndex);
   store.SetInt(key, store.GetInt(key) + price);
+  return carIndex;
 }
 
 void SendPurchase(engine::Engine& engine, std::string_view designEvent, const analytics_events::Resource& resource) {
@@ -69,6 +75,17 @@ vehicle_customization::CustomizationManager* TakeBuyButton(
   }
   if (engine::Button* b = (m->*buy).get()) b->onClick.RemoveAllListeners();
   return m;
+}
+
+void LessonPurchaseMade(GarageManager& gm, const engine::Ref<engine::SceneObject>& selectHand,
+                        engine::Ref<engine::SceneObject> vehicle_customization::ModificationCanvas::*shopClass,
+                        const engine::Ref<engine::SceneObject>& done, const engine::Ref<engine::SceneObject>* next) {
+  engine::SetShown(selectHand, false);
+  engine::SetShown(gm.buyBtnHand, false);
+  if (vehicle_customization::ModificationCanvas* canvas = gm.canvasModification.get())
+    engine::SetShown(canvas->*shopClass, false);
+  engine::SetShown(done, false);
+  if (next) engine::SetShown(*next, true);
 }
 
 GarageManager* GarageIfAffordable(engine::Engine& engine, int price) {

@@ -18,6 +18,7 @@ struct Resource;
 }
 namespace vehicle_customization {
 class CustomizationManager;
+class ModificationCanvas;
 }
 
 class CarCustomizationProcess;
@@ -33,8 +34,9 @@ bool TutorialPending(engine::Engine& engine);
 void ShowInsufficientCash(GarageManager& gm);
 
 // Takes `price` from the cash (with its label) and adds it to the sale value
-// of car `carIndex`.
-void Pay(GarageManager& gm, int price, int carIndex);
+// of the car in the garage (its record's car, else `shopCar`, the car the
+// shop was opened for); returns that car's index.
+int Pay(GarageManager& gm, int price, int shopCar);
 
 void SendPurchase(engine::Engine& engine, std::string_view designEvent, const analytics_events::Resource& resource);
 
@@ -69,6 +71,13 @@ void OnBuy(const engine::Ref<engine::Button>& button, Shop* shop, void (Shop::*b
     if (Shop* s = self.get()) (s->*buy)(args...);
   });
 }
+
+// The lesson's purchase in a shop is made: its hands and its class of the
+// modification canvas (`shopClass`, a member of it) go, the lesson's prompt
+// `done` goes and `next` (null when none) shows.
+void LessonPurchaseMade(GarageManager& gm, const engine::Ref<engine::SceneObject>& selectHand,
+                        engine::Ref<engine::SceneObject> vehicle_customization::ModificationCanvas::*shopClass,
+                        const engine::Ref<engine::SceneObject>& done, const engine::Ref<engine::SceneObject>* next);
 
 // The garage, when the player's cash covers `price`; otherwise null, with
 // the insufficient-cash panel shown.

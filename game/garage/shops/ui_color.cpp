@@ -100,17 +100,12 @@ void UI_Color::OnClick() {
 void UI_Color::Buy() {
   GarageManager* gm = garage_shops::GarageIfAffordable(engine(), price);
   if (!gm) return;
-  if (garage_shops::TutorialPending(engine())) {
-    engine::SetShown(gm->selectColorHand, false);
-    engine::SetShown(gm->buyBtnHand, false);
-    if (vc::ModificationCanvas* canvas = gm->canvasModification.get()) engine::SetShown(canvas->colorClass, false);
-    engine::SetShown(gm->tut_Color, false);
-    engine::SetShown(gm->tut_Wheel, true);
-  }
+  if (garage_shops::TutorialPending(engine()))
+    garage_shops::LessonPurchaseMade(*gm, gm->selectColorHand, &vc::ModificationCanvas::colorClass, gm->tut_Color,
+                                     &gm->tut_Wheel);
   CarCustomizationProcess* record = gm->record();
-  int carIndex = record ? record->car_Index : car_Index;
   int i = color_Index;
-  garage_shops::Pay(*gm, price, carIndex);
+  const int carIndex = garage_shops::Pay(*gm, price, car_Index);
   prefs().SetInt(keys::ColorGetCar(i, car_Index), 1);
   vc::CustomizationManager* m = gm->carCustomizationManagerScript.get();
   if (m) garage_shops::ShowButton(m->buyColorBtn, false);

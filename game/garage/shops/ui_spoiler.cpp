@@ -67,9 +67,8 @@ void UI_Spoiler::Buy() {
   GarageManager* gm = garage_shops::GarageIfAffordable(engine(), price);
   if (!gm) return;
   CarCustomizationProcess* record = gm->record();
-  int carIndex = record ? record->car_Index : car_Index;
   int i = spolier_Index;
-  garage_shops::Pay(*gm, price, carIndex);
+  const int carIndex = garage_shops::Pay(*gm, price, car_Index);
   if (vc::SpoilerManager* spoilers = Spoilers(*gm); spoilers && i >= 0 && i < static_cast<int>(spoilers->spoilers.size()))
     spoilers->spoilers[static_cast<size_t>(i)].isPurchased = true;
   prefs().SetInt(keys::SpoilerGetCar(i, car_Index), 1);

@@ -203,22 +203,16 @@ void UI_Upgrade::Buy(int kind) {
     return;
   }
   if (kind == kSpeed && garage_shops::TutorialPending(engine())) {
-    engine::SetShown(gm->selectEngineHand, false);
-    engine::SetShown(gm->buyBtnHand, false);
-    if (vc::ModificationCanvas* canvas = gm->canvasModification.get()) {
-      engine::SetShown(canvas->upgradesClass, false);
-      engine::SetShown(canvas->topPanel, false);
-    }
-    engine::SetShown(gm->tut_Upgrade, false);
+    garage_shops::LessonPurchaseMade(*gm, gm->selectEngineHand, &vc::ModificationCanvas::upgradesClass, gm->tut_Upgrade,
+                                     nullptr);
+    if (vc::ModificationCanvas* canvas = gm->canvasModification.get()) engine::SetShown(canvas->topPanel, false);
     if (vehicle::ShowroomCamera* cam = gm->showroomCameraScript.get()) cam->orbitingNow = true;
     // The garage outlives this button, which the lesson has just hidden.
     gm->Invoke("CustomizeTutorialDone", kTutorialDoneDelay, [g = engine::Ref<GarageManager>(gm)] {
       if (GarageManager* garage = g.get()) UI_Upgrade::ShowTutorialDone(*garage);
     });
   }
-  CarCustomizationProcess* record = gm->record();
-  int carIndex = record ? record->car_Index : car_Index;
-  garage_shops::Pay(*gm, price, carIndex);
+  const int carIndex = garage_shops::Pay(*gm, price, car_Index);
   prefs().SetInt(StepKey(kind, level, car_Index), 1);
   if (vc::CustomizationManager* m = gm->carCustomizationManagerScript.get())
     garage_shops::ShowButton(m->buyUpgradesBtn, false);

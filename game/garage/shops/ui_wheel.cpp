@@ -67,17 +67,12 @@ void UI_Wheel::Buy() {
   GarageManager* gm = garage_shops::GarageIfAffordable(engine(), price);
   if (!gm) return;
   bool lesson = garage_shops::TutorialPending(engine());
-  if (lesson) {
-    engine::SetShown(gm->selectWheelHand, false);
-    engine::SetShown(gm->buyBtnHand, false);
-    if (vc::ModificationCanvas* canvas = gm->canvasModification.get()) engine::SetShown(canvas->wheelClass, false);
-    engine::SetShown(gm->tut_Wheel, false);
-    engine::SetShown(gm->tut_Upgrade, true);
-  }
+  if (lesson)
+    garage_shops::LessonPurchaseMade(*gm, gm->selectWheelHand, &vc::ModificationCanvas::wheelClass, gm->tut_Wheel,
+                                     &gm->tut_Upgrade);
   CarCustomizationProcess* record = gm->record();
-  int carIndex = record ? record->car_Index : car_Index;
   int i = wheel_Index;
-  garage_shops::Pay(*gm, price, carIndex);
+  const int carIndex = garage_shops::Pay(*gm, price, car_Index);
   prefs().SetInt(keys::WheelGetCar(i, car_Index), 1);
   vc::CustomizationManager* m = gm->carCustomizationManagerScript.get();
   if (m) garage_shops::ShowButton(m->buyWheelBtn, false);
